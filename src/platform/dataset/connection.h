@@ -1,0 +1,64 @@
+#pragma once
+
+#include "resultset.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+struct ConnectionParams {
+    QString host;   // empty: the local server through `socket`
+    int port = 3306;
+    QString socket; // a Unix socket path; used when host is empty, or given with it
+    QString database;
+    QString user;
+    QString password;
+};
+
+// One MariaDB/MySQL connection through the client library, in utf8mb4 and auto-commit.
+//
+// It connects on demand: every command connects first when needed, so a failed connect
+// is reported by the command that needed it and the next command tries again. A lost
+// connection (the server restarted) is re-established by the next command: reads are
+// repeated once on a fresh connection, and before a write the connection is checked, so
+// a write is never sent twice. Every command shows the busy cursor while it runs.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(QObject *parent = nullptr);
+    ~Connection() override;
+
+    void setParams(const ConnectionParams &params);
+    const ConnectionParams &params() const { return m_params; }
+
+    void open(); // throws DatabaseError
+    void close();
+    bool isOpen() const { return m_mysql != nullptr; }
+
+    // Runs a statement that returns no rows; answers the number of rows it matched.
+    quint64 execute(const QByteArray &sql);
+    // Runs a statement that returns rows and keeps the whole result on the client.
+    std::unique_ptr<ResultSet> query(const QByteArray &sql);
+    // The auto-increment key the last insert of this connection assigned.
+    quint64 lastInsertId() const;
+
+    // `text` as an SQL string literal, escaped by the client library for the
+    // connection's character set. Connects when needed.
+    QByteArray quote(QByteArrayView utf8Text);
+    QByteArray quote(const QString &text) { return quote(QByteArrayView(text.toUtf8())); }
+    // `name` as a quoted identifier.
+    static QByteArray quoteIdentifier(QByteArrayView name);
+
+signals:
+    void opened();
+    void closed();
+
+private:
+    enum class Repeat { Safe, Never };
+    void run(const QByteArray &sql, Repeat repeat);
+    void reconnectIfLost();
+    [[noreturn]] void fail();
+
+    ConnectionParams m_params;
+    MYSQL *m_mysql = nullptr;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// What a dataset needs to know of its SQL text, read outside quotes and comments.
+namespace SqlText {
+
+// One `:name` in the text: `position` is where its colon stands, `length` covers the colon
+// and the name.
+struct ParameterRef {
+    QString name;
+    qsizetype position = 0;
+    qsizetype length = 0;
+};
+
+// The named parameters in order of appearance; a name may appear more than once.
+// `::` and `:=` are not parameters.
+QList<ParameterRef> parameters(QStringView sql);
+
+// The first table of the outermost FROM clause, unquoted and without its database or
+// alias ("solicitacoes" for "select ... from solicitacoes sol left join ..."); empty when
+// the statement has none.
+QString firstFromTable(QStringView sql);
+
+} // namespace SqlText
