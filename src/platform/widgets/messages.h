@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+class QWidget;
+
+namespace Messages {
+
+// The title of every message box of the application; set once at start-up.
+void setApplicationTitle(const QString &title);
+QString applicationTitle();
+
+// A modal information box with one OK button.
+void showInformation(const QString &text, QWidget *parent = nullptr);
+
+// The default error dialog: a critical message box with the error's message.
+void showError(const std::exception &error, QWidget *parent = nullptr);
+
+} // namespace Messages
