@@ -1,1 +1,216 @@
 #include "schema.h"
+
+#include "connection.h"
+#include "databaseerror.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace {
+
+// Every table is InnoDB in utf8mb4, so the Portuguese accented words round-trip.
+const QByteArray tableOptions = " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci";
+
+const QList<QByteArray> tables = {"usuario", "cliente", "empresa",      "produto",
+                                  "tecnico", "pda",     "solicitacoes", "pdaitens"};
+
+// The tables as the earlier program laid them out (its column widths, 10-character status
+// columns). CREATE TABLE IF NOT EXISTS adopts a database it made, rows and all. The
+// reference columns are plain integers without foreign keys: a reference may point to no
+// row, and pdaitens.idpda is 0 for an activity whose task is not saved yet.
+QList<QByteArray> earlierLayout() {
+    QList<QByteArray> statements = {
+        "CREATE TABLE IF NOT EXISTS usuario ("
+        " idusuario INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+        " usuario VARCHAR(20) NULL,"
+        " senha INT NULL,"
+        " status VARCHAR(10) NULL,"
+        " dtcadastro DATE NULL,"
+        " tipousuario VARCHAR(20) NULL)",
+
+        "CREATE TABLE IF NOT EXISTS cliente ("
+        " idcliente INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+        " clicodigo INT NULL,"
+        " clinome VARCHAR(350) NULL,"
+        " status VARCHAR(10) NULL,"
+        " dtcadastro DATE NOT NULL,"
+        " tipopessoa VARCHAR(20) NULL,"
+        " cpfcnpj VARCHAR(15) NULL,"
+        " fone VARCHAR(15) NULL)",
+
+        "CREATE TABLE IF NOT EXISTS empresa ("
+        " idempresa INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+        " razaosocial VARCHAR(200) NULL,"
+        " cnpj VARCHAR(14) NULL,"
+        " dtinicio DATE NULL,"
+        " dtcadastro DATE NULL,"
+        " status VARCHAR(10) NULL)",
+
+        "CREATE TABLE IF NOT EXISTS produto ("
+        " idproduto INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+        " nome VARCHAR(20) NULL,"
+        " status VARCHAR(10) NULL,"
+        " dtcadastro DATE NOT NULL)",
+
+        "CREATE TABLE IF NOT EXISTS tecnico ("
+        " idtecnico INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+        " status VARCHAR(10) NULL,"
+        " nome VARCHAR(200) NULL,"
+        " setor VARCHAR(20) NULL,"
+        " dtcadastro DATE NOT NULL)",
+
+        "CREATE TABLE IF NOT EXISTS solicitacoes ("
+        " idsolicitacao INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+        " idcliente INT NULL,"
+        " idproduto INT NULL,"
+        " idtecnico INT NULL,"
+        " tipo VARCHAR(25) NULL,"
+        " status VARCHAR(10) NULL,"
+        " dtcadastro DATE NOT NULL,"
+        " dtinicial DATE NULL,"
+        " hrinicial TIME NULL,"
+        " dtconclusao DATE NULL,"
+        " hrconclusao TIME NULL,"
+        " solicitacao VARCHAR(500) NULL,"
+        " solucao VARCHAR(500) NULL,"
+        " prevdtinicial DATE NULL,"
+        " prevhrinicial TIME NULL,"
+        " prevdtfinal DATE NULL,"
+        " prevhrfinal TIME NULL,"
+        " tempoprevisao DECIMAL(10,2) NULL)",
+
+        "CREATE TABLE IF NOT EXISTS pda ("
+        " idpda INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+        " idtecnico INT NULL,"
+        " descricaopda VARCHAR(100) NULL,"
+        " status VARCHAR(10) NULL,"
+        " dtcadastro DATE NULL,"
+        " dtinicial DATETIME NULL,"
+        " hrinicial TIME NULL,"
+        " hrfinal TIME NULL,"
+        " dtfinal DATE NULL)",
+
+        "CREATE TABLE IF NOT EXISTS pdaitens ("
+        " idpdaitens INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+        " idpda INT NULL,"
+        " descricao VARCHAR(350) NULL,"
+        " status VARCHAR(10) NULL,"
+        " dtinicial DATE NULL,"
+        " hrinicial TIME NULL,"
+        " hrfinal TIME NULL,"
+        " dtfinal DATE NULL)",
+    };
+    for (QByteArray &statement : statements)
+        statement += tableOptions;
+    return statements;
+}
+
+// One statement per table, made from a template with %1 for the table's name.
+QList<QByteArray> forEveryTable(const QByteArray &statement) {
+    QList<QByteArray> statements;
+    for (const QByteArray &table : tables)
+        statements.append(QByteArray(statement).replace("%1", table));
+    return statements;
+}
+
+// The status lists offer "EM ANDAMENTO" (12 characters) and the grids colour
+// "EM ATENDIMENTO" (14): a 10-character column silently cut them, so a status filter
+// never found the row again.
+QList<QByteArray> wideStatus() {
+    return forEveryTable("ALTER TABLE %1 MODIFY status VARCHAR(20) NULL");
+}
+
+// Room for a password hash beside the old numeric password.
+QList<QByteArray> passwordHash() {
+    return {"ALTER TABLE usuario ADD COLUMN senhahash VARCHAR(255) NULL"};
+}
+
+// Tables of an older server may be latin1; CONVERT re-encodes every row's text, so
+// accented words keep their letters.
+QList<QByteArray> utf8mb4Tables() {
+    return forEveryTable(
+        "ALTER TABLE %1 CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+}
+
+// The migrations in order: migration n brings a database to version n.
+QList<QList<QByteArray>> migrations() {
+    return {earlierLayout(), wideStatus(), passwordHash(), utf8mb4Tables()};
+}
+
+const QByteArray versionTable = "schemaversion";
+
+// Serialises migrate() across connections (two workstations starting at once).
+const QByteArray migrationLock = "'ordivane.schema.migrate'";
+constexpr int migrationLockSeconds = 60;
+
+bool hasVersionTable(Connection &connection) {
+    const auto result = connection.query(
+        "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()"
+        " AND table_name = " +
+        connection.quote(QByteArrayView(versionTable)));
+    return result->value(0, 0).view() != "0";
+}
+
+void recordVersion(Connection &connection, int version) {
+    connection.execute("INSERT INTO " + versionTable + " (version, appliedat) VALUES (" +
+                       QByteArray::number(version) + ", NOW())");
+}
+
+// Holds the server's named lock for the lifetime of the object.
+class MigrationLock {
+public:
+    explicit MigrationLock(Connection &connection)
+        : m_connection(connection) {
+        const auto result = connection.query("SELECT GET_LOCK(" + migrationLock + ", " +
+                                             QByteArray::number(migrationLockSeconds) + ")");
+        if (result->value(0, 0).view() != "1")
+            throw DatabaseError(QStringLiteral(
+                "Another program is migrating the database schema; try again later"));
+    }
+    ~MigrationLock() {
+        try {
+            m_connection.query("SELECT RELEASE_LOCK(" + migrationLock + ")");
+        } catch (const DatabaseError &) {
+            // A lost connection has released the lock already.
+        }
+    }
+    MigrationLock(const MigrationLock &) = delete;
+    MigrationLock &operator=(const MigrationLock &) = delete;
+
+private:
+    Connection &m_connection;
+};
+
+} // namespace
+
+namespace Schema {
+
+int latestVersion() {
+    return int(migrations().size());
+}
+
+int currentVersion(Connection &connection) {
+    if (!hasVersionTable(connection))
+        return 0;
+    const auto result = connection.query("SELECT MAX(version) FROM " + versionTable);
+    return result->value(0, 0).view().toInt();
+}
+
+int migrate(Connection &connection) {
+    const MigrationLock lock(connection);
+    connection.execute("CREATE TABLE IF NOT EXISTS " + versionTable +
+                       " (version INT NOT NULL PRIMARY KEY, appliedat DATETIME NOT NULL)" +
+                       tableOptions);
+    const QList<QList<QByteArray>> steps = migrations();
+    int version = currentVersion(connection);
+    // MySQL commits each DDL statement on its own, so a migration that stopped half way is
+    // repeated from its start; its MODIFY and CONVERT statements repeat harmlessly.
+    for (; version < int(steps.size()); ++version) {
+        for (const QByteArray &statement : steps[version])
+            connection.execute(statement);
+        recordVersion(connection, version + 1);
+    }
+    return version;
+}
+
+} // namespace Schema

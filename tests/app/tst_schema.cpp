@@ -1,8 +1,170 @@
+#include "connection.h"
+#include "schema.h"
+#include "testdatabase.h"
+
 #include <QtTest>
 
-class Placeholder : public QObject {
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QList<QByteArray> tables = {"usuario", "cliente", "empresa",      "produto",
+                                  "tecnico", "pda",     "solicitacoes", "pdaitens"};
+
+} // namespace
+
+class TestSchema : public QObject {
     Q_OBJECT
+
+private slots:
+    void createsFromEmpty();
+    void columns_data();
+    void columns();
+    void migrateIsIdempotent();
+    void adoptsEarlierDatabase();
+
+private:
+    QString columnInfo(const QByteArray &table, const QByteArray &column, const QByteArray &what);
+    // Turns a current database back into the earlier program's layout: latin1 tables,
+    // 10-character status columns, no password hash and no version record.
+    void downgradeToEarlierLayout();
+
+    TestDatabase m_db;
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+QString TestSchema::columnInfo(const QByteArray &table, const QByteArray &column,
+                               const QByteArray &what) {
+    return m_db.scalar("SELECT " + what +
+                       " FROM information_schema.columns WHERE table_schema = DATABASE()"
+                       " AND table_name = '" +
+                       table + "' AND column_name = '" + column + "'");
+}
+
+void TestSchema::downgradeToEarlierLayout() {
+    m_db.exec("DROP TABLE schemaversion");
+    m_db.exec("ALTER TABLE usuario DROP COLUMN senhahash");
+    for (const QByteArray &table : tables) {
+        m_db.exec("ALTER TABLE " + table + " CONVERT TO CHARACTER SET latin1");
+        m_db.exec("ALTER TABLE " + table + " MODIFY status VARCHAR(10) NULL");
+    }
+}
+
+void TestSchema::createsFromEmpty() {
+    m_db.clear();
+    QCOMPARE(Schema::currentVersion(m_db.admin()), 0);
+    QCOMPARE(Schema::migrate(m_db.admin()), Schema::latestVersion());
+    QCOMPARE(Schema::currentVersion(m_db.admin()), Schema::latestVersion());
+    for (const QByteArray &table : tables) {
+        QCOMPARE(m_db.scalar("SELECT engine FROM information_schema.tables WHERE table_schema = "
+                             "DATABASE() AND table_name = '" +
+                             table + "'"),
+                 u"InnoDB"_s);
+        QCOMPARE(m_db.scalar("SELECT table_collation FROM information_schema.tables WHERE "
+                             "table_schema = DATABASE() AND table_name = '" +
+                             table + "'"),
+                 u"utf8mb4_unicode_ci"_s);
+        QCOMPARE(columnInfo(table, "status", "column_type"), u"varchar(20)"_s);
+    }
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM information_schema.referential_constraints"
+                         " WHERE constraint_schema = DATABASE()"),
+             u"0"_s);
+}
+
+void TestSchema::columns_data() {
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("column");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("nullable");
+    QTest::addColumn<QString>("extra");
+
+    const auto row = [](const char *table, const char *column, const QString &type,
+                        const QString &nullable, const QString &extra = {}) {
+        QTest::addRow("%s.%s", table, column)
+            << QByteArray(table) << QByteArray(column) << type << nullable << extra;
+    };
+    row("usuario", "idusuario", u"int(11)"_s, u"NO"_s, u"auto_increment"_s);
+    row("usuario", "usuario", u"varchar(20)"_s, u"YES"_s);
+    row("usuario", "senha", u"int(11)"_s, u"YES"_s);
+    row("usuario", "senhahash", u"varchar(255)"_s, u"YES"_s);
+    row("cliente", "clinome", u"varchar(350)"_s, u"YES"_s);
+    row("cliente", "dtcadastro", u"date"_s, u"NO"_s);
+    row("cliente", "cpfcnpj", u"varchar(15)"_s, u"YES"_s);
+    row("empresa", "cnpj", u"varchar(14)"_s, u"YES"_s);
+    row("empresa", "dtcadastro", u"date"_s, u"YES"_s);
+    row("produto", "nome", u"varchar(20)"_s, u"YES"_s);
+    row("produto", "dtcadastro", u"date"_s, u"NO"_s);
+    row("tecnico", "idtecnico", u"int(11)"_s, u"NO"_s, u"auto_increment"_s);
+    row("tecnico", "dtcadastro", u"date"_s, u"NO"_s);
+    row("solicitacoes", "tipo", u"varchar(25)"_s, u"YES"_s);
+    row("solicitacoes", "dtcadastro", u"date"_s, u"NO"_s);
+    row("solicitacoes", "hrconclusao", u"time"_s, u"YES"_s);
+    row("solicitacoes", "solucao", u"varchar(500)"_s, u"YES"_s);
+    row("solicitacoes", "tempoprevisao", u"decimal(10,2)"_s, u"YES"_s);
+    row("pda", "dtinicial", u"datetime"_s, u"YES"_s);
+    row("pda", "descricaopda", u"varchar(100)"_s, u"YES"_s);
+    row("pdaitens", "idpda", u"int(11)"_s, u"YES"_s);
+    row("pdaitens", "descricao", u"varchar(350)"_s, u"YES"_s);
+}
+
+void TestSchema::columns() {
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, column);
+    QFETCH(QString, type);
+    QFETCH(QString, nullable);
+    QFETCH(QString, extra);
+
+    // Up to date after the first row: migrate() then only confirms the version.
+    Schema::migrate(m_db.admin());
+    QCOMPARE(columnInfo(table, column, "column_type"), type);
+    QCOMPARE(columnInfo(table, column, "is_nullable"), nullable);
+    QCOMPARE(columnInfo(table, column, "extra"), extra);
+}
+
+void TestSchema::migrateIsIdempotent() {
+    m_db.clear();
+    Schema::migrate(m_db.admin());
+    m_db.exec("INSERT INTO produto (nome, status, dtcadastro) VALUES ('IMPRESSORA', 'ATIVO', "
+              "'2024-03-01')");
+    QCOMPARE(Schema::migrate(m_db.admin()), Schema::latestVersion());
+    QCOMPARE(Schema::migrate(m_db.admin()), Schema::latestVersion());
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM schemaversion"),
+             QString::number(Schema::latestVersion()));
+    QCOMPARE(m_db.scalar("SELECT nome FROM produto"), u"IMPRESSORA"_s);
+}
+
+void TestSchema::adoptsEarlierDatabase() {
+    m_db.clear();
+    Schema::migrate(m_db.admin());
+    downgradeToEarlierLayout();
+    m_db.exec("INSERT INTO cliente (clinome, status, dtcadastro, tipopessoa) VALUES"
+              " ('Maria da Conceição', 'ATIVO', '2023-01-02', 'PESSOA JURÍDICA'),"
+              " ('JOSÉ ARAÚJO', 'INATIVO', '2023-01-03', 'PESSOA FÍSICA')");
+    m_db.exec("INSERT INTO pda (descricaopda, status) VALUES ('REVISÃO', 'EM ANDAMEN'),"
+              " ('INSTALAÇÃO', 'ENCERRADA'), ('MANUTENÇÃO', 'ABERTA')");
+    m_db.exec("INSERT INTO usuario (usuario, senha, tipousuario) VALUES ('ANA', 1234, "
+              "'ADMINISTRAÇÃO')");
+    QCOMPARE(columnInfo("pda", "status", "character_set_name"), u"latin1"_s);
+    QCOMPARE(Schema::currentVersion(m_db.admin()), 0);
+
+    QCOMPARE(Schema::migrate(m_db.admin()), Schema::latestVersion());
+
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(clinome, '|', tipopessoa ORDER BY idcliente)"
+                         " FROM cliente"),
+             u"Maria da Conceição|PESSOA JURÍDICA,JOSÉ ARAÚJO|PESSOA FÍSICA"_s);
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(descricaopda, '|', status ORDER BY idpda) FROM pda"),
+             u"REVISÃO|EM ANDAMEN,INSTALAÇÃO|ENCERRADA,MANUTENÇÃO|ABERTA"_s);
+    QCOMPARE(m_db.scalar("SELECT CONCAT(usuario, senha, tipousuario) FROM usuario"),
+             u"ANA1234ADMINISTRAÇÃO"_s);
+    for (const QByteArray &table : tables) {
+        QCOMPARE(columnInfo(table, "status", "column_type"), u"varchar(20)"_s);
+        QCOMPARE(columnInfo(table, "status", "character_set_name"), u"utf8mb4"_s);
+    }
+    QCOMPARE(columnInfo("usuario", "senhahash", "column_type"), u"varchar(255)"_s);
+
+    m_db.exec("UPDATE pda SET status = 'EM ANDAMENTO' WHERE descricaopda = 'REVISÃO'");
+    QCOMPARE(m_db.scalar("SELECT descricaopda FROM pda WHERE status = 'EM ANDAMENTO'"),
+             u"REVISÃO"_s);
+}
+
+QTEST_GUILESS_MAIN(TestSchema)
 #include "tst_schema.moc"
