@@ -1,8 +1,610 @@
-#include <QtTest>
+#include "connection.h"
+#include "databaseerror.h"
+#include "dataset.h"
+#include "sqltext.h"
+#include "testdatabase.h"
 
-class Placeholder : public QObject {
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs `operation` and answers the DatabaseError's message; empty when nothing was thrown.
+QString errorOf(const std::function<void()> &operation) {
+    try {
+        operation();
+    } catch (const DatabaseError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+const QStringList itemSql{u"select * from item"_s};
+const QStringList joinSql{u"select i.*, (g.title) grouptitle from item i"_s,
+                          u"left join grp g on g.idgrp = i.groupid"_s};
+
+} // namespace
+
+class TestDataset : public QObject {
     Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void sqlParameters_data();
+    void sqlParameters();
+    void firstFromTable_data();
+    void firstFromTable();
+
+    void closedDatasetRefusesOperations_data();
+    void closedDatasetRefusesOperations();
+    void writingWhileBrowsingIsRefused();
+    void openMakesFirstRowCurrent();
+    void appendPostsAndReadsTheServerKey();
+    void appendPostsAChangedPendingRowAndDropsAnUnchangedOne();
+    void insertGoesBeforeTheCurrentRow();
+    void editOnEmptyDatasetInserts();
+    void editWhilePendingChangesNothing();
+    void cancelDropsNewRowAndDiscardsEdit();
+    void removeDeletesAtOnce();
+    void removeCancelsAPendingNewRow();
+    void removeOnEmptyDatasetFails();
+    void refreshPostsPendingRowAndRereads();
+    void requiredFieldRefusesPostAndKeepsRowPending();
+    void updateWritesOnlyChangedColumns();
+    void joinWritesOnlyTheUpdateTable();
+    void joinListsRowsWithMissingReferences();
+    void textIsCutToTheFieldSize();
+    void accentedTextRoundTrips();
+    void fieldReadsAndWrites_data();
+    void fieldReadsAndWrites();
+    void dateAndTimeFieldsKeepTheirPart();
+    void parametersAreBoundSafely();
+    void changingSqlKeepsParameterValues();
+    void executeRunsStatementsWithParameters();
+    void failedConnectIsReportedAndRetried();
+    void lostConnectionLosesNothing();
+
+private:
+    std::unique_ptr<Dataset> makeDataset(const QStringList &sql, bool persistent = true);
+    int itemCount() { return m_db->scalar("select count(*) from item").toInt(); }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Connection> m_connection;
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+void TestDataset::initTestCase() {
+    Field::setDisplayFormats(u"dd/MM/yyyy"_s, u"HH:mm:ss"_s);
+    m_db = std::make_unique<TestDatabase>();
+    m_connection = std::make_unique<Connection>();
+    m_connection->setParams(m_db->params());
+}
+
+void TestDataset::init() {
+    m_db->clear();
+    m_db->exec("CREATE TABLE item (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(10), qty INT,"
+               " day DATE NOT NULL, at TIME, stamp DATETIME, price DECIMAL(10,2), groupid INT)"
+               " CHARACTER SET utf8mb4");
+    m_db->exec("CREATE TABLE grp (idgrp INT AUTO_INCREMENT PRIMARY KEY, title VARCHAR(30))"
+               " CHARACTER SET utf8mb4");
+    m_db->exec("INSERT INTO grp (title) VALUES ('Ferramentas'), ('Peças')");
+    m_db->exec("INSERT INTO item (name, qty, day, at, price, groupid) VALUES"
+               " ('ALPHA', 1, '2021-09-10', '08:30:00', 12.50, 1),"
+               " ('BETA', 2, '2021-09-11', NULL, NULL, 2),"
+               " ('GAMMA', NULL, '2021-09-12', NULL, NULL, 99)");
+}
+
+std::unique_ptr<Dataset> TestDataset::makeDataset(const QStringList &sql, bool persistent) {
+    auto dataset = std::make_unique<Dataset>(m_connection.get());
+    dataset->setObjectName(u"qItem"_s);
+    dataset->setSql(sql);
+    if (persistent) {
+        dataset->addField({.name = u"id"_s,
+                           .type = FieldType::Integer,
+                           .displayLabel = u"Código"_s,
+                           .key = true});
+        dataset->addField({.name = u"name"_s, .size = 10, .displayLabel = u"Nome"_s});
+        dataset->addField({.name = u"qty"_s, .type = FieldType::Integer});
+        dataset->addField({.name = u"day"_s,
+                           .type = FieldType::Date,
+                           .displayLabel = u"Dt. Cadastro"_s,
+                           .required = true});
+        dataset->addField({.name = u"at"_s, .type = FieldType::Time});
+        dataset->addField({.name = u"stamp"_s, .type = FieldType::DateTime});
+        dataset->addField({.name = u"price"_s, .type = FieldType::Decimal});
+        dataset->addField({.name = u"groupid"_s, .type = FieldType::Integer});
+        if (sql == joinSql)
+            dataset->addField({.name = u"grouptitle"_s, .size = 30, .readOnly = true});
+    }
+    return dataset;
+}
+
+void TestDataset::sqlParameters_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one") << u"select * from t where a = :usuario"_s << QStringList{u"usuario"_s};
+    QTest::newRow("repeated and several")
+        << u"update t set a = :a where b = :b or c = :a"_s << QStringList{u"a"_s, u"b"_s, u"a"_s};
+    QTest::newRow("inside quotes")
+        << u"select ':no', \":no\", `:no` from t where x = :yes"_s << QStringList{u"yes"_s};
+    QTest::newRow("escaped quote")
+        << u"select 'it''s :no' , 'a\\':no' from t where x=:yes"_s << QStringList{u"yes"_s};
+    QTest::newRow("comments") << u"select 1 -- :no\n from t /* :no */ where x = :yes # :no"_s
+                              << QStringList{u"yes"_s};
+    QTest::newRow("casts and assignments") << u"select a::int, @v := 1 from t"_s << QStringList{};
+    QTest::newRow("across lines") << u"select *\nfrom t\nwhere idpda = :idpda"_s
+                                  << QStringList{u"idpda"_s};
+}
+
+void TestDataset::sqlParameters() {
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    QStringList found;
+    for (const auto &ref : SqlText::parameters(sql)) {
+        found << ref.name;
+        QCOMPARE(sql.mid(ref.position, ref.length), u':' + ref.name);
+    }
+    QCOMPARE(found, names);
+}
+
+void TestDataset::firstFromTable_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("plain") << u"select * from usuario"_s << u"usuario"_s;
+    QTest::newRow("alias and joins") << joinSql.join(u'\n') << u"item"_s;
+    QTest::newRow("quoted with database") << u"SELECT x FROM `db`.`my table` t"_s << u"my table"_s;
+    QTest::newRow("subquery in select list")
+        << u"select (select max(a) from other) m from first_one"_s << u"first_one"_s;
+    QTest::newRow("from in a string") << u"select 'from x' from real_one"_s << u"real_one"_s;
+    QTest::newRow("derived table") << u"select * from (select 1) d"_s << QString();
+    QTest::newRow("no from") << u"select 1"_s << QString();
+}
+
+void TestDataset::firstFromTable() {
+    QFETCH(QString, sql);
+    QFETCH(QString, table);
+    QCOMPARE(SqlText::firstFromTable(sql), table);
+}
+
+void TestDataset::closedDatasetRefusesOperations_data() {
+    QTest::addColumn<std::function<void(Dataset &)>>("operation");
+    QTest::newRow("append") << std::function<void(Dataset &)>([](Dataset &d) { d.append(); });
+    QTest::newRow("insert") << std::function<void(Dataset &)>([](Dataset &d) { d.insert(); });
+    QTest::newRow("edit") << std::function<void(Dataset &)>([](Dataset &d) { d.edit(); });
+    QTest::newRow("post") << std::function<void(Dataset &)>([](Dataset &d) { d.post(); });
+    QTest::newRow("cancel") << std::function<void(Dataset &)>([](Dataset &d) { d.cancel(); });
+    QTest::newRow("remove") << std::function<void(Dataset &)>([](Dataset &d) { d.remove(); });
+    QTest::newRow("refresh") << std::function<void(Dataset &)>([](Dataset &d) { d.refresh(); });
+    QTest::newRow("next") << std::function<void(Dataset &)>([](Dataset &d) { d.next(); });
+    QTest::newRow("write field") << std::function<void(Dataset &)>(
+        [](Dataset &d) { d.fieldByName(u"name"_s)->setAsString(u"X"_s); });
+}
+
+void TestDataset::closedDatasetRefusesOperations() {
+    QFETCH(std::function<void(Dataset &)>, operation);
+    auto dataset = makeDataset(itemSql);
+    QCOMPARE(errorOf([&] { operation(*dataset); }),
+             u"Cannot perform this operation on a closed dataset"_s);
+    QVERIFY(!dataset->isActive());
+}
+
+void TestDataset::writingWhileBrowsingIsRefused() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    QCOMPARE(errorOf([&] { dataset->fieldByName(u"name"_s)->setAsString(u"X"_s); }),
+             u"Dataset not in edit or insert mode"_s);
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ALPHA"_s);
+}
+
+void TestDataset::openMakesFirstRowCurrent() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    QCOMPARE(dataset->state(), Dataset::State::Browse);
+    QCOMPARE(dataset->rowCount(), 3);
+    QCOMPARE(dataset->currentRow(), 0);
+    QVERIFY(!dataset->isEmpty());
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ALPHA"_s);
+    dataset->last();
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"GAMMA"_s);
+    QVERIFY(dataset->isEof());
+}
+
+void TestDataset::appendPostsAndReadsTheServerKey() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->append();
+    QCOMPARE(dataset->state(), Dataset::State::Insert);
+    QCOMPARE(dataset->currentRow(), 3);
+    dataset->fieldByName(u"name"_s)->setAsString(u"DELTA"_s);
+    dataset->fieldByName(u"day"_s)->setAsDate(QDate(2021, 9, 13));
+    QCOMPARE(itemCount(), 3); // nothing written before post
+    dataset->post();
+    QCOMPARE(dataset->state(), Dataset::State::Browse);
+    const QString key = dataset->fieldByName(u"id"_s)->asString();
+    QCOMPARE(key, m_db->scalar("select max(id) from item"));
+    QCOMPARE(m_db->scalar("select name from item where id = " + key.toUtf8()), u"DELTA"_s);
+    // columns left unassigned took the table's defaults
+    QCOMPARE(m_db->scalar("select qty is null from item where id = " + key.toUtf8()), u"1"_s);
+    dataset->post(); // nothing pending: no effect
+    QCOMPARE(itemCount(), 4);
+}
+
+void TestDataset::appendPostsAChangedPendingRowAndDropsAnUnchangedOne() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->append();
+    dataset->append(); // the first new row was untouched: dropped
+    QCOMPARE(dataset->rowCount(), 4);
+    dataset->fieldByName(u"name"_s)->setAsString(u"NEW"_s);
+    dataset->fieldByName(u"day"_s)->setAsDate(QDate(2022, 1, 1));
+    dataset->append(); // the changed row is posted first
+    QCOMPARE(itemCount(), 4);
+    QCOMPARE(dataset->rowCount(), 5);
+    dataset->cancel();
+    QCOMPARE(dataset->rowCount(), 4);
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"NEW"_s);
+}
+
+void TestDataset::insertGoesBeforeTheCurrentRow() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->next();
+    dataset->insert();
+    QCOMPARE(dataset->currentRow(), 1);
+    QVERIFY(dataset->fieldByName(u"name"_s)->isNull());
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asStringAt(2), u"BETA"_s);
+    dataset->cancel();
+    QCOMPARE(dataset->currentRow(), 1);
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"BETA"_s);
+}
+
+void TestDataset::editOnEmptyDatasetInserts() {
+    m_db->exec("DELETE FROM item");
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    QVERIFY(dataset->isEmpty());
+    QCOMPARE(dataset->currentRow(), -1);
+    dataset->edit();
+    QCOMPARE(dataset->state(), Dataset::State::Insert);
+    QVERIFY(!dataset->isEmpty());
+}
+
+void TestDataset::editWhilePendingChangesNothing() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"CHANGED"_s);
+    dataset->edit();
+    QCOMPARE(dataset->state(), Dataset::State::Edit);
+    QVERIFY(dataset->isModified());
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"CHANGED"_s);
+    dataset->append();
+    dataset->edit();
+    QCOMPARE(dataset->state(), Dataset::State::Insert);
+}
+
+void TestDataset::cancelDropsNewRowAndDiscardsEdit() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"CHANGED"_s);
+    dataset->cancel();
+    QCOMPARE(dataset->state(), Dataset::State::Browse);
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ALPHA"_s);
+    dataset->append();
+    dataset->fieldByName(u"name"_s)->setAsString(u"NEW"_s);
+    dataset->cancel();
+    QCOMPARE(dataset->rowCount(), 3);
+    QCOMPARE(dataset->currentRow(), 0);
+    QCOMPARE(itemCount(), 3);
+    QCOMPARE(m_db->scalar("select name from item where id = 1"), u"ALPHA"_s);
+}
+
+void TestDataset::removeDeletesAtOnce() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->next();
+    dataset->remove();
+    QCOMPARE(itemCount(), 2);
+    QCOMPARE(m_db->scalar("select count(*) from item where name = 'BETA'"), u"0"_s);
+    QCOMPARE(dataset->rowCount(), 2);
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"GAMMA"_s);
+    dataset->remove(); // the last row: the one before becomes current
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ALPHA"_s);
+}
+
+void TestDataset::removeCancelsAPendingNewRow() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->append();
+    dataset->fieldByName(u"name"_s)->setAsString(u"NEW"_s);
+    dataset->remove();
+    QCOMPARE(dataset->state(), Dataset::State::Browse);
+    QCOMPARE(dataset->rowCount(), 3);
+    QCOMPARE(itemCount(), 3);
+}
+
+void TestDataset::removeOnEmptyDatasetFails() {
+    m_db->exec("DELETE FROM item");
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    QCOMPARE(errorOf([&] { dataset->remove(); }),
+             u"Cannot perform this operation on an empty dataset"_s);
+}
+
+void TestDataset::refreshPostsPendingRowAndRereads() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->next();
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"EDITED"_s);
+    m_db->exec("INSERT INTO item (name, day) VALUES ('OTHER', '2020-01-01')");
+    dataset->refresh();
+    QCOMPARE(dataset->state(), Dataset::State::Browse);
+    QCOMPARE(m_db->scalar("select name from item where id = 2"), u"EDITED"_s);
+    QCOMPARE(dataset->rowCount(), 4);
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"EDITED"_s); // still on its row
+    dataset->append();
+    dataset->refresh(); // an untouched new row is dropped
+    QCOMPARE(dataset->rowCount(), 4);
+    QCOMPARE(itemCount(), 4);
+}
+
+void TestDataset::requiredFieldRefusesPostAndKeepsRowPending() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    QSignalSpy focus(dataset.get(), &Dataset::fieldFocusRequested);
+    dataset->append();
+    dataset->fieldByName(u"name"_s)->setAsString(u"NODAY"_s);
+    QCOMPARE(errorOf([&] { dataset->post(); }), u"Field 'Dt. Cadastro' must have a value"_s);
+    QCOMPARE(dataset->state(), Dataset::State::Insert);
+    QCOMPARE(focus.count(), 1);
+    QCOMPARE(focus.first().first().value<Field *>(), dataset->fieldByName(u"day"_s));
+    QCOMPARE(itemCount(), 3);
+    dataset->fieldByName(u"day"_s)->setAsString(u"01/02/2023"_s);
+    dataset->post();
+    QCOMPARE(m_db->scalar("select day from item where name = 'NODAY'"), u"2023-02-01"_s);
+}
+
+void TestDataset::updateWritesOnlyChangedColumns() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    // another workstation changes a column after we have read the row
+    m_db->exec("UPDATE item SET qty = 42 WHERE id = 1");
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"MINE"_s);
+    dataset->post();
+    QCOMPARE(m_db->scalar("select concat(name, '/', qty) from item where id = 1"), u"MINE/42"_s);
+    QCOMPARE(m_db->scalar("select count(*) from item where name = 'MINE'"), u"1"_s);
+    // an update of a row another workstation deleted is not reported as done
+    m_db->exec("DELETE FROM item WHERE id = 1");
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"GONE"_s);
+    QVERIFY(!errorOf([&] { dataset->post(); }).isEmpty());
+    QCOMPARE(dataset->state(), Dataset::State::Edit);
+}
+
+void TestDataset::joinWritesOnlyTheUpdateTable() {
+    auto dataset = makeDataset(joinSql);
+    dataset->open();
+    QCOMPARE(dataset->updateTable(), u"item"_s);
+    Field *title = dataset->fieldByName(u"grouptitle"_s);
+    QCOMPARE(title->asString(), u"Ferramentas"_s);
+    QVERIFY(!title->isWritable());
+    dataset->edit();
+    QCOMPARE(errorOf([&] { title->setAsString(u"X"_s); }),
+             u"Field 'grouptitle' cannot be modified"_s);
+    dataset->fieldByName(u"groupid"_s)->setAsInteger(2);
+    dataset->post();
+    QCOMPARE(title->asString(), u"Ferramentas"_s); // derived values wait for the next open
+    QCOMPARE(m_db->scalar("select group_concat(title order by idgrp) from grp"),
+             u"Ferramentas,Peças"_s);
+    dataset->append();
+    dataset->fieldByName(u"name"_s)->setAsString(u"JOINED"_s);
+    dataset->fieldByName(u"day"_s)->setAsDate(QDate(2024, 5, 6));
+    dataset->post();
+    dataset->remove();
+    QCOMPARE(itemCount(), 3);
+    QCOMPARE(m_db->scalar("select count(*) from grp"), u"2"_s);
+    dataset->close();
+    dataset->open();
+    QCOMPARE(title->asString(), u"Peças"_s);
+}
+
+void TestDataset::joinListsRowsWithMissingReferences() {
+    m_db->exec("DELETE FROM grp WHERE idgrp = 2");
+    auto dataset = makeDataset(joinSql);
+    dataset->open();
+    QCOMPARE(dataset->rowCount(), 3);
+    Field *title = dataset->fieldByName(u"grouptitle"_s);
+    QCOMPARE(title->asStringAt(0), u"Ferramentas"_s);
+    QVERIFY(title->asStringAt(1).isEmpty());
+    QVERIFY(title->asStringAt(2).isEmpty());
+}
+
+void TestDataset::textIsCutToTheFieldSize() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"ÁÉÍÓÚÇÃÕÂÊXYZ"_s);
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ÁÉÍÓÚÇÃÕÂÊ"_s);
+    dataset->post();
+    QCOMPARE(m_db->scalar("select name from item where id = 1"), u"ÁÉÍÓÚÇÃÕÂÊ"_s);
+}
+
+void TestDataset::accentedTextRoundTrips() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"Conceição"_s);
+    dataset->post();
+    dataset->close();
+    dataset->open();
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"Conceição"_s);
+    QCOMPARE(m_db->scalar("select count(*) from item where name = 'Conceição'"), u"1"_s);
+}
+
+void TestDataset::fieldReadsAndWrites_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("integer");
+    QTest::newRow("integer") << u"qty"_s << 1 << u"2"_s << 2;
+    QTest::newRow("null integer") << u"qty"_s << 2 << QString() << 0;
+    QTest::newRow("text") << u"name"_s << 0 << u"ALPHA"_s << 0;
+    QTest::newRow("null text") << u"stamp"_s << 1 << QString() << 0;
+    QTest::newRow("date") << u"day"_s << 0 << u"10/09/2021"_s << 0;
+    QTest::newRow("time") << u"at"_s << 0 << u"08:30:00"_s << 0;
+    QTest::newRow("decimal") << u"price"_s << 0 << QLocale().toString(12.5) << 13;
+}
+
+void TestDataset::fieldReadsAndWrites() {
+    QFETCH(QString, field);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(int, integer);
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->moveTo(row);
+    const Field *f = dataset->fieldByName(field);
+    QCOMPARE(f->asString(), text);
+    QCOMPARE(f->asInteger(), integer);
+    QCOMPARE(f->isNull(), text.isEmpty());
+}
+
+void TestDataset::dateAndTimeFieldsKeepTheirPart() {
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->edit();
+    const QDateTime moment(QDate(2023, 4, 5), QTime(14, 15, 16));
+    dataset->fieldByName(u"day"_s)->setAsDateTime(moment);
+    dataset->fieldByName(u"at"_s)->setAsDateTime(moment);
+    dataset->fieldByName(u"stamp"_s)->setAsDateTime(moment);
+    dataset->fieldByName(u"qty"_s)->setAsString(u"-7"_s);
+    QVERIFY(!errorOf([&] { dataset->fieldByName(u"qty"_s)->setAsString(u"abc"_s); }).isEmpty());
+    dataset->post();
+    QCOMPARE(m_db->scalar("select concat_ws('|', day, at, stamp, qty) from item where id = 1"),
+             u"2023-04-05|14:15:16|2023-04-05 14:15:16|-7"_s);
+    QCOMPARE(dataset->fieldByName(u"day"_s)->asDateTime(),
+             QDateTime(QDate(2023, 4, 5), QTime(0, 0)));
+    QCOMPARE(dataset->fieldByName(u"at"_s)->asTime(), QTime(14, 15, 16));
+}
+
+void TestDataset::parametersAreBoundSafely() {
+    auto dataset = makeDataset({u"select * from item where name = :name and qty >= :qty"_s});
+    dataset->paramByName(u"name"_s)->setAsString(u"x' or '1'='1"_s);
+    dataset->paramByName(u"qty"_s)->setAsInteger(0);
+    dataset->open();
+    QVERIFY(dataset->isEmpty());
+    dataset->close();
+    dataset->paramByName(u"name"_s)->setAsString(u"BETA"_s);
+    dataset->open();
+    QCOMPARE(dataset->rowCount(), 1);
+    QCOMPARE(dataset->fieldByName(u"qty"_s)->asInteger(), 2);
+    QVERIFY(!errorOf([&] { dataset->paramByName(u"nope"_s); }).isEmpty());
+}
+
+void TestDataset::changingSqlKeepsParameterValues() {
+    auto dataset = makeDataset({u"select * from item where name = :name"_s});
+    dataset->paramByName(u"name"_s)->setAsString(u"GAMMA"_s);
+    dataset->open();
+    dataset->setSql({u"select * from item"_s, u"where name = :name or qty = :qty"_s});
+    QVERIFY(!dataset->isActive()); // changing the SQL closes the dataset
+    QCOMPARE(dataset->sql(), u"select * from item\nwhere name = :name or qty = :qty"_s);
+    dataset->paramByName(u"qty"_s)->setAsInteger(1);
+    dataset->open();
+    QCOMPARE(dataset->rowCount(), 2);
+    dataset->clearSql();
+    dataset->addSql(u"select * from item"_s);
+    dataset->addSql(u"where id = 3"_s);
+    QCOMPARE(dataset->sqlLines().size(), 2);
+    dataset->open();
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"GAMMA"_s);
+}
+
+void TestDataset::executeRunsStatementsWithParameters() {
+    Dataset scratch(m_connection.get());
+    scratch.setSql({u"update item set groupid = :groupid where groupid = 99"_s});
+    scratch.paramByName(u"groupid"_s)->setAsInteger(1);
+    QCOMPARE(scratch.execute(), 1u);
+    QCOMPARE(m_db->scalar("select count(*) from item where groupid = 1"), u"2"_s);
+    // without persistent fields, the result's columns make the fields
+    scratch.setSql({u"select * from item order by id desc"_s});
+    scratch.open();
+    QCOMPARE(scratch.fieldCount(), 8);
+    QCOMPARE(scratch.fieldByName(u"name"_s)->asString(), u"GAMMA"_s);
+    QCOMPARE(scratch.fieldByName(u"name"_s)->size(), 10);
+    QVERIFY(scratch.fieldByName(u"id"_s)->isKey());
+    QVERIFY(scratch.fieldByName(u"day"_s)->isRequired());
+}
+
+void TestDataset::failedConnectIsReportedAndRetried() {
+    QTemporaryDir dir;
+    ConnectionParams params = m_db->params();
+    params.socket = dir.filePath(u"absent.sock"_s);
+    Connection connection;
+    connection.setParams(params);
+    Dataset dataset(&connection);
+    dataset.setSql(itemSql);
+    QVERIFY(!errorOf([&] { dataset.open(); }).isEmpty());
+    QVERIFY(!dataset.isActive());
+    params.socket = m_db->params().socket;
+    connection.setParams(params);
+    dataset.open(); // the next open connects
+    QCOMPARE(dataset.rowCount(), 3);
+}
+
+// The server goes away under an open dataset and comes back: the failed post keeps its
+// row pending and succeeds when repeated, and the next command reconnects by itself.
+void TestDataset::lostConnectionLosesNothing() {
+    const QString script = qEnvironmentVariable("ORDIVANE_TEST_SERVER");
+    QVERIFY(!script.isEmpty());
+    QTemporaryDir dir;
+    const auto server = [&](const QString &action) {
+        QCOMPARE(QProcess::execute(script, {action, dir.path()}), 0);
+    };
+    server(u"start"_s);
+    Connection admin;
+    admin.setParams({.socket = dir.filePath(u"mariadb.sock"_s), .user = TestDatabase::superuser()});
+    admin.execute("CREATE DATABASE lost");
+    admin.execute("CREATE TABLE lost.item (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(10))");
+    admin.execute("INSERT INTO lost.item (name) VALUES ('BEFORE')");
+    Connection connection;
+    ConnectionParams params = admin.params();
+    params.database = u"lost"_s;
+    connection.setParams(params);
+    Dataset dataset(&connection);
+    dataset.setSql(itemSql);
+    dataset.open();
+
+    server(u"stop"_s);
+    dataset.edit();
+    dataset.fieldByName(u"name"_s)->setAsString(u"TYPED"_s);
+    QVERIFY(!errorOf([&] { dataset.post(); }).isEmpty());
+    QCOMPARE(dataset.state(), Dataset::State::Edit);
+    QCOMPARE(dataset.fieldByName(u"name"_s)->asString(), u"TYPED"_s);
+
+    server(u"start"_s);
+    dataset.post();
+    QCOMPARE(dataset.state(), Dataset::State::Browse);
+    dataset.append();
+    dataset.fieldByName(u"name"_s)->setAsString(u"AFTER"_s);
+    dataset.post();
+
+    server(u"stop"_s);
+    server(u"start"_s);
+    dataset.refresh(); // a read after a restart reconnects without an error
+    QCOMPARE(dataset.rowCount(), 2);
+    QCOMPARE(dataset.fieldByName(u"name"_s)->asStringAt(0), u"TYPED"_s);
+    QCOMPARE(dataset.fieldByName(u"name"_s)->asStringAt(1), u"AFTER"_s);
+    server(u"stop"_s);
+}
+
+QTEST_GUILESS_MAIN(TestDataset)
 #include "tst_dataset.moc"

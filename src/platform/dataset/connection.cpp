@@ -7,31 +7,25 @@
 
 namespace {
 
-bool isConnectionLost(unsigned code)
-{
+bool isConnectionLost(unsigned code) {
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST;
 }
 
 } // namespace
 
 Connection::Connection(QObject *parent)
-    : QObject(parent)
-{
-}
+    : QObject(parent) {}
 
-Connection::~Connection()
-{
+Connection::~Connection() {
     close();
 }
 
-void Connection::setParams(const ConnectionParams &params)
-{
+void Connection::setParams(const ConnectionParams &params) {
     close();
     m_params = params;
 }
 
-void Connection::open()
-{
+void Connection::open() {
     if (m_mysql)
         return;
     BusyCursor busy;
@@ -65,8 +59,7 @@ void Connection::open()
     emit opened();
 }
 
-void Connection::close()
-{
+void Connection::close() {
     if (!m_mysql)
         return;
     mysql_close(m_mysql);
@@ -74,16 +67,14 @@ void Connection::close()
     emit closed();
 }
 
-void Connection::fail()
-{
+void Connection::fail() {
     const DatabaseError error(QString::fromUtf8(mysql_error(m_mysql)), mysql_errno(m_mysql));
     if (isConnectionLost(error.serverCode()))
         close(); // the next command connects afresh
     throw error;
 }
 
-void Connection::reconnectIfLost()
-{
+void Connection::reconnectIfLost() {
     if (m_mysql && mysql_ping(m_mysql) != 0) {
         if (!isConnectionLost(mysql_errno(m_mysql)))
             fail();
@@ -92,8 +83,7 @@ void Connection::reconnectIfLost()
     open();
 }
 
-void Connection::run(const QByteArray &sql, Repeat repeat)
-{
+void Connection::run(const QByteArray &sql, Repeat repeat) {
     if (repeat == Repeat::Never)
         reconnectIfLost();
     else
@@ -109,8 +99,7 @@ void Connection::run(const QByteArray &sql, Repeat repeat)
     fail();
 }
 
-quint64 Connection::execute(const QByteArray &sql)
-{
+quint64 Connection::execute(const QByteArray &sql) {
     BusyCursor busy;
     run(sql, Repeat::Never);
     if (MYSQL_RES *result = mysql_store_result(m_mysql))
@@ -120,8 +109,7 @@ quint64 Connection::execute(const QByteArray &sql)
     return mysql_affected_rows(m_mysql);
 }
 
-std::unique_ptr<ResultSet> Connection::query(const QByteArray &sql)
-{
+std::unique_ptr<ResultSet> Connection::query(const QByteArray &sql) {
     BusyCursor busy;
     run(sql, Repeat::Safe);
     MYSQL_RES *result = mysql_store_result(m_mysql);
@@ -133,26 +121,22 @@ std::unique_ptr<ResultSet> Connection::query(const QByteArray &sql)
     return std::make_unique<ResultSet>(result);
 }
 
-quint64 Connection::lastInsertId() const
-{
+quint64 Connection::lastInsertId() const {
     return m_mysql ? mysql_insert_id(m_mysql) : 0;
 }
 
-QByteArray Connection::quote(QByteArrayView utf8Text)
-{
+QByteArray Connection::quote(QByteArrayView utf8Text) {
     open();
     QByteArray literal(utf8Text.size() * 2 + 2, Qt::Uninitialized);
     literal[0] = '\'';
-    const unsigned long length = mysql_real_escape_string(m_mysql, literal.data() + 1,
-                                                          utf8Text.data(),
-                                                          static_cast<unsigned long>(utf8Text.size()));
+    const unsigned long length = mysql_real_escape_string(
+        m_mysql, literal.data() + 1, utf8Text.data(), static_cast<unsigned long>(utf8Text.size()));
     literal[qsizetype(length) + 1] = '\'';
     literal.truncate(qsizetype(length) + 2);
     return literal;
 }
 
-QByteArray Connection::quoteIdentifier(QByteArrayView name)
-{
+QByteArray Connection::quoteIdentifier(QByteArrayView name) {
     QByteArray quoted = name.toByteArray();
     quoted.replace('`', "``");
     return '`' + quoted + '`';

@@ -7,7 +7,7 @@
 #include <memory>
 
 struct ConnectionParams {
-    QString host;   // empty: the local server through `socket`
+    QString host; // empty: the local server through `socket`
     int port = 3306;
     QString socket; // a Unix socket path; used when host is empty, or given with it
     QString database;

@@ -17,9 +17,7 @@ class Connection;
 class Parameter {
 public:
     explicit Parameter(QString name)
-        : m_name(std::move(name))
-    {
-    }
+        : m_name(std::move(name)) {}
     const QString &name() const { return m_name; }
     const QVariant &value() const { return m_value; }
     void setValue(const QVariant &value) { m_value = value; }
@@ -162,8 +160,8 @@ private:
     std::vector<std::unique_ptr<Parameter>> m_parameters;
     std::vector<std::unique_ptr<Field>> m_fields;
     bool m_persistentFields = false;
-    std::vector<int> m_fieldColumn;           // field index -> result column
-    std::vector<QByteArray> m_fieldOrgName;   // field index -> column of the update table
+    std::vector<int> m_fieldColumn;         // field index -> result column
+    std::vector<QByteArray> m_fieldOrgName; // field index -> column of the update table
 
     std::unique_ptr<ResultSet> m_result;
     std::vector<Row> m_rows;

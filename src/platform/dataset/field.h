@@ -13,14 +13,14 @@ enum class FieldType { String, Integer, Decimal, Float, Date, Time, DateTime, Bl
 
 // A field's persistent definition, as the application declares it.
 struct FieldDef {
-    QString name;          // the result column it binds to (case-insensitive)
+    QString name; // the result column it binds to (case-insensitive)
     FieldType type = FieldType::String;
     int size = 0;          // characters, for text fields; 0 when unlimited
     QString displayLabel;  // grid title and name in messages; the name when empty
     QString editMask;      // pattern;keep-literals;blank, e.g. "!99/99/00;1;_"
     bool required = false; // must have a value when a row is posted
     bool readOnly = false;
-    bool key = false;      // the auto-increment key of the update table (read-only)
+    bool key = false;             // the auto-increment key of the update table (read-only)
     Qt::Alignment alignment = {}; // empty: numbers right, text left
     bool visible = true;
 };
@@ -40,7 +40,9 @@ public:
     const QString &name() const { return m_def.name; }
     FieldType type() const { return m_def.type; }
     int size() const { return m_def.size; }
-    QString displayLabel() const { return m_def.displayLabel.isEmpty() ? m_def.name : m_def.displayLabel; }
+    QString displayLabel() const {
+        return m_def.displayLabel.isEmpty() ? m_def.name : m_def.displayLabel;
+    }
     const QString &editMask() const { return m_def.editMask; }
     bool isRequired() const { return m_def.required; }
     bool isKey() const { return m_def.key; }
@@ -55,7 +57,7 @@ public:
     // Integers in decimal; dates, times and decimals in the display formats below; empty
     // for null.
     QString asString() const { return asStringAt(currentRow()); }
-    int asInteger() const { return asIntegerAt(currentRow()); } // 0 for null or non-numbers
+    int asInteger() const { return asIntegerAt(currentRow()); } // 0 for null, dates and non-numbers
     double asFloat() const { return asFloatAt(currentRow()); }
     QDate asDate() const { return asDateTimeAt(currentRow()).date(); }
     QTime asTime() const { return asDateTimeAt(currentRow()).time(); }

@@ -1,8 +1,7 @@
 #include "resultset.h"
 
 ResultSet::ResultSet(MYSQL_RES *result)
-    : m_result(result)
-{
+    : m_result(result) {
     const unsigned count = mysql_num_fields(result);
     const MYSQL_FIELD *fields = mysql_fetch_fields(result);
     m_columns.reserve(count);
@@ -10,8 +9,8 @@ ResultSet::ResultSet(MYSQL_RES *result)
         const MYSQL_FIELD &f = fields[i];
         m_columns.push_back({QByteArray(f.name, f.name_length),
                              QByteArray(f.org_table, f.org_table_length),
-                             QByteArray(f.org_name, f.org_name_length), f.type, f.length,
-                             f.flags, f.decimals, f.charsetnr});
+                             QByteArray(f.org_name, f.org_name_length), f.type, f.length, f.flags,
+                             f.decimals, f.charsetnr});
     }
     m_rows.reserve(size_t(mysql_num_rows(result)));
     for (;;) {
@@ -22,13 +21,11 @@ ResultSet::ResultSet(MYSQL_RES *result)
     }
 }
 
-ResultSet::~ResultSet()
-{
+ResultSet::~ResultSet() {
     mysql_free_result(m_result);
 }
 
-int ResultSet::columnIndex(QByteArrayView name) const
-{
+int ResultSet::columnIndex(QByteArrayView name) const {
     for (size_t i = 0; i < m_columns.size(); ++i) {
         if (QByteArrayView(m_columns[i].name).compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
@@ -36,8 +33,7 @@ int ResultSet::columnIndex(QByteArrayView name) const
     return -1;
 }
 
-void ResultSet::seek(int row) const
-{
+void ResultSet::seek(int row) const {
     if (row == m_cachedRow)
         return;
     mysql_row_seek(m_result, m_rows[size_t(row)]);
@@ -46,8 +42,7 @@ void ResultSet::seek(int row) const
     m_cachedRow = row;
 }
 
-RawValue ResultSet::value(int row, int column) const
-{
+RawValue ResultSet::value(int row, int column) const {
     seek(row);
     const char *data = m_cachedValues[column];
     if (!data)
