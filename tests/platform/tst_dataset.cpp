@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Runs `operation` and answers the DatabaseError's message; empty when nothing was thrown.
-QString errorOf(const std::function<void()> &operation) {
+QString errorOf(const std::function<void()> &operation)
+{
     try {
         operation();
     } catch (const DatabaseError &error) {
@@ -79,14 +80,16 @@ private:
     std::unique_ptr<Connection> m_connection;
 };
 
-void TestDataset::initTestCase() {
+void TestDataset::initTestCase()
+{
     Field::setDisplayFormats(u"dd/MM/yyyy"_s, u"HH:mm:ss"_s);
     m_db = std::make_unique<TestDatabase>();
     m_connection = std::make_unique<Connection>();
     m_connection->setParams(m_db->params());
 }
 
-void TestDataset::init() {
+void TestDataset::init()
+{
     m_db->clear();
     m_db->exec("CREATE TABLE item (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(10), qty INT,"
                " day DATE NOT NULL, at TIME, stamp DATETIME, price DECIMAL(10,2), groupid INT)"
@@ -100,7 +103,8 @@ void TestDataset::init() {
                " ('GAMMA', NULL, '2021-09-12', NULL, NULL, 99)");
 }
 
-std::unique_ptr<Dataset> TestDataset::makeDataset(const QStringList &sql, bool persistent) {
+std::unique_ptr<Dataset> TestDataset::makeDataset(const QStringList &sql, bool persistent)
+{
     auto dataset = std::make_unique<Dataset>(m_connection.get());
     dataset->setObjectName(u"qItem"_s);
     dataset->setSql(sql);
@@ -125,7 +129,8 @@ std::unique_ptr<Dataset> TestDataset::makeDataset(const QStringList &sql, bool p
     return dataset;
 }
 
-void TestDataset::sqlParameters_data() {
+void TestDataset::sqlParameters_data()
+{
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("one") << u"select * from t where a = :usuario"_s << QStringList{u"usuario"_s};
@@ -142,7 +147,8 @@ void TestDataset::sqlParameters_data() {
                                   << QStringList{u"idpda"_s};
 }
 
-void TestDataset::sqlParameters() {
+void TestDataset::sqlParameters()
+{
     QFETCH(QString, sql);
     QFETCH(QStringList, names);
     QStringList found;
@@ -153,7 +159,8 @@ void TestDataset::sqlParameters() {
     QCOMPARE(found, names);
 }
 
-void TestDataset::firstFromTable_data() {
+void TestDataset::firstFromTable_data()
+{
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("table");
     QTest::newRow("plain") << u"select * from usuario"_s << u"usuario"_s;
@@ -166,13 +173,15 @@ void TestDataset::firstFromTable_data() {
     QTest::newRow("no from") << u"select 1"_s << QString();
 }
 
-void TestDataset::firstFromTable() {
+void TestDataset::firstFromTable()
+{
     QFETCH(QString, sql);
     QFETCH(QString, table);
     QCOMPARE(SqlText::firstFromTable(sql), table);
 }
 
-void TestDataset::closedDatasetRefusesOperations_data() {
+void TestDataset::closedDatasetRefusesOperations_data()
+{
     QTest::addColumn<std::function<void(Dataset &)>>("operation");
     QTest::newRow("append") << std::function<void(Dataset &)>([](Dataset &d) { d.append(); });
     QTest::newRow("insert") << std::function<void(Dataset &)>([](Dataset &d) { d.insert(); });
@@ -186,7 +195,8 @@ void TestDataset::closedDatasetRefusesOperations_data() {
         [](Dataset &d) { d.fieldByName(u"name"_s)->setAsString(u"X"_s); });
 }
 
-void TestDataset::closedDatasetRefusesOperations() {
+void TestDataset::closedDatasetRefusesOperations()
+{
     QFETCH(std::function<void(Dataset &)>, operation);
     auto dataset = makeDataset(itemSql);
     QCOMPARE(errorOf([&] { operation(*dataset); }),
@@ -194,7 +204,8 @@ void TestDataset::closedDatasetRefusesOperations() {
     QVERIFY(!dataset->isActive());
 }
 
-void TestDataset::writingWhileBrowsingIsRefused() {
+void TestDataset::writingWhileBrowsingIsRefused()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     QCOMPARE(errorOf([&] { dataset->fieldByName(u"name"_s)->setAsString(u"X"_s); }),
@@ -202,7 +213,8 @@ void TestDataset::writingWhileBrowsingIsRefused() {
     QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ALPHA"_s);
 }
 
-void TestDataset::openMakesFirstRowCurrent() {
+void TestDataset::openMakesFirstRowCurrent()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     QCOMPARE(dataset->state(), Dataset::State::Browse);
@@ -215,7 +227,8 @@ void TestDataset::openMakesFirstRowCurrent() {
     QVERIFY(dataset->isEof());
 }
 
-void TestDataset::appendPostsAndReadsTheServerKey() {
+void TestDataset::appendPostsAndReadsTheServerKey()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->append();
@@ -235,7 +248,8 @@ void TestDataset::appendPostsAndReadsTheServerKey() {
     QCOMPARE(itemCount(), 4);
 }
 
-void TestDataset::appendPostsAChangedPendingRowAndDropsAnUnchangedOne() {
+void TestDataset::appendPostsAChangedPendingRowAndDropsAnUnchangedOne()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->append();
@@ -251,7 +265,8 @@ void TestDataset::appendPostsAChangedPendingRowAndDropsAnUnchangedOne() {
     QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"NEW"_s);
 }
 
-void TestDataset::insertGoesBeforeTheCurrentRow() {
+void TestDataset::insertGoesBeforeTheCurrentRow()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->next();
@@ -264,7 +279,8 @@ void TestDataset::insertGoesBeforeTheCurrentRow() {
     QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"BETA"_s);
 }
 
-void TestDataset::editOnEmptyDatasetInserts() {
+void TestDataset::editOnEmptyDatasetInserts()
+{
     m_db->exec("DELETE FROM item");
     auto dataset = makeDataset(itemSql);
     dataset->open();
@@ -275,7 +291,8 @@ void TestDataset::editOnEmptyDatasetInserts() {
     QVERIFY(!dataset->isEmpty());
 }
 
-void TestDataset::editWhilePendingChangesNothing() {
+void TestDataset::editWhilePendingChangesNothing()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->edit();
@@ -289,7 +306,8 @@ void TestDataset::editWhilePendingChangesNothing() {
     QCOMPARE(dataset->state(), Dataset::State::Insert);
 }
 
-void TestDataset::cancelDropsNewRowAndDiscardsEdit() {
+void TestDataset::cancelDropsNewRowAndDiscardsEdit()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->edit();
@@ -306,7 +324,8 @@ void TestDataset::cancelDropsNewRowAndDiscardsEdit() {
     QCOMPARE(m_db->scalar("select name from item where id = 1"), u"ALPHA"_s);
 }
 
-void TestDataset::removeDeletesAtOnce() {
+void TestDataset::removeDeletesAtOnce()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->next();
@@ -319,7 +338,8 @@ void TestDataset::removeDeletesAtOnce() {
     QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ALPHA"_s);
 }
 
-void TestDataset::removeCancelsAPendingNewRow() {
+void TestDataset::removeCancelsAPendingNewRow()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->append();
@@ -330,7 +350,8 @@ void TestDataset::removeCancelsAPendingNewRow() {
     QCOMPARE(itemCount(), 3);
 }
 
-void TestDataset::removeOnEmptyDatasetFails() {
+void TestDataset::removeOnEmptyDatasetFails()
+{
     m_db->exec("DELETE FROM item");
     auto dataset = makeDataset(itemSql);
     dataset->open();
@@ -338,7 +359,8 @@ void TestDataset::removeOnEmptyDatasetFails() {
              u"Cannot perform this operation on an empty dataset"_s);
 }
 
-void TestDataset::refreshPostsPendingRowAndRereads() {
+void TestDataset::refreshPostsPendingRowAndRereads()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->next();
@@ -356,7 +378,8 @@ void TestDataset::refreshPostsPendingRowAndRereads() {
     QCOMPARE(itemCount(), 4);
 }
 
-void TestDataset::requiredFieldRefusesPostAndKeepsRowPending() {
+void TestDataset::requiredFieldRefusesPostAndKeepsRowPending()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     QSignalSpy focus(dataset.get(), &Dataset::fieldFocusRequested);
@@ -372,7 +395,8 @@ void TestDataset::requiredFieldRefusesPostAndKeepsRowPending() {
     QCOMPARE(m_db->scalar("select day from item where name = 'NODAY'"), u"2023-02-01"_s);
 }
 
-void TestDataset::updateWritesOnlyChangedColumns() {
+void TestDataset::updateWritesOnlyChangedColumns()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     // another workstation changes a column after we have read the row
@@ -390,7 +414,8 @@ void TestDataset::updateWritesOnlyChangedColumns() {
     QCOMPARE(dataset->state(), Dataset::State::Edit);
 }
 
-void TestDataset::joinWritesOnlyTheUpdateTable() {
+void TestDataset::joinWritesOnlyTheUpdateTable()
+{
     auto dataset = makeDataset(joinSql);
     dataset->open();
     QCOMPARE(dataset->updateTable(), u"item"_s);
@@ -417,7 +442,8 @@ void TestDataset::joinWritesOnlyTheUpdateTable() {
     QCOMPARE(title->asString(), u"Peças"_s);
 }
 
-void TestDataset::joinListsRowsWithMissingReferences() {
+void TestDataset::joinListsRowsWithMissingReferences()
+{
     m_db->exec("DELETE FROM grp WHERE idgrp = 2");
     auto dataset = makeDataset(joinSql);
     dataset->open();
@@ -428,7 +454,8 @@ void TestDataset::joinListsRowsWithMissingReferences() {
     QVERIFY(title->asStringAt(2).isEmpty());
 }
 
-void TestDataset::textIsCutToTheFieldSize() {
+void TestDataset::textIsCutToTheFieldSize()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->edit();
@@ -438,7 +465,8 @@ void TestDataset::textIsCutToTheFieldSize() {
     QCOMPARE(m_db->scalar("select name from item where id = 1"), u"ÁÉÍÓÚÇÃÕÂÊ"_s);
 }
 
-void TestDataset::accentedTextRoundTrips() {
+void TestDataset::accentedTextRoundTrips()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->edit();
@@ -450,7 +478,8 @@ void TestDataset::accentedTextRoundTrips() {
     QCOMPARE(m_db->scalar("select count(*) from item where name = 'Conceição'"), u"1"_s);
 }
 
-void TestDataset::fieldReadsAndWrites_data() {
+void TestDataset::fieldReadsAndWrites_data()
+{
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("text");
@@ -464,7 +493,8 @@ void TestDataset::fieldReadsAndWrites_data() {
     QTest::newRow("decimal") << u"price"_s << 0 << QLocale().toString(12.5) << 13;
 }
 
-void TestDataset::fieldReadsAndWrites() {
+void TestDataset::fieldReadsAndWrites()
+{
     QFETCH(QString, field);
     QFETCH(int, row);
     QFETCH(QString, text);
@@ -478,7 +508,8 @@ void TestDataset::fieldReadsAndWrites() {
     QCOMPARE(f->isNull(), text.isEmpty());
 }
 
-void TestDataset::dateAndTimeFieldsKeepTheirPart() {
+void TestDataset::dateAndTimeFieldsKeepTheirPart()
+{
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->edit();
@@ -496,7 +527,8 @@ void TestDataset::dateAndTimeFieldsKeepTheirPart() {
     QCOMPARE(dataset->fieldByName(u"at"_s)->asTime(), QTime(14, 15, 16));
 }
 
-void TestDataset::parametersAreBoundSafely() {
+void TestDataset::parametersAreBoundSafely()
+{
     auto dataset = makeDataset({u"select * from item where name = :name and qty >= :qty"_s});
     dataset->paramByName(u"name"_s)->setAsString(u"x' or '1'='1"_s);
     dataset->paramByName(u"qty"_s)->setAsInteger(0);
@@ -510,7 +542,8 @@ void TestDataset::parametersAreBoundSafely() {
     QVERIFY(!errorOf([&] { dataset->paramByName(u"nope"_s); }).isEmpty());
 }
 
-void TestDataset::changingSqlKeepsParameterValues() {
+void TestDataset::changingSqlKeepsParameterValues()
+{
     auto dataset = makeDataset({u"select * from item where name = :name"_s});
     dataset->paramByName(u"name"_s)->setAsString(u"GAMMA"_s);
     dataset->open();
@@ -528,7 +561,8 @@ void TestDataset::changingSqlKeepsParameterValues() {
     QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"GAMMA"_s);
 }
 
-void TestDataset::executeRunsStatementsWithParameters() {
+void TestDataset::executeRunsStatementsWithParameters()
+{
     Dataset scratch(m_connection.get());
     scratch.setSql({u"update item set groupid = :groupid where groupid = 99"_s});
     scratch.paramByName(u"groupid"_s)->setAsInteger(1);
@@ -544,7 +578,8 @@ void TestDataset::executeRunsStatementsWithParameters() {
     QVERIFY(scratch.fieldByName(u"day"_s)->isRequired());
 }
 
-void TestDataset::failedConnectIsReportedAndRetried() {
+void TestDataset::failedConnectIsReportedAndRetried()
+{
     QTemporaryDir dir;
     ConnectionParams params = m_db->params();
     params.socket = dir.filePath(u"absent.sock"_s);
@@ -562,7 +597,8 @@ void TestDataset::failedConnectIsReportedAndRetried() {
 
 // The server goes away under an open dataset and comes back: the failed post keeps its
 // row pending and succeeds when repeated, and the next command reconnects by itself.
-void TestDataset::lostConnectionLosesNothing() {
+void TestDataset::lostConnectionLosesNothing()
+{
     const QString script = qEnvironmentVariable("ORDIVANE_TEST_SERVER");
     QVERIFY(!script.isEmpty());
     QTemporaryDir dir;

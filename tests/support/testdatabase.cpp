@@ -5,19 +5,22 @@
 #include <pwd.h>
 #include <unistd.h>
 
-QString TestDatabase::socketPath() {
+QString TestDatabase::socketPath()
+{
     const QString socket = qEnvironmentVariable("ORDIVANE_TEST_SOCKET");
     if (socket.isEmpty())
         qFatal("ORDIVANE_TEST_SOCKET is not set: run the tests through CTest");
     return socket;
 }
 
-QString TestDatabase::superuser() {
+QString TestDatabase::superuser()
+{
     const passwd *entry = getpwuid(geteuid());
     return entry ? QString::fromLocal8Bit(entry->pw_name) : qEnvironmentVariable("USER");
 }
 
-TestDatabase::TestDatabase() {
+TestDatabase::TestDatabase()
+{
     m_params.socket = socketPath();
     m_params.user = superuser();
     m_admin.setParams(m_params);
@@ -34,7 +37,8 @@ TestDatabase::TestDatabase() {
     m_admin.setParams(m_params);
 }
 
-TestDatabase::~TestDatabase() {
+TestDatabase::~TestDatabase()
+{
     try {
         m_admin.execute("DROP DATABASE IF EXISTS " + Connection::quoteIdentifier(name().toUtf8()));
     } catch (...) {
@@ -42,7 +46,8 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-QString TestDatabase::scalar(const QByteArray &sql) {
+QString TestDatabase::scalar(const QByteArray &sql)
+{
     const auto result = m_admin.query(sql);
     if (result->rowCount() == 0)
         return {};
@@ -50,7 +55,8 @@ QString TestDatabase::scalar(const QByteArray &sql) {
     return value.isNull ? QString() : QString::fromUtf8(value.data, value.size);
 }
 
-void TestDatabase::clear() {
+void TestDatabase::clear()
+{
     const auto tables = m_admin.query("SHOW TABLES");
     for (int row = 0; row < tables->rowCount(); ++row) {
         const RawValue table = tables->value(row, 0);

@@ -4,12 +4,14 @@
 #include <QGuiApplication>
 
 BusyCursor::BusyCursor()
-    : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
+    : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+{
     if (m_active)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-BusyCursor::~BusyCursor() {
+BusyCursor::~BusyCursor()
+{
     if (m_active)
         QGuiApplication::restoreOverrideCursor();
 }

@@ -7,25 +7,31 @@
 
 namespace {
 
-bool isConnectionLost(unsigned code) {
+bool isConnectionLost(unsigned code)
+{
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST;
 }
 
 } // namespace
 
 Connection::Connection(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent)
+{
+}
 
-Connection::~Connection() {
+Connection::~Connection()
+{
     close();
 }
 
-void Connection::setParams(const ConnectionParams &params) {
+void Connection::setParams(const ConnectionParams &params)
+{
     close();
     m_params = params;
 }
 
-void Connection::open() {
+void Connection::open()
+{
     if (m_mysql)
         return;
     BusyCursor busy;
@@ -59,7 +65,8 @@ void Connection::open() {
     emit opened();
 }
 
-void Connection::close() {
+void Connection::close()
+{
     if (!m_mysql)
         return;
     mysql_close(m_mysql);
@@ -67,14 +74,16 @@ void Connection::close() {
     emit closed();
 }
 
-void Connection::fail() {
+void Connection::fail()
+{
     const DatabaseError error(QString::fromUtf8(mysql_error(m_mysql)), mysql_errno(m_mysql));
     if (isConnectionLost(error.serverCode()))
         close(); // the next command connects afresh
     throw error;
 }
 
-void Connection::reconnectIfLost() {
+void Connection::reconnectIfLost()
+{
     if (m_mysql && mysql_ping(m_mysql) != 0) {
         if (!isConnectionLost(mysql_errno(m_mysql)))
             fail();
@@ -83,7 +92,8 @@ void Connection::reconnectIfLost() {
     open();
 }
 
-void Connection::run(const QByteArray &sql, Repeat repeat) {
+void Connection::run(const QByteArray &sql, Repeat repeat)
+{
     if (repeat == Repeat::Never)
         reconnectIfLost();
     else
@@ -99,7 +109,8 @@ void Connection::run(const QByteArray &sql, Repeat repeat) {
     fail();
 }
 
-quint64 Connection::execute(const QByteArray &sql) {
+quint64 Connection::execute(const QByteArray &sql)
+{
     BusyCursor busy;
     run(sql, Repeat::Never);
     if (MYSQL_RES *result = mysql_store_result(m_mysql))
@@ -109,7 +120,8 @@ quint64 Connection::execute(const QByteArray &sql) {
     return mysql_affected_rows(m_mysql);
 }
 
-std::unique_ptr<ResultSet> Connection::query(const QByteArray &sql) {
+std::unique_ptr<ResultSet> Connection::query(const QByteArray &sql)
+{
     BusyCursor busy;
     run(sql, Repeat::Safe);
     MYSQL_RES *result = mysql_store_result(m_mysql);
@@ -121,11 +133,13 @@ std::unique_ptr<ResultSet> Connection::query(const QByteArray &sql) {
     return std::make_unique<ResultSet>(result);
 }
 
-quint64 Connection::lastInsertId() const {
+quint64 Connection::lastInsertId() const
+{
     return m_mysql ? mysql_insert_id(m_mysql) : 0;
 }
 
-QByteArray Connection::quote(QByteArrayView utf8Text) {
+QByteArray Connection::quote(QByteArrayView utf8Text)
+{
     open();
     QByteArray literal(utf8Text.size() * 2 + 2, Qt::Uninitialized);
     literal[0] = '\'';
@@ -136,7 +150,8 @@ QByteArray Connection::quote(QByteArrayView utf8Text) {
     return literal;
 }
 
-QByteArray Connection::quoteIdentifier(QByteArrayView name) {
+QByteArray Connection::quoteIdentifier(QByteArrayView name)
+{
     QByteArray quoted = name.toByteArray();
     quoted.replace('`', "``");
     return '`' + quoted + '`';

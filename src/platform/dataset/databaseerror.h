@@ -10,7 +10,9 @@ public:
     explicit DatabaseError(const QString &message, unsigned serverCode = 0)
         : std::runtime_error(message.toStdString())
         , m_message(message)
-        , m_serverCode(serverCode) {}
+        , m_serverCode(serverCode)
+    {
+    }
 
     QString message() const { return m_message; }
     // The client library's or server's error number; 0 for the layer's own errors.

@@ -6,7 +6,8 @@
 
 namespace {
 
-FieldType fieldTypeOf(const ColumnInfo &column) {
+FieldType fieldTypeOf(const ColumnInfo &column)
+{
     switch (column.type) {
     case MYSQL_TYPE_TINY:
     case MYSQL_TYPE_SHORT:
@@ -40,7 +41,8 @@ FieldType fieldTypeOf(const ColumnInfo &column) {
 }
 
 // A field definition for a column when the application declared none.
-FieldDef fieldDefOf(const ColumnInfo &column) {
+FieldDef fieldDefOf(const ColumnInfo &column)
+{
     constexpr unsigned binaryCharset = 63;
     constexpr unsigned utf8mb4MaxBytes = 4;
     FieldDef def;
@@ -55,7 +57,8 @@ FieldDef fieldDefOf(const ColumnInfo &column) {
     return def;
 }
 
-DatabaseError closedError() {
+DatabaseError closedError()
+{
     return DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
@@ -63,11 +66,14 @@ DatabaseError closedError() {
 
 Dataset::Dataset(Connection *connection, QObject *parent)
     : QObject(parent)
-    , m_connection(connection) {}
+    , m_connection(connection)
+{
+}
 
 Dataset::~Dataset() = default;
 
-void Dataset::setSql(const QStringList &lines) {
+void Dataset::setSql(const QStringList &lines)
+{
     close();
     m_sqlLines = lines;
     std::vector<std::unique_ptr<Parameter>> parameters;
@@ -86,7 +92,8 @@ void Dataset::setSql(const QStringList &lines) {
     m_parameters = std::move(parameters);
 }
 
-Parameter *Dataset::paramByName(const QString &name) const {
+Parameter *Dataset::paramByName(const QString &name) const
+{
     for (const auto &parameter : m_parameters) {
         if (parameter->name().compare(name, Qt::CaseInsensitive) == 0)
             return parameter.get();
@@ -94,13 +101,15 @@ Parameter *Dataset::paramByName(const QString &name) const {
     throw DatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(objectName(), name));
 }
 
-Field *Dataset::addField(const FieldDef &def) {
+Field *Dataset::addField(const FieldDef &def)
+{
     m_persistentFields = true;
     m_fields.push_back(std::make_unique<Field>(this, fieldCount(), def));
     return m_fields.back().get();
 }
 
-Field *Dataset::findField(const QString &name) const {
+Field *Dataset::findField(const QString &name) const
+{
     for (const auto &field : m_fields) {
         if (field->name().compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
@@ -108,13 +117,15 @@ Field *Dataset::findField(const QString &name) const {
     return nullptr;
 }
 
-Field *Dataset::fieldByName(const QString &name) const {
+Field *Dataset::fieldByName(const QString &name) const
+{
     if (Field *field = findField(name))
         return field;
     throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
 }
 
-Field *Dataset::keyField() const {
+Field *Dataset::keyField() const
+{
     for (const auto &field : m_fields) {
         if (field->isKey())
             return field.get();
@@ -122,21 +133,25 @@ Field *Dataset::keyField() const {
     return nullptr;
 }
 
-void Dataset::checkActive() const {
+void Dataset::checkActive() const
+{
     if (!isActive())
         throw closedError();
 }
 
-void Dataset::checkEditing() const {
+void Dataset::checkEditing() const
+{
     if (!isEditing())
         throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
 }
 
-bool Dataset::isEmpty() const {
+bool Dataset::isEmpty() const
+{
     return m_rows.empty();
 }
 
-QByteArray Dataset::boundSql() const {
+QByteArray Dataset::boundSql() const
+{
     const QString text = sql();
     QByteArray bound;
     qsizetype from = 0;
@@ -172,7 +187,8 @@ QByteArray Dataset::boundSql() const {
     return bound;
 }
 
-void Dataset::bindFields() {
+void Dataset::bindFields()
+{
     if (!m_persistentFields) {
         m_fields.clear();
         for (int c = 0; c < m_result->columnCount(); ++c)
@@ -196,7 +212,8 @@ void Dataset::bindFields() {
     }
 }
 
-void Dataset::load() {
+void Dataset::load()
+{
     std::unique_ptr<ResultSet> previous = std::move(m_result);
     m_result = m_connection->query(boundSql());
     try {
@@ -211,7 +228,8 @@ void Dataset::load() {
         m_rows[size_t(i)].stored = i;
 }
 
-void Dataset::open() {
+void Dataset::open()
+{
     if (isActive())
         return;
     load();
@@ -222,7 +240,8 @@ void Dataset::open() {
     emit currentRowChanged(m_current);
 }
 
-void Dataset::close() {
+void Dataset::close()
+{
     if (!isActive())
         return;
     endPending();
@@ -235,11 +254,13 @@ void Dataset::close() {
     emit currentRowChanged(m_current);
 }
 
-quint64 Dataset::execute() {
+quint64 Dataset::execute()
+{
     return m_connection->execute(boundSql());
 }
 
-RawValue Dataset::rawValue(int row, int fieldIndex) const {
+RawValue Dataset::rawValue(int row, int fieldIndex) const
+{
     const std::optional<QByteArray> *value = nullptr;
     if (isEditing() && row == m_current) {
         value = &m_pending[size_t(fieldIndex)];
@@ -256,7 +277,8 @@ RawValue Dataset::rawValue(int row, int fieldIndex) const {
     return {(*value)->constData(), (*value)->size(), false};
 }
 
-Dataset::Values Dataset::rowValues(int row) const {
+Dataset::Values Dataset::rowValues(int row) const
+{
     Values values(m_fields.size());
     for (int f = 0; f < fieldCount(); ++f) {
         const RawValue raw = rawValue(row, f);
@@ -266,34 +288,39 @@ Dataset::Values Dataset::rowValues(int row) const {
     return values;
 }
 
-void Dataset::setState(State state) {
+void Dataset::setState(State state)
+{
     if (m_state == state)
         return;
     m_state = state;
     emit stateChanged(state);
 }
 
-void Dataset::setCurrent(int row) {
+void Dataset::setCurrent(int row)
+{
     if (m_current == row)
         return;
     m_current = row;
     emit currentRowChanged(row);
 }
 
-void Dataset::beginPending(State state, int row) {
+void Dataset::beginPending(State state, int row)
+{
     m_pending = state == State::Edit ? rowValues(row) : Values(m_fields.size());
     m_assigned.assign(m_fields.size(), false);
     m_modified = false;
     setState(state);
 }
 
-void Dataset::endPending() {
+void Dataset::endPending()
+{
     m_pending.clear();
     m_assigned.clear();
     m_modified = false;
 }
 
-void Dataset::leavePending() {
+void Dataset::leavePending()
+{
     if (!isEditing())
         return;
     emit pendingValuesRequested();
@@ -303,23 +330,28 @@ void Dataset::leavePending() {
         cancel();
 }
 
-void Dataset::first() {
+void Dataset::first()
+{
     moveTo(0);
 }
 
-void Dataset::last() {
+void Dataset::last()
+{
     moveTo(rowCount() - 1);
 }
 
-void Dataset::next() {
+void Dataset::next()
+{
     moveTo(m_current + 1);
 }
 
-void Dataset::prior() {
+void Dataset::prior()
+{
     moveTo(m_current - 1);
 }
 
-void Dataset::moveTo(int row) {
+void Dataset::moveTo(int row)
+{
     checkActive();
     row = std::clamp(row, 0, rowCount() - 1);
     if (row == m_current)
@@ -330,7 +362,8 @@ void Dataset::moveTo(int row) {
     setCurrent(std::clamp(row, 0, rowCount() - 1));
 }
 
-bool Dataset::locate(const QString &fieldName, const QVariant &value) {
+bool Dataset::locate(const QString &fieldName, const QVariant &value)
+{
     checkActive();
     const Field *field = fieldByName(fieldName);
     const QString wanted = value.toString();
@@ -344,7 +377,8 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value) {
     return false;
 }
 
-void Dataset::append() {
+void Dataset::append()
+{
     checkActive();
     leavePending();
     const int position = rowCount();
@@ -356,7 +390,8 @@ void Dataset::append() {
     emit currentRowChanged(position);
 }
 
-void Dataset::insert() {
+void Dataset::insert()
+{
     checkActive();
     leavePending();
     const int position = std::max(m_current, 0);
@@ -368,7 +403,8 @@ void Dataset::insert() {
     emit currentRowChanged(position);
 }
 
-void Dataset::edit() {
+void Dataset::edit()
+{
     checkActive();
     if (isEditing())
         return;
@@ -379,7 +415,8 @@ void Dataset::edit() {
     beginPending(State::Edit, m_current);
 }
 
-void Dataset::writeField(int fieldIndex, std::optional<QByteArray> raw) {
+void Dataset::writeField(int fieldIndex, std::optional<QByteArray> raw)
+{
     checkActive();
     checkEditing();
     Field *target = field(fieldIndex);
@@ -392,15 +429,18 @@ void Dataset::writeField(int fieldIndex, std::optional<QByteArray> raw) {
     emit fieldChanged(target);
 }
 
-QByteArray Dataset::literal(const std::optional<QByteArray> &raw) {
+QByteArray Dataset::literal(const std::optional<QByteArray> &raw)
+{
     return raw ? m_connection->quote(QByteArrayView(*raw)) : QByteArray("NULL");
 }
 
-QByteArray Dataset::columnName(int fieldIndex) const {
+QByteArray Dataset::columnName(int fieldIndex) const
+{
     return Connection::quoteIdentifier(m_fieldOrgName[size_t(fieldIndex)]);
 }
 
-QByteArray Dataset::keyCondition() {
+QByteArray Dataset::keyCondition()
+{
     const Field *key = keyField();
     if (!key || m_fieldOrgName[size_t(key->index())].isEmpty())
         throw DatabaseError(QStringLiteral("%1: no key field of table '%2' to write by")
@@ -410,7 +450,8 @@ QByteArray Dataset::keyCondition() {
            literal(value.isNull ? std::nullopt : std::optional(value.view().toByteArray()));
 }
 
-void Dataset::postUpdate() {
+void Dataset::postUpdate()
+{
     QByteArray assignments;
     for (int f = 0; f < fieldCount(); ++f) {
         if (!m_assigned[size_t(f)])
@@ -428,7 +469,8 @@ void Dataset::postUpdate() {
             QStringLiteral("Record not found: it may have been deleted by another user"));
 }
 
-void Dataset::postInsert() {
+void Dataset::postInsert()
+{
     QByteArray columns;
     QByteArray values;
     for (int f = 0; f < fieldCount(); ++f) {
@@ -447,7 +489,8 @@ void Dataset::postInsert() {
         m_pending[size_t(key->index())] = QByteArray::number(m_connection->lastInsertId());
 }
 
-void Dataset::post() {
+void Dataset::post()
+{
     checkActive();
     if (!isEditing())
         return;
@@ -470,7 +513,8 @@ void Dataset::post() {
     emit rowChanged(m_current);
 }
 
-void Dataset::dropInsertedRow() {
+void Dataset::dropInsertedRow()
+{
     const int row = m_current;
     m_rows.erase(m_rows.begin() + row);
     m_current = std::clamp(m_returnRow, m_rows.empty() ? -1 : 0, rowCount() - 1);
@@ -478,7 +522,8 @@ void Dataset::dropInsertedRow() {
     emit currentRowChanged(m_current);
 }
 
-void Dataset::cancel() {
+void Dataset::cancel()
+{
     checkActive();
     if (!isEditing())
         return;
@@ -491,7 +536,8 @@ void Dataset::cancel() {
         emit rowChanged(m_current);
 }
 
-void Dataset::remove() {
+void Dataset::remove()
+{
     checkActive();
     if (m_state == State::Insert) {
         cancel();
@@ -509,7 +555,8 @@ void Dataset::remove() {
     emit currentRowChanged(m_current);
 }
 
-void Dataset::refresh() {
+void Dataset::refresh()
+{
     checkActive();
     leavePending();
     const Field *key = keyField();

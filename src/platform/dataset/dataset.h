@@ -17,7 +17,9 @@ class Connection;
 class Parameter {
 public:
     explicit Parameter(QString name)
-        : m_name(std::move(name)) {}
+        : m_name(std::move(name))
+    {
+    }
     const QString &name() const { return m_name; }
     const QVariant &value() const { return m_value; }
     void setValue(const QVariant &value) { m_value = value; }

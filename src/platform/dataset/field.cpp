@@ -11,20 +11,23 @@ namespace {
 QString s_dateFormat;
 QString s_timeFormat;
 
-const QString &dateFormat() {
+const QString &dateFormat()
+{
     if (s_dateFormat.isEmpty())
         s_dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
     return s_dateFormat;
 }
 
-const QString &timeFormat() {
+const QString &timeFormat()
+{
     if (s_timeFormat.isEmpty())
         s_timeFormat = QStringLiteral("HH:mm:ss");
     return s_timeFormat;
 }
 
 // The server's text forms are fixed-width, so they are read digit by digit.
-int digits(QByteArrayView text, qsizetype from, qsizetype count, bool &ok) {
+int digits(QByteArrayView text, qsizetype from, qsizetype count, bool &ok)
+{
     int value = 0;
     for (qsizetype i = from; i < from + count; ++i) {
         if (i >= text.size() || text[i] < '0' || text[i] > '9') {
@@ -36,27 +39,32 @@ int digits(QByteArrayView text, qsizetype from, qsizetype count, bool &ok) {
     return value;
 }
 
-QDate parseServerDate(QByteArrayView text) {
+QDate parseServerDate(QByteArrayView text)
+{
     bool ok = true;
     const QDate date(digits(text, 0, 4, ok), digits(text, 5, 2, ok), digits(text, 8, 2, ok));
     return ok ? date : QDate(); // "0000-00-00" is no date
 }
 
-QTime parseServerTime(QByteArrayView text) {
+QTime parseServerTime(QByteArrayView text)
+{
     bool ok = true;
     const QTime time(digits(text, 0, 2, ok), digits(text, 3, 2, ok), digits(text, 6, 2, ok));
     return ok ? time : QTime();
 }
 
-QByteArray serverText(const QDate &date) {
+QByteArray serverText(const QDate &date)
+{
     return date.toString(Qt::ISODate).toLatin1();
 }
 
-QByteArray serverText(const QTime &time) {
+QByteArray serverText(const QTime &time)
+{
     return time.toString(u"HH:mm:ss").toLatin1();
 }
 
-DatabaseError invalidValue(const QString &text, const char *kind) {
+DatabaseError invalidValue(const QString &text, const char *kind)
+{
     return DatabaseError(
         QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1StringView(kind)));
 }
@@ -66,37 +74,44 @@ DatabaseError invalidValue(const QString &text, const char *kind) {
 Field::Field(Dataset *dataset, int index, FieldDef def)
     : m_dataset(dataset)
     , m_index(index)
-    , m_def(std::move(def)) {
+    , m_def(std::move(def))
+{
     if (m_def.key)
         m_def.readOnly = true;
 }
 
-bool Field::isNumeric() const {
+bool Field::isNumeric() const
+{
     return m_def.type == FieldType::Integer || m_def.type == FieldType::Decimal ||
            m_def.type == FieldType::Float;
 }
 
-Qt::Alignment Field::alignment() const {
+Qt::Alignment Field::alignment() const
+{
     if (m_def.alignment)
         return m_def.alignment;
     return isNumeric() ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-bool Field::isWritable() const {
+bool Field::isWritable() const
+{
     return m_writable && !m_def.readOnly;
 }
 
-int Field::currentRow() const {
+int Field::currentRow() const
+{
     return m_dataset->currentRow();
 }
 
-RawValue Field::rawAt(int row) const {
+RawValue Field::rawAt(int row) const
+{
     if (row < 0)
         return {};
     return m_dataset->rawValue(row, m_index);
 }
 
-QString Field::asStringAt(int row) const {
+QString Field::asStringAt(int row) const
+{
     const RawValue raw = rawAt(row);
     if (raw.isNull)
         return {};
@@ -118,7 +133,8 @@ QString Field::asStringAt(int row) const {
     }
 }
 
-int Field::asIntegerAt(int row) const {
+int Field::asIntegerAt(int row) const
+{
     const RawValue raw = rawAt(row);
     if (raw.isNull || m_def.type == FieldType::Date || m_def.type == FieldType::Time ||
         m_def.type == FieldType::DateTime)
@@ -131,12 +147,14 @@ int Field::asIntegerAt(int row) const {
     return value;
 }
 
-double Field::asFloatAt(int row) const {
+double Field::asFloatAt(int row) const
+{
     const RawValue raw = rawAt(row);
     return raw.isNull ? 0.0 : raw.view().toDouble();
 }
 
-QDateTime Field::asDateTimeAt(int row) const {
+QDateTime Field::asDateTimeAt(int row) const
+{
     const RawValue raw = rawAt(row);
     if (raw.isNull)
         return {};
@@ -151,7 +169,8 @@ QDateTime Field::asDateTimeAt(int row) const {
     }
 }
 
-QVariant Field::valueAt(int row) const {
+QVariant Field::valueAt(int row) const
+{
     const RawValue raw = rawAt(row);
     if (raw.isNull)
         return {};
@@ -175,15 +194,18 @@ QVariant Field::valueAt(int row) const {
     return QString::fromUtf8(raw.data, raw.size);
 }
 
-void Field::write(std::optional<QByteArray> raw) {
+void Field::write(std::optional<QByteArray> raw)
+{
     m_dataset->writeField(m_index, std::move(raw));
 }
 
-void Field::clear() {
+void Field::clear()
+{
     write(std::nullopt);
 }
 
-void Field::setAsString(const QString &text) {
+void Field::setAsString(const QString &text)
+{
     switch (m_def.type) {
     case FieldType::String:
     case FieldType::Blob:
@@ -249,7 +271,8 @@ void Field::setAsString(const QString &text) {
     }
 }
 
-void Field::setAsInteger(qint64 value) {
+void Field::setAsInteger(qint64 value)
+{
     if (m_def.type == FieldType::Date || m_def.type == FieldType::Time ||
         m_def.type == FieldType::DateTime)
         throw invalidValue(QString::number(value), "date and time");
@@ -260,7 +283,8 @@ void Field::setAsInteger(qint64 value) {
         write(text);
 }
 
-void Field::setAsFloat(double value) {
+void Field::setAsFloat(double value)
+{
     if (m_def.type == FieldType::Integer) {
         setAsInteger(qRound64(value));
         return;
@@ -268,7 +292,8 @@ void Field::setAsFloat(double value) {
     write(QByteArray::number(value, 'g', 17));
 }
 
-QByteArray Field::storedText(const QDateTime &value) const {
+QByteArray Field::storedText(const QDateTime &value) const
+{
     switch (m_def.type) {
     case FieldType::Date:
         return serverText(value.date());
@@ -279,7 +304,8 @@ QByteArray Field::storedText(const QDateTime &value) const {
     }
 }
 
-void Field::setAsDateTime(const QDateTime &value) {
+void Field::setAsDateTime(const QDateTime &value)
+{
     if (!value.isValid() && !(m_def.type == FieldType::Time && value.time().isValid())) {
         clear();
         return;
@@ -292,7 +318,8 @@ void Field::setAsDateTime(const QDateTime &value) {
     write(storedText(value));
 }
 
-void Field::setAsDate(const QDate &date) {
+void Field::setAsDate(const QDate &date)
+{
     if (!date.isValid()) {
         clear();
         return;
@@ -300,7 +327,8 @@ void Field::setAsDate(const QDate &date) {
     setAsDateTime(QDateTime(date, QTime(0, 0)));
 }
 
-void Field::setAsTime(const QTime &time) {
+void Field::setAsTime(const QTime &time)
+{
     if (!time.isValid()) {
         clear();
         return;
@@ -311,7 +339,8 @@ void Field::setAsTime(const QTime &time) {
         setAsDateTime(QDateTime(QDate(1899, 12, 30), time));
 }
 
-void Field::setValue(const QVariant &value) {
+void Field::setValue(const QVariant &value)
+{
     if (value.isNull()) {
         clear();
         return;
@@ -342,7 +371,8 @@ void Field::setValue(const QVariant &value) {
     }
 }
 
-void Field::setDisplayFormats(const QString &date, const QString &time) {
+void Field::setDisplayFormats(const QString &date, const QString &time)
+{
     s_dateFormat = date;
     s_timeFormat = time;
 }

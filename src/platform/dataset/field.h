@@ -40,7 +40,8 @@ public:
     const QString &name() const { return m_def.name; }
     FieldType type() const { return m_def.type; }
     int size() const { return m_def.size; }
-    QString displayLabel() const {
+    QString displayLabel() const
+    {
         return m_def.displayLabel.isEmpty() ? m_def.name : m_def.displayLabel;
     }
     const QString &editMask() const { return m_def.editMask; }

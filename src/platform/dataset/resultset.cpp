@@ -1,7 +1,8 @@
 #include "resultset.h"
 
 ResultSet::ResultSet(MYSQL_RES *result)
-    : m_result(result) {
+    : m_result(result)
+{
     const unsigned count = mysql_num_fields(result);
     const MYSQL_FIELD *fields = mysql_fetch_fields(result);
     m_columns.reserve(count);
@@ -21,11 +22,13 @@ ResultSet::ResultSet(MYSQL_RES *result)
     }
 }
 
-ResultSet::~ResultSet() {
+ResultSet::~ResultSet()
+{
     mysql_free_result(m_result);
 }
 
-int ResultSet::columnIndex(QByteArrayView name) const {
+int ResultSet::columnIndex(QByteArrayView name) const
+{
     for (size_t i = 0; i < m_columns.size(); ++i) {
         if (QByteArrayView(m_columns[i].name).compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
@@ -33,7 +36,8 @@ int ResultSet::columnIndex(QByteArrayView name) const {
     return -1;
 }
 
-void ResultSet::seek(int row) const {
+void ResultSet::seek(int row) const
+{
     if (row == m_cachedRow)
         return;
     mysql_row_seek(m_result, m_rows[size_t(row)]);
@@ -42,7 +46,8 @@ void ResultSet::seek(int row) const {
     m_cachedRow = row;
 }
 
-RawValue ResultSet::value(int row, int column) const {
+RawValue ResultSet::value(int row, int column) const
+{
     seek(row);
     const char *data = m_cachedValues[column];
     if (!data)

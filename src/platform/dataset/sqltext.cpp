@@ -3,11 +3,13 @@
 namespace SqlText {
 namespace {
 
-bool isIdentifierStart(QChar c) {
+bool isIdentifierStart(QChar c)
+{
     return c.isLetter() || c == u'_';
 }
 
-bool isIdentifierPart(QChar c) {
+bool isIdentifierPart(QChar c)
+{
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
@@ -16,17 +18,21 @@ bool isIdentifierPart(QChar c) {
 class Scanner {
 public:
     explicit Scanner(QStringView sql)
-        : m_sql(sql) {}
+        : m_sql(sql)
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_sql.size(); }
     qsizetype position() const { return m_pos; }
-    QChar peek(qsizetype ahead = 0) const {
+    QChar peek(qsizetype ahead = 0) const
+    {
         const qsizetype at = m_pos + ahead;
         return at < m_sql.size() ? m_sql[at] : QChar();
     }
 
     // Skips whitespace, comments and string literals; stops at the next code character.
-    void skipNonCode() {
+    void skipNonCode()
+    {
         while (!atEnd()) {
             const QChar c = peek();
             if (c.isSpace()) {
@@ -46,7 +52,8 @@ public:
     }
 
     // Reads an identifier, plain or in backquotes, and answers it unquoted.
-    QString readIdentifier() {
+    QString readIdentifier()
+    {
         if (peek() == u'`') {
             QString name;
             ++m_pos;
@@ -72,7 +79,8 @@ public:
     void advance() { ++m_pos; }
 
 private:
-    void skipQuoted(QChar quote) {
+    void skipQuoted(QChar quote)
+    {
         ++m_pos;
         while (!atEnd()) {
             const QChar c = peek();
@@ -95,7 +103,8 @@ private:
 
 } // namespace
 
-QList<ParameterRef> parameters(QStringView sql) {
+QList<ParameterRef> parameters(QStringView sql)
+{
     QList<ParameterRef> found;
     Scanner scanner(sql);
     for (scanner.skipNonCode(); !scanner.atEnd(); scanner.skipNonCode()) {
@@ -119,7 +128,8 @@ QList<ParameterRef> parameters(QStringView sql) {
     return found;
 }
 
-QString firstFromTable(QStringView sql) {
+QString firstFromTable(QStringView sql)
+{
     Scanner scanner(sql);
     int depth = 0;
     for (scanner.skipNonCode(); !scanner.atEnd(); scanner.skipNonCode()) {

@@ -10,27 +10,32 @@ namespace {
 
 QString s_title;
 
-QWidget *dialogParent(QWidget *parent) {
+QWidget *dialogParent(QWidget *parent)
+{
     return parent ? parent : QApplication::activeWindow();
 }
 
 } // namespace
 
-void setApplicationTitle(const QString &title) {
+void setApplicationTitle(const QString &title)
+{
     s_title = title;
 }
 
-QString applicationTitle() {
+QString applicationTitle()
+{
     return s_title.isEmpty() ? QApplication::applicationName() : s_title;
 }
 
-void showInformation(const QString &text, QWidget *parent) {
+void showInformation(const QString &text, QWidget *parent)
+{
     QMessageBox box(QMessageBox::Information, applicationTitle(), text, QMessageBox::Ok,
                     dialogParent(parent));
     box.exec();
 }
 
-void showError(const std::exception &error, QWidget *parent) {
+void showError(const std::exception &error, QWidget *parent)
+{
     const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);
     const QString text =
         databaseError ? databaseError->message() : QString::fromLocal8Bit(error.what());
