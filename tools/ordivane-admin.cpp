@@ -1,1 +1,150 @@
-int main() { return 0; }
+// ordivane-admin: sets up and administers Ordivane's database from the command line, on
+// the database that the user's settings name (the same settings the application reads).
+//
+// Exit codes: 0 done, 1 the command failed or refused, 2 the command line was wrong.
+
+#include "connection.h"
+#include "databaseerror.h"
+#include "demodata.h"
+#include "localserver.h"
+#include "schema.h"
+#include "settings.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <optional>
+
+namespace {
+
+const int exitFailed = 1;
+const int exitUsage = 2;
+
+const auto usageText = QStringLiteral(
+    "Uso: ordivane-admin <comando>\n"
+    "\n"
+    "Prepara o banco de dados do Ordivane indicado no arquivo de configurações\n"
+    "$XDG_CONFIG_HOME/Ordivane/Ordivane.conf (grupo Database). Sem Server configurado,\n"
+    "usa o servidor MariaDB local do Ordivane, iniciando-o se preciso.\n"
+    "\n"
+    "Comandos:\n"
+    "  init    cria o esquema do banco ou o atualiza para a versão atual (pode ser repetido)\n"
+    "  demo    cria o esquema e carrega dados de demonstração num banco vazio\n"
+    "\n"
+    "Opções:\n"
+    "  -h, --help   mostra esta ajuda\n");
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usageError(const QString &problem)
+{
+    err() << "ordivane-admin: " << problem << '\n'
+          << "Use \"ordivane-admin --help\" para ver os comandos.\n";
+    return exitUsage;
+}
+
+// The configured database, reachable and migrated, for one run of the tool. Without a
+// configured server the local server is started, or found running, and stopped again at
+// the end unless an application still uses it.
+class PreparedDatabase {
+public:
+    explicit PreparedDatabase(const DatabaseSettings &settings)
+    {
+        if (settings.usesLocalServer()) {
+            m_localServer.emplace(LocalServer::defaultFolder());
+            m_connection.setParams(m_localServer->start(settings)); // migrates too
+        } else {
+            m_connection.setParams(settings.connectionParams());
+            Schema::migrate(m_connection);
+        }
+    }
+    ~PreparedDatabase()
+    {
+        m_connection.close();
+        if (m_localServer)
+            m_localServer->stopIfLastClient();
+    }
+    PreparedDatabase(const PreparedDatabase &) = delete;
+    PreparedDatabase &operator=(const PreparedDatabase &) = delete;
+
+    Connection &connection() { return m_connection; }
+
+private:
+    std::optional<LocalServer> m_localServer;
+    Connection m_connection;
+};
+
+int runInit(const DatabaseSettings &settings)
+{
+    PreparedDatabase database(settings);
+    out() << "Banco de dados " << settings.name << " pronto: esquema na versão "
+          << Schema::currentVersion(database.connection()) << ".\n";
+    return 0;
+}
+
+int runDemo(const DatabaseSettings &settings)
+{
+    PreparedDatabase database(settings);
+    if (!DemoData::isEmpty(database.connection())) {
+        err() << "ordivane-admin: o banco de dados " << settings.name
+              << " já contém dados; os dados de demonstração só são carregados num banco vazio.\n";
+        return exitFailed;
+    }
+    DemoData::load(database.connection());
+    out() << "Dados de demonstração carregados no banco de dados " << settings.name << ".\n";
+    return 0;
+}
+
+struct Command {
+    QString name;
+    int (*run)(const DatabaseSettings &settings);
+};
+
+const Command commands[] = {
+    {QStringLiteral("init"), runInit},
+    {QStringLiteral("demo"), runDemo},
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--help"))) {
+        out() << usageText;
+        return 0;
+    }
+    if (arguments.isEmpty())
+        return usageError(QStringLiteral("falta o comando."));
+    for (const QString &argument : std::as_const(arguments)) {
+        if (argument.startsWith(u'-'))
+            return usageError(QStringLiteral("opção desconhecida: %1").arg(argument));
+    }
+    const QString name = arguments.takeFirst();
+    const auto command = std::find_if(std::begin(commands), std::end(commands),
+                                      [&](const Command &each) { return each.name == name; });
+    if (command == std::end(commands))
+        return usageError(QStringLiteral("comando desconhecido: %1").arg(name));
+    if (!arguments.isEmpty())
+        return usageError(QStringLiteral("argumento inesperado: %1").arg(arguments.first()));
+
+    try {
+        return command->run(DatabaseSettings::load());
+    } catch (const LocalServerError &error) {
+        err() << "ordivane-admin: " << error.message() << '\n';
+    } catch (const DatabaseError &error) {
+        err() << "ordivane-admin: " << error.message() << '\n';
+    }
+    return exitFailed;
+}
