@@ -1,1 +1,139 @@
 #pragma once
+
+#include "connection.h"
+#include "dataset.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The session: the user name and user type of the successful login; empty until then.
+inline QString usuariologado;
+inline QString tipousuariologado;
+
+// The data module: the one connection and every dataset of the application, each with its
+// persistent fields. Screens own no data; they bind to these datasets and call them
+// directly, and a dataset keeps the SQL, parameters, row and state its last user left.
+//
+// The connection is auto-commit (every post, delete and statement is durable at once) and
+// shows the busy cursor while a command runs, so no transaction or cursor object is kept
+// beside it.
+class Tdm : public QObject {
+    Q_OBJECT
+public:
+    // The datasets' SQL at creation. Screens that replace a dataset's SQL restore it from
+    // here.
+    static const QStringList sqlUsuario;
+    static const QStringList sqlClientes;
+    static const QStringList sqlPda;
+    static const QStringList sqlPdaItens;
+    static const QStringList sqlTecnico;
+    static const QStringList sqlProduto;
+    static const QStringList
+        sqlSolicitacoes; // the requests with their client, technician and product
+    static const QStringList sqlEmpresa;
+
+    // Creates every dataset (none is opened) and connects. A failed connect shows the
+    // default error dialog and the data module stays usable: the next open connects again.
+    explicit Tdm(const ConnectionParams &params, QObject *parent = nullptr);
+    ~Tdm() override;
+
+    Connection conexao;
+
+    Dataset *qUsuario = nullptr;
+    Field *qUsuarioidusuario = nullptr;
+    Field *qUsuariousuario = nullptr;
+    Field *qUsuariosenha = nullptr;
+    Field *qUsuariostatus = nullptr;
+    Field *qUsuariodtcadastro = nullptr;
+    Field *qUsuariotipousuario = nullptr;
+    Field *qUsuariosenhahash = nullptr;
+
+    Dataset *qClientes = nullptr;
+    Field *qClientesidcliente = nullptr;
+    Field *qClientesclicodigo = nullptr;
+    Field *qClientesclinome = nullptr;
+    Field *qClientesstatus = nullptr;
+    Field *qClientesdtcadastro = nullptr;
+    Field *qClientestipopessoa = nullptr;
+    Field *qClientescpfcnpj = nullptr;
+    Field *qClientesfone = nullptr;
+
+    Dataset *qPda = nullptr;
+    Field *qPdaidpda = nullptr;
+    Field *qPdaidtecnico = nullptr;
+    Field *qPdadescricaopda = nullptr;
+    Field *qPdastatus = nullptr;
+    Field *qPdadtcadastro = nullptr;
+    Field *qPdadtinicial = nullptr;
+    Field *qPdahrinicial = nullptr;
+    Field *qPdahrfinal = nullptr;
+    Field *qPdadtfinal = nullptr;
+
+    Dataset *qPdaItens = nullptr;
+    Field *qPdaItensidpdaitens = nullptr;
+    Field *qPdaItensidpda = nullptr;
+    Field *qPdaItensdescricao = nullptr;
+    Field *qPdaItensstatus = nullptr;
+    Field *qPdaItensdtinicial = nullptr;
+    Field *qPdaItenshrinicial = nullptr;
+    Field *qPdaItenshrfinal = nullptr;
+    Field *qPdaItensdtfinal = nullptr;
+
+    Dataset *qTecnico = nullptr;
+    Field *qTecnicoidtecnico = nullptr;
+    Field *qTecnicostatus = nullptr;
+    Field *qTecniconome = nullptr;
+    Field *qTecnicosetor = nullptr;
+    Field *qTecnicodtcadastro = nullptr;
+
+    Dataset *qProduto = nullptr;
+    Field *qProdutoidproduto = nullptr;
+    Field *qProdutonome = nullptr;
+    Field *qProdutostatus = nullptr;
+    Field *qProdutodtcadastro = nullptr;
+
+    Dataset *qSolicitacoes = nullptr;
+    Field *qSolicitacoesidsolicitacao = nullptr;
+    Field *qSolicitacoesidcliente = nullptr;
+    Field *qSolicitacoesidproduto = nullptr;
+    Field *qSolicitacoesidtecnico = nullptr;
+    Field *qSolicitacoestipo = nullptr;
+    Field *qSolicitacoesstatus = nullptr;
+    Field *qSolicitacoesdtcadastro = nullptr;
+    Field *qSolicitacoesdtinicial = nullptr;
+    Field *qSolicitacoeshrinicial = nullptr;
+    Field *qSolicitacoesdtconclusao = nullptr;
+    Field *qSolicitacoeshrconclusao = nullptr;
+    Field *qSolicitacoessolicitacao = nullptr;
+    Field *qSolicitacoessolucao = nullptr;
+    Field *qSolicitacoesnomecliente = nullptr; // derived from the joined tables: read-only
+    Field *qSolicitacoesnometecnico = nullptr;
+    Field *qSolicitacoesnomeproduto = nullptr;
+    Field *qSolicitacoescpfcnpjcli = nullptr;
+    Field *qSolicitacoesfonecli = nullptr;
+    Field *qSolicitacoesprevdtinicial = nullptr;
+    Field *qSolicitacoesprevhrinicial = nullptr;
+    Field *qSolicitacoesprevdtfinal = nullptr;
+    Field *qSolicitacoesprevhrfinal = nullptr;
+    Field *qSolicitacoestempoprevisao = nullptr;
+
+    // Scratch queries without SQL or fields of their own: a user sets the statement.
+    Dataset *qAux02 = nullptr;
+    Dataset *qAux01 = nullptr;
+
+    Dataset *qEmpresa = nullptr;
+    Field *qEmpresaidempresa = nullptr;
+    Field *qEmpresarazaosocial = nullptr;
+    Field *qEmpresacnpj = nullptr;
+    Field *qEmpresadtinicio = nullptr;
+    Field *qEmpresadtcadastro = nullptr;
+    Field *qEmpresastatus = nullptr;
+
+private:
+    void DataModuleCreate();
+    Dataset *createDataset(const QString &name, const QStringList &sql);
+};
+
+// The data module of the run, created first at start-up.
+inline Tdm *dm = nullptr;

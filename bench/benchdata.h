@@ -1,0 +1,26 @@
+#pragma once
+
+#include "connection.h"
+
+#include <QString>
+
+// Data for the benchmarks, on the throwaway server whose socket ORDIVANE_TEST_SOCKET names
+// (./scripts/bench starts one).
+
+// How many rows fillRequests() makes.
+struct RequestVolume {
+    int requests = 100'000;
+    int clients = 1'000;
+    int technicians = 100;
+    int products = 200;
+};
+
+// Connection parameters of the server's superuser on a database `name`, created empty
+// (dropped first if it exists). Throws DatabaseError; exits when the socket is not set.
+ConnectionParams benchDatabase(const QString &name);
+
+// Brings the connection's database to the current schema, empties its tables and fills
+// clients, technicians, products and requests. Every request refers to an existing client,
+// technician and product, and the statuses cycle through the request words and
+// "EM ANDAMENTO". Rows are made by the server from its sequence tables, in a few statements.
+void fillRequests(Connection &connection, const RequestVolume &volume = {});
