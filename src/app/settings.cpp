@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -12,10 +13,17 @@ const auto defaultPassword = QStringLiteral("T8wnkd5@7319");
 
 } // namespace
 
+QString DatabaseSettings::filePath()
+{
+    // Named in full: QSettings(IniFormat, UserScope, "Ordivane", "Ordivane") would pick
+    // the same folder but the extension ".ini".
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Ordivane/Ordivane.conf");
+}
+
 DatabaseSettings DatabaseSettings::load()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Ordivane"),
-                       QStringLiteral("Ordivane"));
+    QSettings settings(filePath(), QSettings::IniFormat);
     return load(settings);
 }
 

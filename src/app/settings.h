@@ -20,6 +20,8 @@ struct DatabaseSettings {
     QString user;
     QString password;
 
+    // `$XDG_CONFIG_HOME/Ordivane/Ordivane.conf`, an INI file.
+    static QString filePath();
     // The user's settings file.
     static DatabaseSettings load();
     // The group `Database` of any settings object (tests use a file of their own).

@@ -1,0 +1,306 @@
+#include "admintool.h"
+#include "connection.h"
+#include "schema.h"
+#include "settings.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArrayList tables = {"usuario", "cliente",      "empresa", "produto",
+                               "tecnico", "solicitacoes", "pda",     "pdaitens"};
+
+} // namespace
+
+// ordivane-admin against a configured server (the fixture's), as on a workstation that
+// shares a database: the tool connects with the configured user and password and never
+// starts a server of its own. The settings file is read here too.
+class TestAdmin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void readsTheSettingsFile_data();
+    void readsTheSettingsFile();
+    void commandLine_data();
+    void commandLine();
+    void initCreatesAndKeepsTheSchema();
+    void demoFillsAnEmptyDatabase();
+    void demoRefusesADatabaseWithRows_data();
+    void demoRefusesADatabaseWithRows();
+    void reportsAFailedConnectionWithoutThePassword();
+
+private:
+    void writeSettings(const QString &password) const;
+    int rowCount(const QByteArray &table);
+    int totalRows();
+
+    QTemporaryDir m_home;
+    const AdminTool m_tool{m_home.filePath(QStringLiteral("config")),
+                           m_home.filePath(QStringLiteral("data"))};
+    TestDatabase m_db;
+    const QString m_user = QStringLiteral("tst_admin_%1").arg(QCoreApplication::applicationPid());
+    const QString m_password = QStringLiteral("Estação'7\\x");
+};
+
+void TestAdmin::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    Connection &admin = m_db.admin();
+    const QByteArray account = admin.quote(m_user) + "@'localhost'";
+    admin.execute("CREATE USER " + account + " IDENTIFIED BY " + admin.quote(m_password));
+    admin.execute("GRANT ALL PRIVILEGES ON " + Connection::quoteIdentifier(m_db.name().toUtf8()) +
+                  ".* TO " + account);
+}
+
+void TestAdmin::init()
+{
+    writeSettings(m_password);
+}
+
+void TestAdmin::cleanupTestCase()
+{
+    m_db.exec("DROP USER IF EXISTS " + m_db.admin().quote(m_user) + "@'localhost'");
+}
+
+void TestAdmin::writeSettings(const QString &password) const
+{
+    // "localhost" with a socket: the client library takes the socket, as the fixture's
+    // server listens on no TCP port.
+    m_tool.writeDatabaseSettings({{QStringLiteral("Server"), QStringLiteral("localhost")},
+                                  {QStringLiteral("Socket"), TestDatabase::socketPath()},
+                                  {QStringLiteral("Name"), m_db.name()},
+                                  {QStringLiteral("User"), m_user},
+                                  {QStringLiteral("Password"), password}});
+}
+
+int TestAdmin::rowCount(const QByteArray &table)
+{
+    return m_db.scalar("SELECT COUNT(*) FROM " + Connection::quoteIdentifier(table)).toInt();
+}
+
+int TestAdmin::totalRows()
+{
+    int total = 0;
+    for (const QByteArray &table : tables)
+        total += rowCount(table);
+    return total;
+}
+
+void TestAdmin::readsTheSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("socket");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+
+    const QString defaultName = QStringLiteral("ordivaneteste");
+    const QString defaultPassword = QStringLiteral("T8wnkd5@7319");
+    QTest::newRow("empty: the local server") << QByteArray() << QString() << 3306 << QString()
+                                             << defaultName << defaultName << defaultPassword;
+    QTest::newRow("shared server")
+        << QByteArray("[Database]\nServer=db.empresa.local\nPort=3307\n"
+                      "Name=ordivane\nUser=estacao01\nPassword=\"x#y;z\"\n")
+        << QStringLiteral("db.empresa.local") << 3307 << QString() << QStringLiteral("ordivane")
+        << QStringLiteral("estacao01") << QStringLiteral("x#y;z");
+    QTest::newRow("socket only") << QByteArray("[Database]\nSocket=/run/mysqld/mysqld.sock\n")
+                                 << QString() << 3306 << QStringLiteral("/run/mysqld/mysqld.sock")
+                                 << defaultName << defaultName << defaultPassword;
+}
+
+void TestAdmin::readsTheSettingsFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, server);
+    QFETCH(int, port);
+    QFETCH(QString, socket);
+    QFETCH(QString, name);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("Ordivane.conf")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(file);
+    ini.close();
+    QSettings settings(ini.fileName(), QSettings::IniFormat);
+
+    const DatabaseSettings loaded = DatabaseSettings::load(settings);
+    QCOMPARE(loaded.usesLocalServer(), server.isEmpty());
+    const ConnectionParams params = loaded.connectionParams();
+    QCOMPARE(params.host, server);
+    QCOMPARE(params.port, port);
+    QCOMPARE(params.socket, socket);
+    QCOMPARE(params.database, name);
+    QCOMPARE(params.user, user);
+    QCOMPARE(params.password, password);
+}
+
+void TestAdmin::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected"); // on standard output for 0, on standard error else
+
+    const QString usage = QStringLiteral("Uso: ordivane-admin <comando>");
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << usage;
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << usage;
+    QTest::newRow("help after a command")
+        << QStringList{QStringLiteral("init"), QStringLiteral("--help")} << 0 << usage;
+    QTest::newRow("no command") << QStringList{} << 2 << QStringLiteral("falta o comando");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("migrate")} << 2
+                                     << QStringLiteral("comando desconhecido: migrate");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("init"), QStringLiteral("-v")}
+                                    << 2 << QStringLiteral("opção desconhecida: -v");
+    QTest::newRow("extra argument") << QStringList{QStringLiteral("demo"), QStringLiteral("já")}
+                                    << 2 << QStringLiteral("argumento inesperado: já");
+}
+
+void TestAdmin::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+
+    const AdminTool::Result result = m_tool.run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(result.output.startsWith(expected), qPrintable(result.output));
+        QVERIFY(result.errors.isEmpty());
+    } else {
+        QVERIFY2(result.errors.contains(expected), qPrintable(result.errors));
+        QVERIFY(result.errors.contains(QStringLiteral("ordivane-admin --help")));
+        QVERIFY(result.output.isEmpty());
+    }
+}
+
+void TestAdmin::initCreatesAndKeepsTheSchema()
+{
+    m_db.clear();
+    const QString done = QStringLiteral("esquema na versão %1").arg(Schema::latestVersion());
+
+    AdminTool::Result result = m_tool.run({QStringLiteral("init")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.output.contains(done), qPrintable(result.output + result.errors));
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                         "DATABASE() AND TABLE_NAME IN ('usuario', 'cliente', 'empresa', "
+                         "'produto', 'tecnico', 'solicitacoes', 'pda', 'pdaitens')"),
+             QStringLiteral("8"));
+    m_db.exec("INSERT INTO cliente (clinome, dtcadastro) VALUES ('CLIENTE MANTIDO', CURDATE())");
+
+    result = m_tool.run({QStringLiteral("init")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.output.contains(done));
+    QCOMPARE(Schema::currentVersion(m_db.admin()), Schema::latestVersion());
+    QCOMPARE(m_db.scalar("SELECT clinome FROM cliente"), QStringLiteral("CLIENTE MANTIDO"));
+    // With a server configured the tool starts no server of its own.
+    QVERIFY(!QDir(m_tool.dataHome + QStringLiteral("/Ordivane")).exists());
+}
+
+void TestAdmin::demoFillsAnEmptyDatabase()
+{
+    m_db.clear();
+    AdminTool::Result result = m_tool.run({QStringLiteral("demo")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors));
+
+    QCOMPARE(rowCount("cliente"), 12);
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(DISTINCT BINARY tipopessoa ORDER BY tipopessoa) "
+                         "FROM cliente"),
+             QStringLiteral("PESSOA FÍSICA,PESSOA JURÍDICA"));
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM cliente WHERE NOT ("
+                         "tipopessoa = 'PESSOA FÍSICA' AND cpfcnpj REGEXP '^[0-9]{11}$' OR "
+                         "tipopessoa = 'PESSOA JURÍDICA' AND cpfcnpj REGEXP '^[0-9]{14}$') "
+                         "OR fone NOT REGEXP '^[0-9]{10,11}$'"),
+             QStringLiteral("0"));
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(DISTINCT setor ORDER BY setor) FROM tecnico"),
+             QStringLiteral("ADMINISTRATIVO,FINANCEIRO,SUPORTE"));
+    QVERIFY(rowCount("produto") > 0);
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(DISTINCT status ORDER BY status) FROM solicitacoes"),
+             QStringLiteral("ABERTA,CANCELADA,ENCERRADA"));
+    // Closed requests carry their solution and conclusion; the others have none.
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM solicitacoes WHERE (status = 'ENCERRADA') <> "
+                         "(solucao IS NOT NULL AND dtconclusao IS NOT NULL)"),
+             QStringLiteral("0"));
+    // Every reference points to a row.
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM solicitacoes s JOIN cliente c USING (idcliente) "
+                         "JOIN produto p USING (idproduto) JOIN tecnico t USING (idtecnico)"),
+             QString::number(rowCount("solicitacoes")));
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM pdaitens i JOIN pda p USING (idpda)"),
+             QString::number(rowCount("pdaitens")));
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM pda p WHERE NOT EXISTS "
+                         "(SELECT 1 FROM pdaitens i WHERE i.idpda = p.idpda)"),
+             QStringLiteral("0"));
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(DISTINCT status ORDER BY status) FROM pdaitens "
+                         "WHERE status IN ('ABERTA', 'ENCERRADA')"),
+             QStringLiteral("ABERTA,ENCERRADA"));
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM pdaitens WHERE (status = 'ENCERRADA') <> "
+                         "(dtfinal IS NOT NULL AND hrfinal IS NOT NULL)"),
+             QStringLiteral("0"));
+
+    const int rowsLoaded = totalRows();
+    result = m_tool.run({QStringLiteral("demo")});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(QStringLiteral("já contém dados")), qPrintable(result.errors));
+    QCOMPARE(totalRows(), rowsLoaded);
+}
+
+void TestAdmin::demoRefusesADatabaseWithRows_data()
+{
+    QTest::addColumn<QByteArray>("insert");
+
+    QTest::newRow("usuario") << QByteArray(
+        "INSERT INTO usuario (usuario, senha) VALUES ('ANA', 1)");
+    QTest::newRow("cliente") << QByteArray(
+        "INSERT INTO cliente (clinome, dtcadastro) VALUES ('X', CURDATE())");
+    QTest::newRow("empresa") << QByteArray("INSERT INTO empresa (razaosocial) VALUES ('X')");
+    QTest::newRow("produto") << QByteArray(
+        "INSERT INTO produto (nome, dtcadastro) VALUES ('X', CURDATE())");
+    QTest::newRow("tecnico") << QByteArray(
+        "INSERT INTO tecnico (nome, dtcadastro) VALUES ('X', CURDATE())");
+    QTest::newRow("solicitacoes") << QByteArray(
+        "INSERT INTO solicitacoes (solicitacao, dtcadastro) VALUES ('X', CURDATE())");
+    QTest::newRow("pda") << QByteArray("INSERT INTO pda (descricaopda) VALUES ('X')");
+    QTest::newRow("pdaitens") << QByteArray(
+        "INSERT INTO pdaitens (idpda, descricao) VALUES (0, 'X')");
+}
+
+void TestAdmin::demoRefusesADatabaseWithRows()
+{
+    QFETCH(QByteArray, insert);
+
+    m_db.clear();
+    QCOMPARE(m_tool.run({QStringLiteral("init")}).exitCode, 0);
+    m_db.exec(insert);
+
+    const AdminTool::Result result = m_tool.run({QStringLiteral("demo")});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(QStringLiteral("já contém dados")), qPrintable(result.errors));
+    QCOMPARE(totalRows(), 1);
+}
+
+void TestAdmin::reportsAFailedConnectionWithoutThePassword()
+{
+    const QString wrongPassword = QStringLiteral("Errada#4711");
+    writeSettings(wrongPassword);
+
+    const AdminTool::Result result = m_tool.run({QStringLiteral("init")});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.startsWith(QStringLiteral("ordivane-admin: Access denied")),
+             qPrintable(result.errors));
+    QVERIFY(!result.errors.contains(wrongPassword));
+    QVERIFY(!result.output.contains(wrongPassword));
+}
+
+QTEST_GUILESS_MAIN(TestAdmin)
+#include "tst_admin.moc"
