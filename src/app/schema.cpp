@@ -18,7 +18,8 @@ const QList<QByteArray> tables = {"usuario", "cliente", "empresa",      "produto
 // columns). CREATE TABLE IF NOT EXISTS adopts a database it made, rows and all. The
 // reference columns are plain integers without foreign keys: a reference may point to no
 // row, and pdaitens.idpda is 0 for an activity whose task is not saved yet.
-QList<QByteArray> earlierLayout() {
+QList<QByteArray> earlierLayout()
+{
     QList<QByteArray> statements = {
         "CREATE TABLE IF NOT EXISTS usuario ("
         " idusuario INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
@@ -106,7 +107,8 @@ QList<QByteArray> earlierLayout() {
 }
 
 // One statement per table, made from a template with %1 for the table's name.
-QList<QByteArray> forEveryTable(const QByteArray &statement) {
+QList<QByteArray> forEveryTable(const QByteArray &statement)
+{
     QList<QByteArray> statements;
     for (const QByteArray &table : tables)
         statements.append(QByteArray(statement).replace("%1", table));
@@ -116,24 +118,28 @@ QList<QByteArray> forEveryTable(const QByteArray &statement) {
 // The status lists offer "EM ANDAMENTO" (12 characters) and the grids colour
 // "EM ATENDIMENTO" (14): a 10-character column silently cut them, so a status filter
 // never found the row again.
-QList<QByteArray> wideStatus() {
+QList<QByteArray> wideStatus()
+{
     return forEveryTable("ALTER TABLE %1 MODIFY status VARCHAR(20) NULL");
 }
 
 // Room for a password hash beside the old numeric password.
-QList<QByteArray> passwordHash() {
+QList<QByteArray> passwordHash()
+{
     return {"ALTER TABLE usuario ADD COLUMN senhahash VARCHAR(255) NULL"};
 }
 
 // Tables of an older server may be latin1; CONVERT re-encodes every row's text, so
 // accented words keep their letters.
-QList<QByteArray> utf8mb4Tables() {
+QList<QByteArray> utf8mb4Tables()
+{
     return forEveryTable(
         "ALTER TABLE %1 CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
 }
 
 // The migrations in order: migration n brings a database to version n.
-QList<QList<QByteArray>> migrations() {
+QList<QList<QByteArray>> migrations()
+{
     return {earlierLayout(), wideStatus(), passwordHash(), utf8mb4Tables()};
 }
 
@@ -143,7 +149,8 @@ const QByteArray versionTable = "schemaversion";
 const QByteArray migrationLock = "'ordivane.schema.migrate'";
 constexpr int migrationLockSeconds = 60;
 
-bool hasVersionTable(Connection &connection) {
+bool hasVersionTable(Connection &connection)
+{
     const auto result = connection.query(
         "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()"
         " AND table_name = " +
@@ -151,7 +158,8 @@ bool hasVersionTable(Connection &connection) {
     return result->value(0, 0).view() != "0";
 }
 
-void recordVersion(Connection &connection, int version) {
+void recordVersion(Connection &connection, int version)
+{
     connection.execute("INSERT INTO " + versionTable + " (version, appliedat) VALUES (" +
                        QByteArray::number(version) + ", NOW())");
 }
@@ -160,14 +168,16 @@ void recordVersion(Connection &connection, int version) {
 class MigrationLock {
 public:
     explicit MigrationLock(Connection &connection)
-        : m_connection(connection) {
+        : m_connection(connection)
+    {
         const auto result = connection.query("SELECT GET_LOCK(" + migrationLock + ", " +
                                              QByteArray::number(migrationLockSeconds) + ")");
         if (result->value(0, 0).view() != "1")
             throw DatabaseError(QStringLiteral(
                 "Another program is migrating the database schema; try again later"));
     }
-    ~MigrationLock() {
+    ~MigrationLock()
+    {
         try {
             m_connection.query("SELECT RELEASE_LOCK(" + migrationLock + ")");
         } catch (const DatabaseError &) {
@@ -185,18 +195,21 @@ private:
 
 namespace Schema {
 
-int latestVersion() {
+int latestVersion()
+{
     return int(migrations().size());
 }
 
-int currentVersion(Connection &connection) {
+int currentVersion(Connection &connection)
+{
     if (!hasVersionTable(connection))
         return 0;
     const auto result = connection.query("SELECT MAX(version) FROM " + versionTable);
     return result->value(0, 0).view().toInt();
 }
 
-int migrate(Connection &connection) {
+int migrate(Connection &connection)
+{
     const MigrationLock lock(connection);
     connection.execute("CREATE TABLE IF NOT EXISTS " + versionTable +
                        " (version INT NOT NULL PRIMARY KEY, appliedat DATETIME NOT NULL)" +

@@ -33,14 +33,16 @@ private:
 };
 
 QString TestSchema::columnInfo(const QByteArray &table, const QByteArray &column,
-                               const QByteArray &what) {
+                               const QByteArray &what)
+{
     return m_db.scalar("SELECT " + what +
                        " FROM information_schema.columns WHERE table_schema = DATABASE()"
                        " AND table_name = '" +
                        table + "' AND column_name = '" + column + "'");
 }
 
-void TestSchema::downgradeToEarlierLayout() {
+void TestSchema::downgradeToEarlierLayout()
+{
     m_db.exec("DROP TABLE schemaversion");
     m_db.exec("ALTER TABLE usuario DROP COLUMN senhahash");
     for (const QByteArray &table : tables) {
@@ -49,7 +51,8 @@ void TestSchema::downgradeToEarlierLayout() {
     }
 }
 
-void TestSchema::createsFromEmpty() {
+void TestSchema::createsFromEmpty()
+{
     m_db.clear();
     QCOMPARE(Schema::currentVersion(m_db.admin()), 0);
     QCOMPARE(Schema::migrate(m_db.admin()), Schema::latestVersion());
@@ -70,7 +73,8 @@ void TestSchema::createsFromEmpty() {
              u"0"_s);
 }
 
-void TestSchema::columns_data() {
+void TestSchema::columns_data()
+{
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QByteArray>("column");
     QTest::addColumn<QString>("type");
@@ -106,7 +110,8 @@ void TestSchema::columns_data() {
     row("pdaitens", "descricao", u"varchar(350)"_s, u"YES"_s);
 }
 
-void TestSchema::columns() {
+void TestSchema::columns()
+{
     QFETCH(QByteArray, table);
     QFETCH(QByteArray, column);
     QFETCH(QString, type);
@@ -120,7 +125,8 @@ void TestSchema::columns() {
     QCOMPARE(columnInfo(table, column, "extra"), extra);
 }
 
-void TestSchema::migrateIsIdempotent() {
+void TestSchema::migrateIsIdempotent()
+{
     m_db.clear();
     Schema::migrate(m_db.admin());
     m_db.exec("INSERT INTO produto (nome, status, dtcadastro) VALUES ('IMPRESSORA', 'ATIVO', "
@@ -132,7 +138,8 @@ void TestSchema::migrateIsIdempotent() {
     QCOMPARE(m_db.scalar("SELECT nome FROM produto"), u"IMPRESSORA"_s);
 }
 
-void TestSchema::adoptsEarlierDatabase() {
+void TestSchema::adoptsEarlierDatabase()
+{
     m_db.clear();
     Schema::migrate(m_db.admin());
     downgradeToEarlierLayout();
