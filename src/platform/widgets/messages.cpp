@@ -34,6 +34,13 @@ void showInformation(const QString &text, QWidget *parent)
     box.exec();
 }
 
+bool confirm(const QString &text, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, dialogParent(parent));
+    return box.exec() == QMessageBox::Ok;
+}
+
 void showError(const std::exception &error, QWidget *parent)
 {
     const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);

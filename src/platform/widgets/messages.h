@@ -14,6 +14,9 @@ QString applicationTitle();
 // A modal information box with one OK button.
 void showInformation(const QString &text, QWidget *parent = nullptr);
 
+// A modal question with OK and Cancel buttons; true when the user chose OK.
+bool confirm(const QString &text, QWidget *parent = nullptr);
+
 // The default error dialog: a critical message box with the error's message.
 void showError(const std::exception &error, QWidget *parent = nullptr);
 
