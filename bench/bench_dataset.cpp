@@ -132,16 +132,19 @@ BENCHMARK(datasetAllRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(clientLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(qtSql)->Unit(benchmark::kMillisecond);
 
-// Shows the runs as usual and keeps each benchmark's wall time per iteration.
+// Shows the runs as usual and keeps each benchmark's wall and CPU time per iteration.
 class TimeKeeper : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            wall[run.benchmark_name()] = run.GetAdjustedRealTime();
+            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> wall;
+    std::map<std::string, double> cpu;
 };
 
 qint64 residentBytes()
@@ -170,13 +173,22 @@ double residentBytesPerRow()
     return perRow;
 }
 
-double ratio(const TimeKeeper &keeper, const char *over, const char *under)
+double ratio(const std::map<std::string, double> &times, const char *over, const char *under)
 {
-    const auto a = keeper.times.find(over);
-    const auto b = keeper.times.find(under);
-    if (a == keeper.times.end() || b == keeper.times.end() || b->second <= 0)
+    const auto a = times.find(over);
+    const auto b = times.find(under);
+    if (a == times.end() || b == times.end() || b->second <= 0)
         return 0;
     return a->second / b->second;
+}
+
+// Wall time includes the server's work, the same in every contestant; CPU time is this
+// process's own (and the Qt driver's) share.
+void printRatio(const TimeKeeper &keeper, const char *title, const char *over, const char *under,
+                const char *goal)
+{
+    std::printf("%s: %.2f wall, %.2f CPU (goal %s)\n", title, ratio(keeper.wall, over, under),
+                ratio(keeper.cpu, over, under), goal);
 }
 
 } // namespace
@@ -186,6 +198,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the data module reports a failed connect in a dialog
     benchmark::Initialize(&argc, argv);
+    // The application's locale and display formats: dates dd/MM/yyyy, times HH:mm:ss.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    Field::setDisplayFormats(QLocale().dateFormat(QLocale::ShortFormat), u"HH:mm:ss"_s);
 
     g_params = benchDatabase(u"bench_dataset"_s);
     Tdm module(g_params);
@@ -196,10 +211,11 @@ int main(int argc, char **argv)
     TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
 
-    std::printf("\n(a)/(c) Dataset first page / client library: %.2f (goal <= 1.2)\n",
-                ratio(keeper, "datasetFirstPage", "clientLibrary"));
-    std::printf("(b)/(d) Dataset all rows / QSqlQuery:         %.2f (goal <= 0.5)\n",
-                ratio(keeper, "datasetAllRows", "qtSql"));
+    std::printf("\n");
+    printRatio(keeper, "(a)/(c) Dataset first page / client library", "datasetFirstPage",
+               "clientLibrary", "<= 1.2");
+    printRatio(keeper, "(b)/(d) Dataset all rows / QSqlQuery        ", "datasetAllRows", "qtSql",
+               "<= 0.5");
     std::printf("Resident memory per row after reading every row: %.0f bytes\n", perRow);
     benchmark::Shutdown();
     return 0;
