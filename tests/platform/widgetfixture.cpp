@@ -18,15 +18,22 @@ void WidgetFixture::reset(int contactRows)
     m_db.exec("CREATE TABLE contact (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(10),"
               " born DATE NOT NULL, at TIME, phone VARCHAR(15), qty INT, kind VARCHAR(10),"
               " groupid INT, notes VARCHAR(20), hours DECIMAL(10,2), seen DATE, starts TIME)");
-    for (int row = 1; row <= contactRows; ++row) {
-        m_db.exec(QStringLiteral("INSERT INTO contact (name, born, at, phone, qty, kind, groupid,"
-                                 " notes, hours, seen, starts) VALUES ('NAME%1', '2021-09-%2',"
-                                 " '08:%2:00', '11234567%2', %1, 'KIND%1', %3, 'NOTE%1', %1.5,"
-                                 " '2022-01-%2', '10:%2:00')")
-                      .arg(row)
-                      .arg(10 + row)
-                      .arg(row % 2 ? 1 : 99)
-                      .toUtf8());
+    if (contactRows > 0) {
+        // Row n: NAMEn, born 2021-09-(10 + n), at 08:(10 + n), group 1 for odd n and 99 (no
+        // group) for even n; days and minutes wrap for long tables.
+        m_db.exec(
+            QStringLiteral(
+                "INSERT INTO contact (name, born, at, phone, qty, kind, groupid, notes, hours,"
+                " seen, starts) SELECT concat('NAME', seq),"
+                " '2021-09-10' + INTERVAL seq % 20 DAY, sec_to_time(8 * 3600 + (10 + seq % 50) * "
+                "60),"
+                " concat('11234567', 10 + seq % 90), seq, concat('KIND', seq),"
+                " if(seq % 2, 1, 99), concat('NOTE', seq), seq + 0.5,"
+                " '2022-01-10' + INTERVAL seq % 20 DAY, sec_to_time(10 * 3600 + (10 + seq % 50) * "
+                "60)"
+                " FROM seq_1_to_%1")
+                .arg(contactRows)
+                .toUtf8());
     }
 }
 
