@@ -67,7 +67,9 @@ public:
     // To be called when the application ends, after start() succeeded. Stops the server
     // by its PID and waits for it to end, unless another client of the configured
     // database user is still connected; `ours`, the application's own connection, does
-    // not count. Answers whether the server was stopped. Never throws.
+    // not count. Pass it still open: a connection closed just before may be listed by the
+    // server for a moment yet, and would keep the server running. Answers whether the
+    // server was stopped. Never throws.
     bool stopIfLastClient(Connection *ours = nullptr);
 
 private:

@@ -134,6 +134,10 @@ void TestLocalServer::stopWaitsForTheLastClient()
     QVERIFY(m_server->isRunning());
 
     other.close();
+    // The server drops a closed connection from its list a moment after the client left.
+    QTRY_COMPARE(scalar(m_app, "SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                               "WHERE USER = 'ordivaneteste' AND ID <> CONNECTION_ID()"),
+                 QStringLiteral("0"));
     QVERIFY(m_server->stopIfLastClient(&m_app));
     QVERIFY(!processAlive(m_pid));
     QVERIFY(!QFile::exists(m_server->socketPath()));
