@@ -10,7 +10,7 @@ RUNTIME_PACKAGES=(
     qt6-base-dev libgl-dev qt6-translations-l10n
     libmariadb-dev libsodium-dev
     mariadb-server mariadb-client
-    fonts-liberation2
+    fonts-open-sans fonts-dejavu-core
 )
 # The benchmarks compare against Google Benchmark's baseline and Qt's MySQL driver.
 BENCH_PACKAGES=(libbenchmark-dev libqt6sql6-mysql)
@@ -40,5 +40,5 @@ build_tree() {
     else
         cmake "$BUILD_DIR" "$@" >/dev/null
     fi
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)" -- --no-print-directory -s
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
