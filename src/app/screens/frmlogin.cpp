@@ -1,0 +1,221 @@
+#include "frmlogin.h"
+
+#include "frmprincipal.h"
+#include "guardedhandler.h"
+#include "logincheck.h"
+#include "maker.h"
+#include "messages.h"
+#include "tdm.h"
+#include "uppercaseinput.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+const QStringList Tfrmlogin::sqlLogin{u"select * from usuario where usuario = :usuario"_s};
+
+namespace {
+
+const QColor panelColour(64, 144, 93);
+const QString editStyle = u"QLineEdit { border: none; color: grey; background: white; }"_s;
+
+QFont fontOfPixels(int pixels)
+{
+    QFont font(u"Segoe UI"_s);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QLabel *addLabel(QWidget *parent, const QString &text, QPoint at, int pixels, const QColor &colour)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(fontOfPixels(pixels));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+// An edit without a border, filling a white panel of its own.
+QLineEdit *addBorderlessEdit(QWidget *parent, const QString &panelName, const QRect &panelGeometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(panelName);
+    panel->setGeometry(panelGeometry);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *edit = new QLineEdit(panel);
+    edit->setGeometry(panel->contentsRect().adjusted(4, 0, -4, 0));
+    edit->setFont(fontOfPixels(19));
+    edit->setStyleSheet(editStyle);
+    UpperCaseInput::apply(edit, true);
+    return edit;
+}
+
+} // namespace
+
+Tfrmlogin::Tfrmlogin(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(u"frmlogin"_s);
+    buildControls();
+    runGuarded([this] { FormCreate(); });
+}
+
+void Tfrmlogin::buildControls()
+{
+    setFixedSize(401, 201);
+    setFont(fontOfPixels(11));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    auto *panelimagem = new QFrame(this);
+    panelimagem->setObjectName(u"panelimagem"_s);
+    panelimagem->setGeometry(0, 0, 177, height());
+    panelimagem->setAutoFillBackground(true);
+    QPalette panelPalette = panelimagem->palette();
+    panelPalette.setColor(QPalette::Window, panelColour);
+    panelimagem->setPalette(panelPalette);
+    addLabel(panelimagem, u"Login"_s, {48, 0}, 32, Qt::white)->setObjectName(u"Label3"_s);
+    Image1 = new QLabel(panelimagem);
+    Image1->setObjectName(u"Image1"_s);
+    Image1->setGeometry(8, 31, 169, 162);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(QPixmap(u":/images/logo.png"_s)
+                          .scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    addLabel(panelimagem, Maker::webDomain(), {40, 165}, 12, Qt::white)->setObjectName(u"Label4"_s);
+
+    addLabel(this, u"Digite seu Usuário"_s, {183, 8}, 13, Qt::gray)->setObjectName(u"Label2"_s);
+    edusuario = addBorderlessEdit(this, u"panelusuario"_s, {183, 31, 210, 36});
+    edusuario->setObjectName(u"edusuario"_s);
+    addLabel(this, u"Digite sua Senha"_s, {183, 81}, 13, Qt::gray)->setObjectName(u"Label1"_s);
+    edsenha = addBorderlessEdit(this, u"panelsenha"_s, {183, 104, 210, 36});
+    edsenha->setObjectName(u"edsenha"_s);
+    edsenha->setEchoMode(QLineEdit::Password);
+
+    btlogin = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), u"login"_s, this);
+    btlogin->setObjectName(u"btlogin"_s);
+    btlogin->setGeometry(183, 153, 100, 40);
+    btcancelar =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), u"Cancelar"_s, this);
+    btcancelar->setObjectName(u"btcancelar"_s);
+    btcancelar->setGeometry(293, 153, 100, 40);
+    connectHandler(btlogin, &QPushButton::clicked, this, &Tfrmlogin::btloginClick);
+    connectHandler(btcancelar, &QPushButton::clicked, this, &Tfrmlogin::btcancelarClick);
+
+    // Enter and Esc act from anywhere in the window, as a default and a cancel button do.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connectHandler(new QShortcut(key, this), &QShortcut::activated, this,
+                       &Tfrmlogin::btloginClick);
+    connectHandler(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this,
+                   &Tfrmlogin::btcancelarClick);
+
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen()->availableGeometry()));
+}
+
+void Tfrmlogin::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    runGuarded([this] { FormShow(); });
+}
+
+void Tfrmlogin::FormCreate()
+{
+    if (!dm->qUsuario->isActive())
+        dm->qUsuario->open();
+}
+
+void Tfrmlogin::FormShow()
+{
+    setWindowTitle(u"Ordivane | Tela de Login"_s);
+    edusuario->setFocus();
+}
+
+void Tfrmlogin::btloginClick()
+{
+    if (edusuario->text().isEmpty()) {
+        Messages::showInformation(u"Digite seu usuário!"_s, this);
+        edusuario->setFocus();
+        return;
+    }
+    if (edsenha->text().isEmpty()) {
+        Messages::showInformation(u"Digite sua senha!"_s, this);
+        edsenha->setFocus();
+        return;
+    }
+    LocalizarUsuarioSistema();
+}
+
+void Tfrmlogin::btcancelarClick()
+{
+    QCoreApplication::exit(0);
+}
+
+void Tfrmlogin::LocalizarUsuarioSistema()
+{
+    Dataset *qUsuario = dm->qUsuario;
+    qUsuario->close();
+    qUsuario->setSql(sqlLogin);
+    qUsuario->paramByName(u"usuario"_s)->setAsString(edusuario->text());
+    qUsuario->open();
+
+    // The collation also finds the name in other letter cases or with trailing blanks;
+    // only the name exactly as stored logs in.
+    const QString typedName = edusuario->text();
+    if (!qUsuario->locate(u"usuario"_s, typedName)) {
+        refuse(u"Usuário é diferente do cadastro!"_s, edusuario);
+        return;
+    }
+    const QByteArray storedHash = dm->qUsuariosenhahash->asString().toUtf8();
+    LoginCheck::StoredPassword stored{storedHash, std::nullopt};
+    if (storedHash.isEmpty() && !dm->qUsuariosenha->isNull())
+        stored.clearNumber = dm->qUsuariosenha->asInteger();
+    switch (LoginCheck::judge(stored, edsenha->text())) {
+    case LoginCheck::Verdict::Refused:
+        refuse(u"Usuário é diferente do cadastro!"_s, edusuario);
+        return;
+    case LoginCheck::Verdict::TypedDifferently:
+        refuse(u"Senha é diferente do cadastro!"_s, edsenha);
+        return;
+    case LoginCheck::Verdict::Accepted:
+        break;
+    }
+    if (stored.clearNumber) {
+        // A row of the earlier program: its clear number gives way to a hash.
+        qUsuario->edit();
+        dm->qUsuariosenhahash->setAsString(
+            QString::fromLatin1(LoginCheck::hashPassword(*stored.clearNumber)));
+        dm->qUsuariosenha->clear();
+        qUsuario->post();
+    }
+    usuariologado = typedName;
+    tipousuariologado = dm->qUsuariotipousuario->asString();
+    openMainWindow();
+}
+
+void Tfrmlogin::refuse(const QString &message, QLineEdit *focus)
+{
+    Messages::showInformation(message, this);
+    edusuario->clear();
+    edsenha->clear();
+    focus->setFocus();
+}
+
+void Tfrmlogin::openMainWindow()
+{
+    auto *frmprincipal = new Tfrmprincipal(this);
+    frmprincipal->exec();
+    delete frmprincipal;
+    showMinimized();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QAction;
+class QLabel;
+class QTimer;
+
+// The main window: the hub of a session, shown modally by the login. Its menus open the
+// registers, the work screens and the reports; its status bar shows who is logged in and
+// the time, refreshed every second. Closing it in any way ends the application.
+class Tfrmprincipal : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmprincipal(QWidget *parent = nullptr);
+
+    QAction *CadCliente1 = nullptr;
+    QAction *CadTcnico1 = nullptr;
+    QAction *CadProdutos1 = nullptr;
+    QAction *NovoChamado1 = nullptr;
+    QAction *NovaSolicitao1 = nullptr;
+    QAction *Rel1 = nullptr;
+    QAction *btCadUsurio1 = nullptr;
+    QAction *CadEmpresa1 = nullptr;
+    QAction *Sair1 = nullptr;
+    QTimer *Timer = nullptr;
+    std::array<QLabel *, 6> statusPanels{};
+
+    void FormShow();
+    void TimerTimer();
+    void Sair1Click();
+    void FormKeyPress(QKeyEvent *event);
+    void FormClose();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildMenu();
+    void buildStatusBar();
+
+    QLabel *Image1 = nullptr;
+    QLabel *Image2 = nullptr;
+};
