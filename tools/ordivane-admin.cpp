@@ -7,6 +7,7 @@
 #include "databaseerror.h"
 #include "demodata.h"
 #include "localserver.h"
+#include "logincheck.h"
 #include "schema.h"
 #include "settings.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 const int exitFailed = 1;
 const int exitUsage = 2;
+const int userNameSize = 20; // usuario.usuario
+const int userTypeSize = 20; // usuario.tipousuario
 
 const auto usageText = QStringLiteral(
     "Uso: ordivane-admin <comando>\n"
@@ -30,6 +33,10 @@ const auto usageText = QStringLiteral(
     "Comandos:\n"
     "  init    cria o esquema do banco ou o atualiza para a versão atual (pode ser repetido)\n"
     "  demo    cria o esquema e carrega dados de demonstração num banco vazio\n"
+    "  add-user NOME SENHA TIPO\n"
+    "          cadastra um usuário; a senha é um número inteiro e TIPO um dos tipos\n"
+    "          PADRÃO, SUPORTE, COMERCIAL, ADMINISTRADOR (ou outro texto). Nome e tipo\n"
+    "          são gravados em maiúsculas, como as telas os digitam\n"
     "\n"
     "Opções:\n"
     "  -h, --help   mostra esta ajuda\n");
@@ -85,7 +92,7 @@ private:
     Connection m_connection;
 };
 
-int runInit(const DatabaseSettings &settings)
+int runInit(const DatabaseSettings &settings, const QStringList &)
 {
     PreparedDatabase database(settings);
     out() << "Banco de dados " << settings.name << " pronto: esquema na versão "
@@ -93,7 +100,7 @@ int runInit(const DatabaseSettings &settings)
     return 0;
 }
 
-int runDemo(const DatabaseSettings &settings)
+int runDemo(const DatabaseSettings &settings, const QStringList &)
 {
     PreparedDatabase database(settings);
     if (!DemoData::isEmpty(database.connection())) {
@@ -106,14 +113,47 @@ int runDemo(const DatabaseSettings &settings)
     return 0;
 }
 
+// The login window types names in upper case, so a user added here in lower case could
+// never log in. The password is stored as the hash of its number only.
+int runAddUser(const DatabaseSettings &settings, const QStringList &arguments)
+{
+    const QString name = arguments[0].toUpper();
+    const QString type = arguments[2].toUpper();
+    bool isNumber = false;
+    const int password = arguments[1].toInt(&isNumber);
+    if (!isNumber)
+        return usageError(QStringLiteral("a senha deve ser um número inteiro."));
+    if (name.trimmed().isEmpty() || name.size() > userNameSize || type.size() > userTypeSize)
+        return usageError(QStringLiteral("o nome tem de 1 a %1 caracteres e o tipo até %2.")
+                              .arg(userNameSize)
+                              .arg(userTypeSize));
+
+    PreparedDatabase database(settings);
+    Connection &connection = database.connection();
+    const QByteArray quotedName = connection.quote(name);
+    if (connection.query("SELECT 1 FROM usuario WHERE BINARY usuario = " + quotedName)->rowCount() >
+        0) {
+        err() << "ordivane-admin: o usuário " << name << " já existe.\n";
+        return exitFailed;
+    }
+    connection.execute(
+        "INSERT INTO usuario (usuario, senhahash, status, dtcadastro, tipousuario) VALUES (" +
+        quotedName + ", " + connection.quote(QByteArrayView(LoginCheck::hashPassword(password))) +
+        ", 'ATIVO', CURDATE(), " + connection.quote(type) + ")");
+    out() << "Usuário " << name << " (" << type << ") cadastrado.\n";
+    return 0;
+}
+
 struct Command {
     QString name;
-    int (*run)(const DatabaseSettings &settings);
+    qsizetype argumentCount;
+    int (*run)(const DatabaseSettings &settings, const QStringList &arguments);
 };
 
 const Command commands[] = {
-    {QStringLiteral("init"), runInit},
-    {QStringLiteral("demo"), runDemo},
+    {QStringLiteral("init"), 0, runInit},
+    {QStringLiteral("demo"), 0, runDemo},
+    {QStringLiteral("add-user"), 3, runAddUser},
 };
 
 } // namespace
@@ -129,7 +169,9 @@ int main(int argc, char *argv[])
     if (arguments.isEmpty())
         return usageError(QStringLiteral("falta o comando."));
     for (const QString &argument : std::as_const(arguments)) {
-        if (argument.startsWith(u'-'))
+        bool isNumber = false; // a password may carry a sign
+        argument.toInt(&isNumber);
+        if (argument.startsWith(u'-') && !isNumber)
             return usageError(QStringLiteral("opção desconhecida: %1").arg(argument));
     }
     const QString name = arguments.takeFirst();
@@ -137,11 +179,14 @@ int main(int argc, char *argv[])
                                       [&](const Command &each) { return each.name == name; });
     if (command == std::end(commands))
         return usageError(QStringLiteral("comando desconhecido: %1").arg(name));
-    if (!arguments.isEmpty())
-        return usageError(QStringLiteral("argumento inesperado: %1").arg(arguments.first()));
+    if (arguments.size() > command->argumentCount)
+        return usageError(
+            QStringLiteral("argumento inesperado: %1").arg(arguments.at(command->argumentCount)));
+    if (arguments.size() < command->argumentCount)
+        return usageError(QStringLiteral("faltam argumentos para %1.").arg(name));
 
     try {
-        return command->run(DatabaseSettings::load());
+        return command->run(DatabaseSettings::load(), arguments);
     } catch (const LocalServerError &error) {
         err() << "ordivane-admin: " << error.message() << '\n';
     } catch (const DatabaseError &error) {

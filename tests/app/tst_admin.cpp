@@ -1,5 +1,6 @@
 #include "admintool.h"
 #include "connection.h"
+#include "logincheck.h"
 #include "schema.h"
 #include "settings.h"
 #include "testdatabase.h"
@@ -32,6 +33,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void initCreatesAndKeepsTheSchema();
+    void addUserStoresAHashedPassword();
     void demoFillsAnEmptyDatabase();
     void demoRefusesADatabaseWithRows_data();
     void demoRefusesADatabaseWithRows();
@@ -164,6 +166,17 @@ void TestAdmin::commandLine_data()
                                     << 2 << QStringLiteral("opção desconhecida: -v");
     QTest::newRow("extra argument") << QStringList{QStringLiteral("demo"), QStringLiteral("já")}
                                     << 2 << QStringLiteral("argumento inesperado: já");
+    QTest::newRow("add-user without type")
+        << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA"), QStringLiteral("12")} << 2
+        << QStringLiteral("faltam argumentos para add-user");
+    QTest::newRow("add-user, password not a number")
+        << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA"), QStringLiteral("12a"),
+                       QStringLiteral("SUPORTE")}
+        << 2 << QStringLiteral("a senha deve ser um número inteiro");
+    QTest::newRow("add-user, name too long")
+        << QStringList{QStringLiteral("add-user"), QString(21, u'A'), QStringLiteral("1"),
+                       QStringLiteral("SUPORTE")}
+        << 2 << QStringLiteral("o nome tem de 1 a 20 caracteres");
 }
 
 void TestAdmin::commandLine()
@@ -205,6 +218,30 @@ void TestAdmin::initCreatesAndKeepsTheSchema()
     QCOMPARE(m_db.scalar("SELECT clinome FROM cliente"), QStringLiteral("CLIENTE MANTIDO"));
     // With a server configured the tool starts no server of its own.
     QVERIFY(!QDir(m_tool.dataHome + QStringLiteral("/Ordivane")).exists());
+}
+
+void TestAdmin::addUserStoresAHashedPassword()
+{
+    m_db.clear();
+    const QStringList arguments{QStringLiteral("add-user"), QStringLiteral("maria"),
+                                QStringLiteral("-42"), QStringLiteral("administrador")};
+    AdminTool::Result result = m_tool.run(arguments);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.output.contains(QStringLiteral("MARIA")),
+             qPrintable(result.output + result.errors));
+    QVERIFY(!result.output.contains(QStringLiteral("42")));
+    QCOMPARE(
+        m_db.scalar("SELECT CONCAT_WS('|', usuario, status, tipousuario, dtcadastro = CURDATE(),"
+                    " senha IS NULL) FROM usuario"),
+        QStringLiteral("MARIA|ATIVO|ADMINISTRADOR|1|1"));
+    const QByteArray hash = m_db.scalar("SELECT senhahash FROM usuario").toUtf8();
+    QCOMPARE(LoginCheck::judge({hash, std::nullopt}, QStringLiteral("-42")),
+             LoginCheck::Verdict::Accepted);
+
+    result = m_tool.run(arguments); // the same name again
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(result.errors.contains(QStringLiteral("o usuário MARIA já existe")));
+    QCOMPARE(rowCount("usuario"), 1);
 }
 
 void TestAdmin::demoFillsAnEmptyDatabase()
