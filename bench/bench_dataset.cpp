@@ -56,12 +56,19 @@ void datasetFirstPage(benchmark::State &state)
     }
 }
 
+// With `queryTimed` false only the reading is timed: the server's work and the transfer,
+// the same for every contestant, are left out.
 void datasetAllRows(benchmark::State &state)
 {
+    const bool queryTimed = state.range(0) != 0;
     Dataset *requests = g_dm->qSolicitacoes;
     for (auto _ : state) {
+        if (!queryTimed)
+            state.PauseTiming();
         requests->close();
         requests->open();
+        if (!queryTimed)
+            state.ResumeTiming();
         readRows(requests, requests->rowCount(), state);
     }
 }
@@ -99,7 +106,10 @@ void clientLibrary(benchmark::State &state)
 
 void qtSql(benchmark::State &state)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QMYSQL"_s, u"bench"_s);
+    const QString connectionName = u"bench"_s;
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName)
+                          : QSqlDatabase::addDatabase(u"QMYSQL"_s, connectionName);
     db.setConnectOptions(u"UNIX_SOCKET="_s + g_params.socket);
     db.setUserName(g_params.user);
     db.setDatabaseName(g_params.database);
@@ -108,9 +118,15 @@ void qtSql(benchmark::State &state)
         return;
     }
     const QString sql = Tdm::sqlSolicitacoes.join(u'\n');
+    const bool queryTimed = state.range(0) != 0;
     for (auto _ : state) {
+        if (!queryTimed)
+            state.PauseTiming();
         QSqlQuery query(db);
-        if (!query.exec(sql)) {
+        const bool executed = query.exec(sql);
+        if (!queryTimed)
+            state.ResumeTiming();
+        if (!executed) {
             state.SkipWithError(query.lastError().text().toStdString().c_str());
             break;
         }
@@ -128,9 +144,9 @@ void qtSql(benchmark::State &state)
 }
 
 BENCHMARK(datasetFirstPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(datasetAllRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(datasetAllRows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(clientLibrary)->Unit(benchmark::kMillisecond);
-BENCHMARK(qtSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(qtSql)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Shows the runs as usual and keeps each benchmark's wall and CPU time per iteration.
 class TimeKeeper : public benchmark::ConsoleReporter {
@@ -214,8 +230,10 @@ int main(int argc, char **argv)
     std::printf("\n");
     printRatio(keeper, "(a)/(c) Dataset first page / client library", "datasetFirstPage",
                "clientLibrary", "<= 1.2");
-    printRatio(keeper, "(b)/(d) Dataset all rows / QSqlQuery        ", "datasetAllRows", "qtSql",
-               "<= 0.5");
+    printRatio(keeper, "(b)/(d) Dataset all rows / QSqlQuery        ", "datasetAllRows/1",
+               "qtSql/1", "<= 0.5");
+    printRatio(keeper, "(b)/(d) the same, reading only              ", "datasetAllRows/0",
+               "qtSql/0", "<= 0.5");
     std::printf("Resident memory per row after reading every row: %.0f bytes\n", perRow);
     benchmark::Shutdown();
     return 0;
