@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frmtelabase.h"
+
 #include <QDialog>
 #include <array>
 
@@ -42,6 +44,9 @@ protected:
 private:
     void buildMenu();
     void buildStatusBar();
+    // Creates a screen over this window, shows it modally and destroys it once closed: each
+    // choice of a menu item starts from a fresh screen.
+    template<typename Screen> void showModalScreen() { Tfrmtelabase::showModal(new Screen(this)); }
 
     QLabel *Image1 = nullptr;
     QLabel *Image2 = nullptr;

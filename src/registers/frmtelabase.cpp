@@ -1,0 +1,318 @@
+#include "frmtelabase.h"
+
+#include "datepicker.h"
+#include "dbcombobox.h"
+#include "dbedit.h"
+#include "dbgrid.h"
+#include "guardedhandler.h"
+#include "uppercaseinput.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QSize clientSize(894, 455);
+constexpr int filterBarHeight = 57;
+constexpr int footerHeight = 40;
+constexpr QSize footerButtonSize(90, 38);
+constexpr int fieldHeight = 21;
+const QColor footerColour(0, 64, 0);
+// The filter bar's date pickers start here until a derived screen sets them.
+const QDate filterStartDate(2021, 9, 10);
+
+const QStringList filterStatusItems{u"ABERTA"_s, u"CANCELADA"_s, u"ENCERRADA"_s, u"EM ANDAMENTO"_s};
+const QStringList registerStatusItems{u"ATIVO"_s, u"INATIVO"_s};
+
+void fillBackground(QWidget *widget, const QColor &colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
+QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, QPoint at)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+template<typename Control>
+Control *addControl(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+QIcon themeIcon(const QString &name, QStyle::StandardPixmap fallback, const QStyle *style)
+{
+    return QIcon::fromTheme(name, style->standardIcon(fallback));
+}
+
+} // namespace
+
+Tfrmtelabase::Tfrmtelabase(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(u"frmtelabase"_s);
+    QFont font(u"Tahoma"_s);
+    font.setPixelSize(11);
+    setFont(font);
+    setFixedSize(clientSize);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildFilterBar();
+    buildPages();
+    buildFooter();
+    layout->addWidget(GroupBox1);
+    layout->addWidget(tbprincipal, 1);
+    layout->addWidget(prodape);
+
+    // Key preview: the window sees the keys of its controls before they do.
+    qApp->installEventFilter(this);
+}
+
+void Tfrmtelabase::buildFilterBar()
+{
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(u"GroupBox1"_s);
+    GroupBox1->setFixedHeight(filterBarHeight);
+    fillBackground(GroupBox1, palette().color(QPalette::Light));
+
+    Label7 = addLabel(GroupBox1, u"Label7"_s, u"Dig. Código"_s, {7, 7});
+    edloccodigo = addControl<QLineEdit>(GroupBox1, u"edloccodigo"_s, {7, 26, 100, fieldHeight});
+    Label8 = addLabel(GroupBox1, u"Label8"_s, u"Digite o Nome do Cliente"_s, {113, 7});
+    edlocdescricao =
+        addControl<QLineEdit>(GroupBox1, u"edlocdescricao"_s, {113, 26, 350, fieldHeight});
+    Label12 = addLabel(GroupBox1, u"Label12"_s, u"Filtrar por Status"_s, {469, 7});
+    edlocfiltrostatus =
+        addControl<QComboBox>(GroupBox1, u"edlocfiltrostatus"_s, {469, 26, 145, fieldHeight});
+    edlocfiltrostatus->setEditable(true);
+    edlocfiltrostatus->setInsertPolicy(QComboBox::NoInsert);
+    edlocfiltrostatus->addItems(filterStatusItems);
+    edlocfiltrostatus->setCurrentIndex(-1);
+    UpperCaseInput::apply(edlocfiltrostatus, true);
+    Label6 = addLabel(GroupBox1, u"Label6"_s, u"Filtrar por Data"_s, {620, 7});
+    edlocdtatainicial =
+        addControl<DatePicker>(GroupBox1, u"edlocdtatainicial"_s, {620, 26, 100, fieldHeight});
+    edlocdtatainicial->setDate(filterStartDate);
+    edlocdatafinal =
+        addControl<DatePicker>(GroupBox1, u"edlocdatafinal"_s, {726, 26, 100, fieldHeight});
+    edlocdatafinal->setDate(filterStartDate);
+    btpesquisar = addControl<QToolButton>(GroupBox1, u"btpesquisar"_s, {832, 25, 23, 22});
+    btpesquisar->setAutoRaise(true);
+    btpesquisar->setIcon(themeIcon(u"edit-find"_s, QStyle::SP_FileDialogContentsView, style()));
+}
+
+void Tfrmtelabase::buildPages()
+{
+    tbprincipal = new QTabWidget(this);
+    tbprincipal->setObjectName(u"tbprincipal"_s);
+
+    tbpesquisar = new QWidget;
+    tbpesquisar->setObjectName(u"tbpesquisar"_s);
+    DBGrid1 = new DbGrid(tbpesquisar);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    auto *searchLayout = new QVBoxLayout(tbpesquisar);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->addWidget(DBGrid1);
+    tbprincipal->addTab(tbpesquisar, u"| Tela de Pesquisa |"_s);
+
+    tbcadastro = new QWidget;
+    tbcadastro->setObjectName(u"tbcadastro"_s);
+    GroupBox2 = new QGroupBox(tbcadastro);
+    GroupBox2->setObjectName(u"GroupBox2"_s);
+    fillBackground(GroupBox2, palette().color(QPalette::Button));
+    auto *registerLayout = new QVBoxLayout(tbcadastro);
+    registerLayout->setContentsMargins(0, 0, 0, 0);
+    registerLayout->addWidget(GroupBox2);
+    tbprincipal->addTab(tbcadastro, u" | Tela de Cadastro | "_s);
+
+    Label1 = addFieldLabel(u"Label1"_s, u"Código"_s, 3, 3);
+    edcodigo = addControl<DbEdit>(GroupBox2, u"edcodigo"_s, {3, 22, 100, fieldHeight});
+    edcodigo->setUpperCase(true);
+    Label4 = addFieldLabel(u"Label4"_s, u"Dt. Cadastro"_s, 109, 3);
+    eddtcadastro = addControl<DbEdit>(GroupBox2, u"eddtcadastro"_s, {109, 22, 100, fieldHeight});
+    eddtcadastro->setUpperCase(true);
+    Label3 = addFieldLabel(u"Label3"_s, u"Status"_s, 215, 3);
+    edstatus = addControl<DbComboBox>(GroupBox2, u"edstatus"_s, {215, 22, 100, fieldHeight});
+    edstatus->setUpperCase(true);
+    edstatus->addItems(registerStatusItems);
+}
+
+QLabel *Tfrmtelabase::addFieldLabel(const QString &name, const QString &text, int left, int top)
+{
+    return addLabel(GroupBox2, name, text, {left, top});
+}
+
+void Tfrmtelabase::useLightRegisterTab()
+{
+    fillBackground(GroupBox2, palette().color(QPalette::Light));
+}
+
+void Tfrmtelabase::buildFooter()
+{
+    prodape = new QFrame(this);
+    prodape->setObjectName(u"prodape"_s);
+    prodape->setFixedHeight(footerHeight);
+    fillBackground(prodape, footerColour);
+    auto *buttons = new QHBoxLayout(prodape);
+    buttons->setContentsMargins(0, 1, 0, 1);
+    buttons->setSpacing(0);
+
+    const QStyle *look = style();
+    btnovo = addFooterButton(u"btnovo"_s, u"Novo"_s,
+                             themeIcon(u"document-new"_s, QStyle::SP_FileIcon, look));
+    bteditar =
+        addFooterButton(u"bteditar"_s, u"Editar"_s,
+                        themeIcon(u"document-edit"_s, QStyle::SP_FileDialogDetailedView, look));
+    btexcluir = addFooterButton(u"btexcluir"_s, u"Excluir"_s,
+                                themeIcon(u"edit-delete"_s, QStyle::SP_TrashIcon, look));
+    btsalvar = addFooterButton(u"btsalvar"_s, u"Salvar"_s,
+                               themeIcon(u"document-save"_s, QStyle::SP_DialogSaveButton, look));
+    btimprimir =
+        addFooterButton(u"btimprimir"_s, u"Imprimir"_s,
+                        themeIcon(u"document-print"_s, QStyle::SP_FileDialogListView, look));
+    btcancelar =
+        addFooterButton(u"btcancelar"_s, u"Cancelar"_s,
+                        themeIcon(u"dialog-cancel"_s, QStyle::SP_DialogCancelButton, look));
+    btfechar = addFooterButton(u"btfechar"_s, u"Fechar"_s,
+                               themeIcon(u"window-close"_s, QStyle::SP_DialogCloseButton, look));
+    for (QPushButton *button : {btnovo, bteditar, btexcluir, btsalvar})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    for (QPushButton *button : {btimprimir, btcancelar, btfechar})
+        buttons->addWidget(button);
+
+    connectHandler(btnovo, &QPushButton::clicked, this, &Tfrmtelabase::btnovoClick);
+    connectHandler(bteditar, &QPushButton::clicked, this, &Tfrmtelabase::bteditarClick);
+    connectHandler(btsalvar, &QPushButton::clicked, this, &Tfrmtelabase::btsalvarClick);
+    connectHandler(btcancelar, &QPushButton::clicked, this, &Tfrmtelabase::btcancelarClick);
+    connectHandler(btfechar, &QPushButton::clicked, this, &Tfrmtelabase::btfecharClick);
+}
+
+QPushButton *Tfrmtelabase::addFooterButton(const QString &name, const QString &text,
+                                           const QIcon &glyph)
+{
+    auto *button = new QPushButton(glyph, text, prodape);
+    button->setObjectName(name);
+    button->setFixedSize(footerButtonSize);
+    // A footer button is no default button: Enter in an edit must not save or close.
+    button->setAutoDefault(false);
+    return button;
+}
+
+void Tfrmtelabase::showModal(Tfrmtelabase *screen)
+{
+    // Closing makes the screen delete itself later; deleting it here first is safe, and the
+    // guard covers a screen that is gone already.
+    QPointer<Tfrmtelabase> guard(screen);
+    screen->exec();
+    delete guard.data();
+}
+
+void Tfrmtelabase::PermitirExclusao(bool permitida)
+{
+    btexcluir->setEnabled(permitida);
+    DBGrid1->setDeleteAllowed(permitida);
+}
+
+void Tfrmtelabase::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    runGuarded([this] { FormShow(); });
+}
+
+void Tfrmtelabase::closeEvent(QCloseEvent *event)
+{
+    runGuarded([this] { FormClose(); });
+    QDialog::closeEvent(event);
+}
+
+bool Tfrmtelabase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        bool consumed = false;
+        runGuarded([&] { consumed = FormKeyPress(static_cast<QKeyEvent *>(event)); });
+        if (consumed)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tfrmtelabase::FormShow()
+{
+    tbprincipal->setCurrentIndex(0);
+    btsalvar->setEnabled(false);
+}
+
+void Tfrmtelabase::btnovoClick()
+{
+    tbprincipal->setCurrentIndex(1);
+    btnovo->setEnabled(false);
+    btsalvar->setEnabled(true);
+}
+
+void Tfrmtelabase::bteditarClick()
+{
+    tbprincipal->setCurrentIndex(1);
+    btsalvar->setEnabled(true);
+}
+
+void Tfrmtelabase::btsalvarClick()
+{
+    VoltarParaPesquisa();
+}
+
+void Tfrmtelabase::btcancelarClick()
+{
+    VoltarParaPesquisa();
+}
+
+void Tfrmtelabase::VoltarParaPesquisa()
+{
+    tbprincipal->setCurrentIndex(0);
+    btsalvar->setEnabled(false);
+    btnovo->setEnabled(true);
+}
+
+void Tfrmtelabase::btfecharClick()
+{
+    close();
+}
+
+bool Tfrmtelabase::FormKeyPress(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    close();
+    return true;
+}
+
+void Tfrmtelabase::FormClose()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
