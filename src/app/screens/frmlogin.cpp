@@ -10,11 +10,11 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +24,8 @@ const QStringList Tfrmlogin::sqlLogin{u"select * from usuario where usuario = :u
 namespace {
 
 const QColor panelColour(64, 144, 93);
-const QString editStyle = u"QLineEdit { border: none; color: grey; background: white; }"_s;
+const QString editStyle =
+    u"QLineEdit { border: none; color: grey; background: white; lineedit-password-character: 42 }"_s;
 
 QFont fontOfPixels(int pixels)
 {
@@ -113,15 +114,25 @@ void Tfrmlogin::buildControls()
     connectHandler(btlogin, &QPushButton::clicked, this, &Tfrmlogin::btloginClick);
     connectHandler(btcancelar, &QPushButton::clicked, this, &Tfrmlogin::btcancelarClick);
 
-    // Enter and Esc act from anywhere in the window, as a default and a cancel button do.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
-        connectHandler(new QShortcut(key, this), &QShortcut::activated, this,
-                       &Tfrmlogin::btloginClick);
-    connectHandler(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this,
-                   &Tfrmlogin::btcancelarClick);
-
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     screen()->availableGeometry()));
+}
+
+// Enter and Esc act from anywhere in the window, as a default and a cancel button do: the
+// edits and buttons leave these keys to their window.
+void Tfrmlogin::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        runGuarded([this] { btloginClick(); });
+        break;
+    case Qt::Key_Escape:
+        runGuarded([this] { btcancelarClick(); });
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void Tfrmlogin::showEvent(QShowEvent *event)
