@@ -106,14 +106,8 @@ void clientLibrary(benchmark::State &state)
 
 void qtSql(benchmark::State &state)
 {
-    const QString connectionName = u"bench"_s;
-    QSqlDatabase db = QSqlDatabase::contains(connectionName)
-                          ? QSqlDatabase::database(connectionName)
-                          : QSqlDatabase::addDatabase(u"QMYSQL"_s, connectionName);
-    db.setConnectOptions(u"UNIX_SOCKET="_s + g_params.socket);
-    db.setUserName(g_params.user);
-    db.setDatabaseName(g_params.database);
-    if (!db.open()) {
+    QSqlDatabase db = qtDatabase(g_params);
+    if (!db.isOpen()) {
         state.SkipWithError(db.lastError().text().toStdString().c_str());
         return;
     }

@@ -57,11 +57,8 @@ void dbGrid(benchmark::State &state)
 
 void qtQueryModel(benchmark::State &state)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QMYSQL"_s, u"bench"_s);
-    db.setConnectOptions(u"UNIX_SOCKET="_s + g_params.socket);
-    db.setUserName(g_params.user);
-    db.setDatabaseName(g_params.database);
-    if (!db.open()) {
+    QSqlDatabase db = qtDatabase(g_params);
+    if (!db.isOpen()) {
         state.SkipWithError(db.lastError().text().toStdString().c_str());
         return;
     }

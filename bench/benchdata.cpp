@@ -87,3 +87,16 @@ void fillRequests(Connection &connection, const RequestVolume &volume)
             " FROM %seq",
         volume.requests));
 }
+
+QSqlDatabase qtDatabase(const ConnectionParams &params)
+{
+    const QString name = QStringLiteral("bench");
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + params.socket);
+    db.setUserName(params.user);
+    db.setDatabaseName(params.database);
+    db.open();
+    return db;
+}

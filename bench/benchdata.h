@@ -2,6 +2,7 @@
 
 #include "connection.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 // Data for the benchmarks, on the throwaway server whose socket ORDIVANE_TEST_SOCKET names
@@ -24,3 +25,7 @@ ConnectionParams benchDatabase(const QString &name);
 // technician and product, and the statuses cycle through the request words and
 // "EM ANDAMENTO". Rows are made by the server from its sequence tables, in a few statements.
 void fillRequests(Connection &connection, const RequestVolume &volume = {});
+
+// The baseline's connection: Qt's QMYSQL driver on the same database, opened once and
+// shared by the runs. Invalid (not open) when it cannot connect; lastError() says why.
+QSqlDatabase qtDatabase(const ConnectionParams &params);
