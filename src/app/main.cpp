@@ -6,9 +6,26 @@
 #include "tdm.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QSplashScreen>
 #include <optional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The logo on a white card, with room for a line of text below it.
+QPixmap splashPicture()
+{
+    const QPixmap logo(u":/images/logo.png"_s);
+    QPixmap card(logo.width() + 60, logo.height() + 70);
+    card.fill(Qt::white);
+    QPainter painter(&card);
+    painter.drawPixmap(30, 20, logo);
+    return card;
+}
+
+} // namespace
 
 // Start-up: the database first (the private local server when the settings name no
 // server), then the data module, then the login window, which is the main form.
@@ -24,10 +41,17 @@ int main(int argc, char *argv[])
     std::optional<LocalServer> localServer;
     ConnectionParams params = settings.connectionParams();
     if (settings.usesLocalServer()) {
+        // The first start prepares the server's data folder, which takes a few seconds.
+        QSplashScreen splash(splashPicture());
+        splash.show();
+        splash.showMessage(u"Iniciando o banco de dados local…"_s,
+                           Qt::AlignBottom | Qt::AlignHCenter);
+        QApplication::processEvents();
         localServer.emplace(LocalServer::defaultFolder());
         try {
             params = localServer->start(settings);
         } catch (const std::exception &error) {
+            splash.close();
             Messages::showError(error);
             return 1;
         }
