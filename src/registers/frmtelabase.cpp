@@ -167,6 +167,22 @@ QLabel *Tfrmtelabase::addFieldLabel(const QString &name, const QString &text, in
     return addLabel(GroupBox2, name, text, {left, top});
 }
 
+void Tfrmtelabase::bindTemplateFields(DataSource *source, const QString &keyFieldName)
+{
+    edcodigo->setField(source, keyFieldName);
+    eddtcadastro->setField(source, u"dtcadastro"_s);
+    edstatus->setField(source, u"status"_s);
+}
+
+DbEdit *Tfrmtelabase::addFieldEdit(const QString &name, const QRect &geometry, DataSource *source,
+                                   const QString &fieldName)
+{
+    auto *edit = addControl<DbEdit>(GroupBox2, name, geometry);
+    edit->setUpperCase(true);
+    edit->setField(source, fieldName);
+    return edit;
+}
+
 void Tfrmtelabase::useLightRegisterTab()
 {
     fillBackground(GroupBox2, palette().color(QPalette::Light));

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class DataSource;
 class DatePicker;
 class DbComboBox;
 class DbEdit;
@@ -86,6 +87,12 @@ protected:
 
     // A label over a field of the register tab, at `left`, `top` of GroupBox2.
     QLabel *addFieldLabel(const QString &name, const QString &text, int left, int top);
+    // Binds the template's fields to `source`: `edcodigo` to the key column, `eddtcadastro`
+    // to "dtcadastro", `edstatus` to "status".
+    void bindTemplateFields(DataSource *source, const QString &keyFieldName);
+    // An upper-case data-aware edit on the register tab, bound to `fieldName` of `source`.
+    DbEdit *addFieldEdit(const QString &name, const QRect &geometry, DataSource *source,
+                         const QString &fieldName);
     // Gives the register tab's group box the button-highlight colour (white) instead of the
     // button face.
     void useLightRegisterTab();

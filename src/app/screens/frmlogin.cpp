@@ -1,5 +1,6 @@
 #include "frmlogin.h"
 
+#include "frmcadempresa.h"
 #include "frmprincipal.h"
 #include "guardedhandler.h"
 #include "logincheck.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -94,6 +96,7 @@ void Tfrmlogin::buildControls()
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(QPixmap(u":/images/logo.png"_s)
                           .scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image1->installEventFilter(this);
     addLabel(panelimagem, Maker::webDomain(), {40, 165}, 12, Qt::white)->setObjectName(u"Label4"_s);
 
     addLabel(this, u"Digite seu Usuário"_s, {183, 8}, 13, Qt::gray)->setObjectName(u"Label2"_s);
@@ -139,6 +142,28 @@ void Tfrmlogin::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     runGuarded([this] { FormShow(); });
+}
+
+// The logo takes its own mouse buttons: a click opens the company register, and no press
+// or double-click on it reaches the window's background.
+bool Tfrmlogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Image1)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            Image1->rect().contains(mouse->position().toPoint()))
+            runGuarded([this] { Image1Click(); });
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void Tfrmlogin::FormCreate()
@@ -229,4 +254,9 @@ void Tfrmlogin::openMainWindow()
     frmprincipal->exec();
     delete frmprincipal;
     showMinimized();
+}
+
+void Tfrmlogin::Image1Click()
+{
+    Tfrmtelabase::showModal(new Tfrmcadempresa(this));
 }

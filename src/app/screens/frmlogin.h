@@ -29,9 +29,11 @@ public:
     void btloginClick();
     void btcancelarClick();
     void LocalizarUsuarioSistema();
+    void Image1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -1,6 +1,8 @@
 #include "frmprincipal.h"
 
 #include "applocale.h"
+#include "frmcadcliente.h"
+#include "frmcadempresa.h"
 #include "guardedhandler.h"
 #include "maker.h"
 #include "messages.h"
@@ -112,6 +114,8 @@ void Tfrmprincipal::buildMenu()
     Sair1 = menu->addAction(u"Sair"_s);
     Sair1->setObjectName(u"Sair1"_s);
     connectHandler(Sair1, &QAction::triggered, this, &Tfrmprincipal::Sair1Click);
+    connectHandler(CadCliente1, &QAction::triggered, this, &Tfrmprincipal::CadCliente1Click);
+    connectHandler(CadEmpresa1, &QAction::triggered, this, &Tfrmprincipal::CadEmpresa1Click);
 }
 
 void Tfrmprincipal::buildStatusBar()
@@ -159,6 +163,16 @@ void Tfrmprincipal::TimerTimer()
     };
     for (size_t i = 0; i < statusPanels.size(); ++i)
         statusPanels[i]->setText(texts[qsizetype(i)]);
+}
+
+void Tfrmprincipal::CadCliente1Click()
+{
+    showModalScreen<Tfrmcadcliente>();
+}
+
+void Tfrmprincipal::CadEmpresa1Click()
+{
+    showModalScreen<Tfrmcadempresa>();
 }
 
 void Tfrmprincipal::Sair1Click()

@@ -31,6 +31,8 @@ public:
 
     void FormShow();
     void TimerTimer();
+    void CadCliente1Click();
+    void CadEmpresa1Click();
     void Sair1Click();
     void FormKeyPress(QKeyEvent *event);
     void FormClose();

@@ -1,0 +1,143 @@
+#include "frmcadcliente.h"
+
+#include "dbcombobox.h"
+#include "dbedit.h"
+#include "dbgrid.h"
+#include "guardedhandler.h"
+#include "messages.h"
+#include "tdm.h"
+
+#include <QDate>
+#include <QGroupBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList tiposPessoa{u"PESSOA FÍSICA"_s, u"PESSOA JURÍDICA"_s};
+constexpr int fieldHeight = 21;
+// The system's inactive-caption colour: the background of the client's own fields.
+const QColor inactiveCaption(191, 205, 219);
+
+void markAdded(QWidget *control)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, inactiveCaption);
+    control->setPalette(palette);
+}
+
+} // namespace
+
+Tfrmcadcliente::Tfrmcadcliente(QWidget *parent)
+    : Tfrmtelabase(parent)
+{
+    setObjectName(u"frmcadcliente"_s);
+    buildControls();
+    runGuarded([this] { FormCreate(); });
+}
+
+void Tfrmcadcliente::buildControls()
+{
+    dsCadCliente = new DataSource(dm->qClientes, this);
+    dsCadCliente->setObjectName(u"dsCadCliente"_s);
+    DBGrid1->setColumns({
+        {u"idcliente"_s, {}, 0, true, true},
+        {u"status"_s, {}, 100, true, true},
+        {u"tipopessoa"_s, {}, 100, true, true},
+        {u"clicodigo"_s, {}, 80, true, true},
+        {u"clinome"_s, {}, 350, true, true},
+        {u"cpfcnpj"_s, {}, 100, true, true},
+        {u"dtcadastro"_s, {}, 100, true, true},
+    });
+    DBGrid1->setDataSource(dsCadCliente);
+
+    useLightRegisterTab();
+    bindTemplateFields(dsCadCliente, u"idcliente"_s);
+
+    addFieldLabel(u"Label10"_s, u"Tipo Pessoa"_s, 3, 49);
+    edtipopessoa = new DbComboBox(GroupBox2);
+    edtipopessoa->setObjectName(u"edtipopessoa"_s);
+    edtipopessoa->setGeometry(3, 68, 206, fieldHeight);
+    edtipopessoa->addItems(tiposPessoa);
+    edtipopessoa->setUpperCase(true);
+    edtipopessoa->setField(dsCadCliente, u"tipopessoa"_s);
+    markAdded(edtipopessoa);
+
+    const auto addEdit = [this](const QString &name, const QRect &geometry,
+                                const QString &fieldName) {
+        DbEdit *edit = addFieldEdit(name, geometry, dsCadCliente, fieldName);
+        markAdded(edit);
+        return edit;
+    };
+    addFieldLabel(u"Label9"_s, u"CPF / CNPJ"_s, 3, 95);
+    edcpfcnpj = addEdit(u"edcpfcnpj"_s, {3, 114, 206, fieldHeight}, u"cpfcnpj"_s);
+    addFieldLabel(u"Label2"_s, u"Cód. Cliente"_s, 215, 95);
+    edcodcliente = addEdit(u"edcodcliente"_s, {215, 114, 100, fieldHeight}, u"clicodigo"_s);
+    addFieldLabel(u"Label11"_s, u"Fone"_s, 321, 95);
+    edfonecliente = addEdit(u"edfonecliente"_s, {321, 114, 115, fieldHeight}, u"fone"_s);
+    addFieldLabel(u"Label5"_s, u"Nome Cliente"_s, 3, 141);
+    ednomecliente = addEdit(u"ednomecliente"_s, {3, 160, 880, fieldHeight}, u"clinome"_s);
+
+    connectHandler(btexcluir, &QPushButton::clicked, this, &Tfrmcadcliente::btexcluirClick);
+}
+
+void Tfrmcadcliente::FormCreate()
+{
+    if (!dm->qClientes->isActive())
+        dm->qClientes->open();
+}
+
+void Tfrmcadcliente::FormShow()
+{
+    Tfrmtelabase::FormShow();
+    setWindowTitle(u"Ordivane | Cadastro de Clientes"_s);
+}
+
+void Tfrmcadcliente::btnovoClick()
+{
+    Tfrmtelabase::btnovoClick();
+    dm->qClientes->append();
+    dm->qClientesdtcadastro->setAsDate(QDate::currentDate());
+    // Only the box shows it: the status reaches the field at "Salvar".
+    edstatus->setCurrentIndex(0);
+}
+
+void Tfrmcadcliente::bteditarClick()
+{
+    Tfrmtelabase::bteditarClick();
+    dm->qClientes->edit();
+}
+
+void Tfrmcadcliente::btsalvarClick()
+{
+    if (ednomecliente->text().isEmpty()) {
+        Messages::showInformation(u"Campo nome do cliente em branco!"_s, this);
+        ednomecliente->setFocus();
+        return;
+    }
+    dm->qClientesstatus->setAsString(edstatus->currentText());
+    dm->qClientes->post();
+    Messages::showInformation(u"Dados inseridos com sucesso!"_s, this);
+    dm->qClientes->close();
+    dm->qClientes->open();
+    Tfrmtelabase::btsalvarClick();
+}
+
+void Tfrmcadcliente::btcancelarClick()
+{
+    Tfrmtelabase::btcancelarClick();
+    dm->qClientes->cancel();
+}
+
+void Tfrmcadcliente::btexcluirClick()
+{
+    dm->qClientes->remove();
+}
+
+void Tfrmcadcliente::btfecharClick()
+{
+    Tfrmtelabase::btfecharClick();
+    // The button's handler runs directly: a click is lost on a disabled button.
+    btcancelarClick();
+}

@@ -1,0 +1,115 @@
+#include "frmcadempresa.h"
+
+#include "dbcombobox.h"
+#include "dbdateedit.h"
+#include "dbedit.h"
+#include "dbgrid.h"
+#include "guardedhandler.h"
+#include "messages.h"
+#include "tdm.h"
+
+#include <QDate>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int fieldHeight = 21;
+
+} // namespace
+
+Tfrmcadempresa::Tfrmcadempresa(QWidget *parent)
+    : Tfrmtelabase(parent)
+{
+    setObjectName(u"frmcadempresa"_s);
+    buildControls();
+    // Placed by hand, so that the dialog does not centre itself on its parent.
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen()->availableGeometry()));
+    runGuarded([this] { FormCreate(); });
+}
+
+void Tfrmcadempresa::buildControls()
+{
+    dsEmpresa = new DataSource(dm->qEmpresa, this);
+    dsEmpresa->setObjectName(u"dsEmpresa"_s);
+    DBGrid1->setColumns({
+        {u"idempresa"_s, {}, 100, true, true},
+        {u"status"_s, {}, 100, true, true},
+        {u"razaosocial"_s, {}, 250, true, true},
+        {u"cnpj"_s, {}, 100, true, true},
+        {u"dtinicio"_s, {}, 100, true, true},
+        {u"dtcadastro"_s, {}, 100, true, true},
+    });
+    DBGrid1->setDataSource(dsEmpresa);
+
+    bindTemplateFields(dsEmpresa, u"idempresa"_s);
+
+    addFieldLabel(u"Label5"_s, u"Razão Social"_s, 3, 49);
+    edrazasocial =
+        addFieldEdit(u"edrazasocial"_s, {3, 68, 753, fieldHeight}, dsEmpresa, u"razaosocial"_s);
+    addFieldLabel(u"Label9"_s, u"Cnpj"_s, 762, 49);
+    edcnpj = addFieldEdit(u"edcnpj"_s, {762, 68, 121, fieldHeight}, dsEmpresa, u"cnpj"_s);
+    addFieldLabel(u"Label11"_s, u"Dt. Início"_s, 3, 95);
+    eddtinicio = new DbDateEdit(GroupBox2);
+    eddtinicio->setObjectName(u"eddtinicio"_s);
+    eddtinicio->setGeometry(3, 114, 100, fieldHeight);
+    eddtinicio->setField(dsEmpresa, u"dtinicio"_s);
+
+    connectHandler(btexcluir, &QPushButton::clicked, this, &Tfrmcadempresa::btexcluirClick);
+}
+
+void Tfrmcadempresa::FormCreate()
+{
+    if (!dm->qEmpresa->isActive())
+        dm->qEmpresa->open();
+}
+
+void Tfrmcadempresa::FormShow()
+{
+    Tfrmtelabase::FormShow();
+    setWindowTitle(u"Ordivane | Cadastro da Empresa"_s);
+}
+
+void Tfrmcadempresa::btnovoClick()
+{
+    Tfrmtelabase::btnovoClick();
+    dm->qEmpresa->append();
+    dm->qEmpresadtcadastro->setAsDate(QDate::currentDate());
+    dm->qEmpresadtinicio->setAsDate(QDate::currentDate());
+    // Only the box shows it: the status reaches the field at "Salvar".
+    edstatus->setCurrentIndex(0);
+}
+
+void Tfrmcadempresa::bteditarClick()
+{
+    Tfrmtelabase::bteditarClick();
+    dm->qEmpresa->edit();
+}
+
+void Tfrmcadempresa::btsalvarClick()
+{
+    const bool alteracao = dm->qEmpresa->state() == Dataset::State::Edit;
+    dm->qEmpresastatus->setAsString(edstatus->currentText());
+    dm->qEmpresa->post();
+    Messages::showInformation(
+        alteracao ? u"Dados editados com sucesso!"_s : u"Dados inseridos com sucesso!"_s, this);
+    dm->qEmpresa->close();
+    dm->qEmpresa->open();
+    Tfrmtelabase::btsalvarClick();
+}
+
+void Tfrmcadempresa::btcancelarClick()
+{
+    Tfrmtelabase::btcancelarClick();
+    dm->qEmpresa->cancel();
+}
+
+void Tfrmcadempresa::btexcluirClick()
+{
+    dm->qEmpresa->remove();
+}
