@@ -381,26 +381,31 @@ void Dataset::append()
 {
     checkActive();
     leavePending();
-    const int position = rowCount();
-    m_returnRow = m_current;
-    m_rows.insert(m_rows.begin() + position, Row{-1, std::make_unique<Values>(m_fields.size())});
-    m_current = position;
-    beginPending(State::Insert, position);
-    emit rowInserted(position);
-    emit currentRowChanged(position);
+    insertRow(rowCount());
 }
 
 void Dataset::insert()
 {
     checkActive();
     leavePending();
-    const int position = std::max(m_current, 0);
+    insertRow(std::max(m_current, 0));
+}
+
+void Dataset::insertRow(int position)
+{
     m_returnRow = m_current;
+    emit rowAboutToBeInserted(position);
     m_rows.insert(m_rows.begin() + position, Row{-1, std::make_unique<Values>(m_fields.size())});
+    emit rowInserted(position);
     m_current = position;
     beginPending(State::Insert, position);
-    emit rowInserted(position);
     emit currentRowChanged(position);
+}
+
+void Dataset::removeRow(int row)
+{
+    emit rowAboutToBeRemoved(row);
+    m_rows.erase(m_rows.begin() + row);
 }
 
 void Dataset::edit()
@@ -516,7 +521,7 @@ void Dataset::post()
 void Dataset::dropInsertedRow()
 {
     const int row = m_current;
-    m_rows.erase(m_rows.begin() + row);
+    removeRow(row);
     m_current = std::clamp(m_returnRow, m_rows.empty() ? -1 : 0, rowCount() - 1);
     emit rowRemoved(row);
     emit currentRowChanged(m_current);
@@ -549,7 +554,7 @@ void Dataset::remove()
     m_connection->execute("DELETE FROM " + Connection::quoteIdentifier(m_updateTable.toUtf8()) +
                           " WHERE " + keyCondition());
     const int row = m_current;
-    m_rows.erase(m_rows.begin() + row);
+    removeRow(row);
     m_current = std::min(row, rowCount() - 1);
     emit rowRemoved(row);
     emit currentRowChanged(m_current);

@@ -117,9 +117,12 @@ signals:
     void currentRowChanged(int row);
     void fieldChanged(Field *field);
     // Rows: the whole list changed (opened, closed, re-read), one row came or went, or a
-    // row's values changed.
+    // row's values changed. A row that comes or goes is announced before and after, as
+    // item models need.
     void rowsReset();
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
     // Emitted before the pending row is checked or posted: bound controls write the values
@@ -155,6 +158,8 @@ private:
     QByteArray literal(const std::optional<QByteArray> &raw);
     QByteArray keyCondition();
     QByteArray columnName(int fieldIndex) const;
+    void insertRow(int position); // a new, empty pending row
+    void removeRow(int row);
     void dropInsertedRow();
 
     Connection *m_connection;

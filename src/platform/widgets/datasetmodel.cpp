@@ -14,8 +14,12 @@ void DatasetModel::setDataset(Dataset *dataset)
     m_dataset = dataset;
     if (dataset) {
         connect(dataset, &Dataset::rowsReset, this, &DatasetModel::resetColumns);
-        connect(dataset, &Dataset::rowInserted, this, &DatasetModel::onRowInserted);
-        connect(dataset, &Dataset::rowRemoved, this, &DatasetModel::onRowRemoved);
+        connect(dataset, &Dataset::rowAboutToBeInserted, this,
+                [this](int row) { beginInsertRows({}, row, row); });
+        connect(dataset, &Dataset::rowInserted, this, [this] { endInsertRows(); });
+        connect(dataset, &Dataset::rowAboutToBeRemoved, this,
+                [this](int row) { beginRemoveRows({}, row, row); });
+        connect(dataset, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
         connect(dataset, &Dataset::rowChanged, this, &DatasetModel::onRowChanged);
         connect(dataset, &Dataset::currentRowChanged, this, &DatasetModel::onCurrentRowChanged);
         connect(dataset, &Dataset::stateChanged, this,
@@ -43,6 +47,11 @@ void DatasetModel::resetColumns()
                 m_shown.push_back({field->name(), {}, 0, true, false});
         }
     }
+    // Fields are looked up once here, not for every painted cell; a dataset without
+    // persistent fields makes new ones at every open, which resets the model.
+    m_shownFields.clear();
+    for (const GridColumn &column : m_shown)
+        m_shownFields.push_back(m_dataset ? m_dataset->findField(column.fieldName) : nullptr);
     m_indicatorRow = m_dataset ? m_dataset->currentRow() : -1;
     endResetModel();
 }
@@ -51,7 +60,7 @@ Field *DatasetModel::fieldAt(int column) const
 {
     if (!m_dataset || !m_dataset->isActive() || column < 0 || column >= columnCount())
         return nullptr;
-    return m_dataset->findField(m_shown[size_t(column)].fieldName);
+    return m_shownFields[size_t(column)];
 }
 
 int DatasetModel::rowCount(const QModelIndex &parent) const
@@ -69,8 +78,7 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     const Field *field = fieldAt(index.column());
-    // A removed row is announced after the dataset has dropped it.
-    if (!field || index.row() >= rowCount())
+    if (!field)
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -117,19 +125,6 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-void DatasetModel::onRowInserted(int row)
-{
-    // The dataset holds the row already; the view learns of it now.
-    beginInsertRows({}, row, row);
-    endInsertRows();
-}
-
-void DatasetModel::onRowRemoved(int row)
-{
-    beginRemoveRows({}, row, row);
-    endRemoveRows();
 }
 
 void DatasetModel::onRowChanged(int row)

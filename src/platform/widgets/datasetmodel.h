@@ -40,13 +40,12 @@ public:
 
 private:
     void resetColumns();
-    void onRowInserted(int row);
-    void onRowRemoved(int row);
     void onRowChanged(int row);
     void onCurrentRowChanged(int row);
 
     QPointer<Dataset> m_dataset;
     std::vector<GridColumn> m_given;
     std::vector<GridColumn> m_shown;
+    std::vector<Field *> m_shownFields; // the field of each shown column, or null
     int m_indicatorRow = -1;
 };
