@@ -183,6 +183,17 @@ DbEdit *Tfrmtelabase::addFieldEdit(const QString &name, const QRect &geometry, D
     return edit;
 }
 
+DbComboBox *Tfrmtelabase::addFieldComboBox(const QString &name, const QRect &geometry,
+                                           DataSource *source, const QString &fieldName,
+                                           const QStringList &items)
+{
+    auto *comboBox = addControl<DbComboBox>(GroupBox2, name, geometry);
+    comboBox->addItems(items);
+    comboBox->setUpperCase(true);
+    comboBox->setField(source, fieldName);
+    return comboBox;
+}
+
 void Tfrmtelabase::useLightRegisterTab()
 {
     fillBackground(GroupBox2, palette().color(QPalette::Light));

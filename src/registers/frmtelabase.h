@@ -93,6 +93,10 @@ protected:
     // An upper-case data-aware edit on the register tab, bound to `fieldName` of `source`.
     DbEdit *addFieldEdit(const QString &name, const QRect &geometry, DataSource *source,
                          const QString &fieldName);
+    // An upper-case data-aware combo box on the register tab offering `items`, bound to
+    // `fieldName` of `source`; a text that is not in the list may be typed.
+    DbComboBox *addFieldComboBox(const QString &name, const QRect &geometry, DataSource *source,
+                                 const QString &fieldName, const QStringList &items);
     // Gives the register tab's group box the button-highlight colour (white) instead of the
     // button face.
     void useLightRegisterTab();
