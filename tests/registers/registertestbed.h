@@ -41,16 +41,17 @@ QStringList messagesOf(QWidget *window, const std::function<void()> &action);
 // The texts a grid shows in one of its columns, top to bottom.
 QStringList gridTexts(const DbGrid *grid, int column);
 
-// Triggers a menu item and closes the screen of type Screen that it shows. Answers the
-// screen's caption when it was shown modally and destroyed once closed, else empty text.
+// Triggers a menu item and closes the modal screen of type Screen that it shows. Answers
+// the screen's caption when it was destroyed once closed, else empty text.
 template<typename Screen> QString captionOfModalScreen(QAction *item)
 {
     QString caption;
     QPointer<Screen> shown;
     WindowWatcher<Screen> closer([&](Screen *screen) {
+        if (!screen->isModal())
+            return; // a screen the test opened itself
         shown = screen;
-        if (screen->isModal())
-            caption = screen->windowTitle();
+        caption = screen->windowTitle();
         QMetaObject::invokeMethod(
             screen, [screen] { screen->btfecharClick(); }, Qt::QueuedConnection);
     });

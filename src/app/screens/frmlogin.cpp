@@ -1,6 +1,7 @@
 #include "frmlogin.h"
 
 #include "frmcadempresa.h"
+#include "frmcadusuario.h"
 #include "frmprincipal.h"
 #include "guardedhandler.h"
 #include "logincheck.h"
@@ -22,6 +23,7 @@
 using namespace Qt::StringLiterals;
 
 const QStringList Tfrmlogin::sqlLogin{u"select * from usuario where usuario = :usuario"_s};
+const QStringList Tfrmlogin::sqlExisteUsuario{u"select idusuario from usuario limit 1"_s};
 
 namespace {
 
@@ -259,4 +261,29 @@ void Tfrmlogin::openMainWindow()
 void Tfrmlogin::Image1Click()
 {
     Tfrmtelabase::showModal(new Tfrmcadempresa(this));
+}
+
+void Tfrmlogin::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    runGuarded([this] { FormDblClick(); });
+}
+
+// The first user of a new database is set up from here, before anyone can log in; once a
+// user exists, only a logged-in administrator registers users (the main window's
+// "Cad. Usuário"). The check reads the table afresh through the scratch query.
+void Tfrmlogin::FormDblClick()
+{
+    Dataset *qAux01 = dm->qAux01;
+    qAux01->close();
+    qAux01->setSql(sqlExisteUsuario);
+    qAux01->open();
+    if (!qAux01->isEmpty()) {
+        Messages::showInformation(u"Faça login como ADMINISTRADOR para cadastrar usuários."_s,
+                                  this);
+        return;
+    }
+    // Not modal: the login window stays usable, and each double-click opens a further
+    // register, which destroys itself once closed.
+    (new Tfrmcadusuario(this))->show();
 }

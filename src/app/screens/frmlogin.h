@@ -30,11 +30,16 @@ public:
     void btcancelarClick();
     void LocalizarUsuarioSistema();
     void Image1Click();
+    void FormDblClick();
+
+    // Whether the table `usuario` has a row, whatever qUsuario selects at the time.
+    static const QStringList sqlExisteUsuario;
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void buildControls();

@@ -3,6 +3,9 @@
 #include "applocale.h"
 #include "frmcadcliente.h"
 #include "frmcadempresa.h"
+#include "frmcadprodutos.h"
+#include "frmcadtecnicos.h"
+#include "frmcadusuario.h"
 #include "guardedhandler.h"
 #include "maker.h"
 #include "messages.h"
@@ -116,6 +119,9 @@ void Tfrmprincipal::buildMenu()
     connectHandler(Sair1, &QAction::triggered, this, &Tfrmprincipal::Sair1Click);
     connectHandler(CadCliente1, &QAction::triggered, this, &Tfrmprincipal::CadCliente1Click);
     connectHandler(CadEmpresa1, &QAction::triggered, this, &Tfrmprincipal::CadEmpresa1Click);
+    connectHandler(CadTcnico1, &QAction::triggered, this, &Tfrmprincipal::CadTcnico1Click);
+    connectHandler(CadProdutos1, &QAction::triggered, this, &Tfrmprincipal::CadProdutos1Click);
+    connectHandler(btCadUsurio1, &QAction::triggered, this, &Tfrmprincipal::btCadUsurio1Click);
 }
 
 void Tfrmprincipal::buildStatusBar()
@@ -173,6 +179,21 @@ void Tfrmprincipal::CadCliente1Click()
 void Tfrmprincipal::CadEmpresa1Click()
 {
     showModalScreen<Tfrmcadempresa>();
+}
+
+void Tfrmprincipal::CadTcnico1Click()
+{
+    showModalScreen<Tfrmcadtecnicos>();
+}
+
+void Tfrmprincipal::CadProdutos1Click()
+{
+    showModalScreen<Tfrmcadprodutos>();
+}
+
+void Tfrmprincipal::btCadUsurio1Click()
+{
+    showModalScreen<Tfrmcadusuario>();
 }
 
 void Tfrmprincipal::Sair1Click()

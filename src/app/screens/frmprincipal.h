@@ -32,6 +32,9 @@ public:
     void FormShow();
     void TimerTimer();
     void CadCliente1Click();
+    void CadTcnico1Click();
+    void CadProdutos1Click();
+    void btCadUsurio1Click();
     void CadEmpresa1Click();
     void Sair1Click();
     void FormKeyPress(QKeyEvent *event);

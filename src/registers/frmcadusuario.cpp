@@ -1,0 +1,170 @@
+#include "frmcadusuario.h"
+
+#include "databaseerror.h"
+#include "dbcombobox.h"
+#include "dbedit.h"
+#include "dbgrid.h"
+#include "guardedhandler.h"
+#include "logincheck.h"
+#include "messages.h"
+#include "tdm.h"
+
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QSize clientSize(732, 455);
+constexpr int fieldHeight = 21;
+const QString administrador = u"ADMINISTRADOR"_s;
+const QStringList tiposUsuario{u"PADRÃO"_s, u"SUPORTE"_s, u"COMERCIAL"_s, administrador};
+// A whole number as the integer column `senha` held it: an optional sign and digits.
+const QRegularExpression senhaPattern(u"[+-]?[0-9]{0,10}"_s);
+
+} // namespace
+
+Tfrmcadusuario::Tfrmcadusuario(QWidget *parent)
+    : Tfrmtelabase(parent)
+{
+    setObjectName(u"frmcadusuario"_s);
+    setFixedSize(clientSize);
+    buildControls();
+    runGuarded([this] { FormCreate(); });
+}
+
+void Tfrmcadusuario::buildControls()
+{
+    hideFilterBarControls();
+
+    dsUsuario = new DataSource(dm->qUsuario, this);
+    dsUsuario->setObjectName(u"dsUsuario"_s);
+    DBGrid1->setColumns({
+        {u"idusuario"_s, {}, 0, true, true},
+        {u"status"_s, {}, 100, true, true},
+        {u"usuario"_s, {}, 270, true, true},
+        {u"tipousuario"_s, {}, 100, true, true},
+        {u"senha"_s, {}, 0, false, true},
+        {u"dtcadastro"_s, {}, 100, true, true},
+    });
+    DBGrid1->setDataSource(dsUsuario);
+
+    useLightRegisterTab();
+    bindTemplateFields(dsUsuario, u"idusuario"_s);
+    Label2 = addFieldLabel(u"Label2"_s, u"Tipo Usuário"_s, 3, 49);
+    edtipousuario = addFieldComboBox(u"edtipousuario"_s, {3, 68, 206, fieldHeight}, dsUsuario,
+                                     u"tipousuario"_s, tiposUsuario);
+    Label5 = addFieldLabel(u"Label5"_s, u"Nome do Usuário"_s, 3, 95);
+    edusuario = addFieldEdit(u"edusuario"_s, {3, 114, 206, fieldHeight}, dsUsuario, u"usuario"_s);
+    Label9 = addFieldLabel(u"Label9"_s, u"Senha do Usuário"_s, 215, 95);
+    // Bound to no field, so that no stored password is ever loaded into it.
+    edsenha = new DbEdit(GroupBox2);
+    edsenha->setObjectName(u"edsenha"_s);
+    edsenha->setGeometry(215, 114, 100, fieldHeight);
+    edsenha->setUpperCase(true);
+    edsenha->setPasswordMode(true);
+    edsenha->setValidator(new QRegularExpressionValidator(senhaPattern, edsenha));
+
+    // What was typed belongs to the row being entered: it goes when another row becomes
+    // current or the row is saved or dropped, so it never reaches another user.
+    Dataset *qUsuario = dm->qUsuario;
+    connect(qUsuario, &Dataset::currentRowChanged, edsenha, &QLineEdit::clear);
+    connect(qUsuario, &Dataset::stateChanged, edsenha, [this](Dataset::State state) {
+        if (state == Dataset::State::Browse || state == Dataset::State::Inactive)
+            edsenha->clear();
+    });
+
+    connectHandler(btexcluir, &QPushButton::clicked, this, &Tfrmcadusuario::btexcluirClick);
+}
+
+// The bar stays as an empty band at the top of the window.
+void Tfrmcadusuario::hideFilterBarControls()
+{
+    for (QWidget *control : GroupBox1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        control->hide();
+}
+
+// The table is read afresh with the data module's own selection: the login leaves qUsuario
+// selecting the one user of its last attempt, and the register lists every user.
+void Tfrmcadusuario::FormCreate()
+{
+    dm->qUsuario->close();
+    dm->qUsuario->setSql(Tdm::sqlUsuario);
+    dm->qUsuario->open();
+}
+
+void Tfrmcadusuario::FormShow()
+{
+    Tfrmtelabase::FormShow();
+    setWindowTitle(u"Ordivane | Cadastro de Usuário"_s);
+    PermitirExclusao(tipousuariologado == administrador);
+}
+
+void Tfrmcadusuario::btnovoClick()
+{
+    Tfrmtelabase::btnovoClick();
+    dm->qUsuario->append();
+    dm->qUsuariodtcadastro->setAsDate(QDate::currentDate());
+    // Only the box shows it: the status reaches the field at "Salvar".
+    edstatus->setCurrentIndex(0);
+    edtipousuario->setFocus();
+}
+
+void Tfrmcadusuario::bteditarClick()
+{
+    Tfrmtelabase::bteditarClick();
+    dm->qUsuario->edit();
+}
+
+void Tfrmcadusuario::btsalvarClick()
+{
+    Dataset *qUsuario = dm->qUsuario;
+    if (edusuario->text().isEmpty()) {
+        Messages::showInformation(u"Digite um usuário!"_s, this);
+        edusuario->setFocus();
+        return;
+    }
+    // A new user needs a password; an existing one keeps it when none is typed.
+    const bool novoUsuario = qUsuario->state() == Dataset::State::Insert || qUsuario->isEmpty();
+    if (edsenha->text().isEmpty() && novoUsuario) {
+        Messages::showInformation(u"Digite sua senha!"_s, this);
+        edsenha->setFocus();
+        return;
+    }
+    if (!edsenha->text().isEmpty())
+        GravarSenha();
+    dm->qUsuariostatus->setAsString(edstatus->currentText());
+    qUsuario->post();
+    Messages::showInformation(u"Usuário cadastrado com sucesso!"_s, this);
+    qUsuario->close();
+    qUsuario->open();
+    Tfrmtelabase::btsalvarClick();
+}
+
+void Tfrmcadusuario::GravarSenha()
+{
+    bool isNumber = false;
+    const int senha = edsenha->text().toInt(&isNumber);
+    if (!isNumber) // a lone sign, or beyond the integer range; the text stays hidden
+        throw DatabaseError(u"'%1' is not a valid integer value"_s.arg(edsenha->displayText()));
+    // Typing into the edit, bound to no field, started no edit of the row.
+    if (!dm->qUsuario->isEditing())
+        dsUsuario->edit();
+    dm->qUsuariosenhahash->setAsString(QString::fromLatin1(LoginCheck::hashPassword(senha)));
+    dm->qUsuariosenha->clear();
+}
+
+void Tfrmcadusuario::btcancelarClick()
+{
+    Tfrmtelabase::btcancelarClick();
+    dm->qUsuario->cancel();
+}
+
+void Tfrmcadusuario::btexcluirClick()
+{
+    dm->qUsuario->remove();
+}
