@@ -128,12 +128,16 @@ void TestDbGrid::movingByCodeMovesTheSelection()
     QCOMPARE(m_grid->currentIndex().row(), 4);
     QCOMPARE(m_grid->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(m_grid->selectionModel()->selectedRows().first().row(), 4);
+    // A cancelled new row gives the current row back to the row it was on, in the grid and
+    // in the dataset, though the view moves to the last row by itself when the row goes.
+    m_contacts->moveTo(1);
     m_contacts->append();
     QCOMPARE(m_grid->model()->rowCount(), 6);
     QCOMPARE(m_grid->currentIndex().row(), 5);
     m_contacts->cancel();
     QCOMPARE(m_grid->model()->rowCount(), 5);
-    QCOMPARE(m_grid->currentIndex().row(), 4);
+    QCOMPARE(m_contacts->currentRow(), 1);
+    QCOMPARE(m_grid->currentIndex().row(), 1);
 }
 
 void TestDbGrid::readsOnlyTheRowsItShows()
