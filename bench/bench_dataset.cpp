@@ -7,6 +7,7 @@
 //   (b) Dataset: open and read every field of every row as text, against (d) a QSqlQuery
 //       doing the same.
 
+#include "applocale.h"
 #include "benchdata.h"
 #include "tdm.h"
 
@@ -19,7 +20,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -142,21 +142,6 @@ BENCHMARK(datasetAllRows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(clientLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(qtSql)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// Shows the runs as usual and keeps each benchmark's wall and CPU time per iteration.
-class TimeKeeper : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            wall[run.benchmark_name()] = run.GetAdjustedRealTime();
-            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> wall;
-    std::map<std::string, double> cpu;
-};
-
 qint64 residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -183,24 +168,6 @@ double residentBytesPerRow()
     return perRow;
 }
 
-double ratio(const std::map<std::string, double> &times, const char *over, const char *under)
-{
-    const auto a = times.find(over);
-    const auto b = times.find(under);
-    if (a == times.end() || b == times.end() || b->second <= 0)
-        return 0;
-    return a->second / b->second;
-}
-
-// Wall time includes the server's work, the same in every contestant; CPU time is this
-// process's own (and the Qt driver's) share.
-void printRatio(const TimeKeeper &keeper, const char *title, const char *over, const char *under,
-                const char *goal)
-{
-    std::printf("%s: %.2f wall, %.2f CPU (goal %s)\n", title, ratio(keeper.wall, over, under),
-                ratio(keeper.cpu, over, under), goal);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -208,9 +175,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the data module reports a failed connect in a dialog
     benchmark::Initialize(&argc, argv);
-    // The application's locale and display formats: dates dd/MM/yyyy, times HH:mm:ss.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    Field::setDisplayFormats(QLocale().dateFormat(QLocale::ShortFormat), u"HH:mm:ss"_s);
+    AppLocale::install(); // the application's display formats: dd/MM/yyyy, HH:mm:ss
 
     g_params = benchDatabase(u"bench_dataset"_s);
     Tdm module(g_params);
@@ -218,16 +183,16 @@ int main(int argc, char **argv)
     fillRequests(module.conexao);
 
     const double perRow = residentBytesPerRow();
-    TimeKeeper keeper;
+    RatioReporter keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
 
     std::printf("\n");
-    printRatio(keeper, "(a)/(c) Dataset first page / client library", "datasetFirstPage",
-               "clientLibrary", "<= 1.2");
-    printRatio(keeper, "(b)/(d) Dataset all rows / QSqlQuery        ", "datasetAllRows/1",
-               "qtSql/1", "<= 0.5");
-    printRatio(keeper, "(b)/(d) the same, reading only              ", "datasetAllRows/0",
-               "qtSql/0", "<= 0.5");
+    keeper.printRatio("(a)/(c) Dataset first page / client library", "datasetFirstPage",
+                      "clientLibrary", "<= 1.2");
+    keeper.printRatio("(b)/(d) Dataset all rows / QSqlQuery        ", "datasetAllRows/1", "qtSql/1",
+                      "<= 0.5");
+    keeper.printRatio("(b)/(d) the same, reading only              ", "datasetAllRows/0", "qtSql/0",
+                      "<= 0.5");
     std::printf("Resident memory per row after reading every row: %.0f bytes\n", perRow);
     benchmark::Shutdown();
     return 0;

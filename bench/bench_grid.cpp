@@ -7,6 +7,7 @@
 // result from its start; the grid's model knows its row count after the fetch, reaches a
 // row in one step and converts only the cells it paints.
 
+#include "applocale.h"
 #include "benchdata.h"
 #include "datasource.h"
 #include "dbgrid.h"
@@ -20,7 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -88,18 +88,6 @@ void qtQueryModel(benchmark::State &state)
 BENCHMARK(dbGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(qtQueryModel)->Unit(benchmark::kMillisecond);
 
-// Shows the runs as usual and keeps each benchmark's wall and CPU time per iteration.
-class GridTimes : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-    }
-    std::map<std::string, std::pair<double, double>> times; // wall, CPU
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -108,23 +96,18 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    Field::setDisplayFormats(QLocale().dateFormat(QLocale::ShortFormat), u"HH:mm:ss"_s);
+    AppLocale::install(); // the application's display formats
 
     g_params = benchDatabase(u"bench_grid"_s);
     Tdm module(g_params);
     g_dm = &module;
     fillRequests(module.conexao);
 
-    GridTimes reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto grid = reporter.times.find("dbGrid");
-    const auto qt = reporter.times.find("qtQueryModel");
-    if (grid != reporter.times.end() && qt != reporter.times.end() && qt->second.first > 0) {
-        std::printf("\nDbGrid / QTableView over QSqlQueryModel, open and scroll to the end:"
-                    " %.3f wall, %.3f CPU (goal <= 0.5)\n",
-                    grid->second.first / qt->second.first, grid->second.second / qt->second.second);
-    }
+    std::printf("\n");
+    reporter.printRatio("DbGrid / QTableView over QSqlQueryModel, open and scroll to the end",
+                        "dbGrid", "qtQueryModel", "<= 0.5");
     benchmark::Shutdown();
     return 0;
 }

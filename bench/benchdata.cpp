@@ -1,5 +1,7 @@
 #include "benchdata.h"
 
+#include <cstdio>
+
 #include "schema.h"
 
 #include <QtGlobal>
@@ -99,4 +101,24 @@ QSqlDatabase qtDatabase(const ConnectionParams &params)
     db.setDatabaseName(params.database);
     db.open();
     return db;
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+        m_wall[run.benchmark_name()] = run.GetAdjustedRealTime();
+        m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+}
+
+void RatioReporter::printRatio(const char *title, const std::string &over, const std::string &under,
+                               const char *goal) const
+{
+    const auto ratio = [&](const std::map<std::string, double> &times) {
+        const auto a = times.find(over);
+        const auto b = times.find(under);
+        return a == times.end() || b == times.end() || b->second <= 0 ? 0.0 : a->second / b->second;
+    };
+    std::printf("%s: %.2f wall, %.2f CPU (goal %s)\n", title, ratio(m_wall), ratio(m_cpu), goal);
 }

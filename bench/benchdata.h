@@ -4,6 +4,10 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
 
 // Data for the benchmarks, on the throwaway server whose socket ORDIVANE_TEST_SOCKET names
 // (./scripts/bench starts one).
@@ -29,3 +33,19 @@ void fillRequests(Connection &connection, const RequestVolume &volume = {});
 // The baseline's connection: Qt's QMYSQL driver on the same database, opened once and
 // shared by the runs. Invalid (not open) when it cannot connect; lastError() says why.
 QSqlDatabase qtDatabase(const ConnectionParams &params);
+
+// Shows the runs as usual and keeps each benchmark's wall and CPU time per iteration, so
+// that a program can print the ratios it is about.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override;
+
+    // Prints "title: W wall, C CPU (goal ...)" for the times of `over` divided by those of
+    // `under` (benchmark names as reported, "name/arg" for a benchmark with an argument).
+    void printRatio(const char *title, const std::string &over, const std::string &under,
+                    const char *goal) const;
+
+private:
+    std::map<std::string, double> m_wall;
+    std::map<std::string, double> m_cpu;
+};
