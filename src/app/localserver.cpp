@@ -239,8 +239,11 @@ void LocalServer::createDatabase(const DatabaseSettings &settings)
     const QByteArray account = admin.quote(settings.user) + "@'localhost'";
     admin.execute("CREATE DATABASE IF NOT EXISTS " + database +
                   " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
-    admin.execute("CREATE USER IF NOT EXISTS " + account + " IDENTIFIED BY " +
-                  admin.quote(settings.password));
+    // The server is ours alone: the user follows the settings file, so a password changed
+    // there keeps working instead of locking the application out.
+    const QByteArray password = admin.quote(settings.password);
+    admin.execute("CREATE USER IF NOT EXISTS " + account + " IDENTIFIED BY " + password);
+    admin.execute("ALTER USER " + account + " IDENTIFIED BY " + password);
     admin.execute("GRANT ALL PRIVILEGES ON " + database + ".* TO " + account);
 
     ConnectionParams onDatabase = superuserParams();

@@ -52,8 +52,9 @@ public:
 
     // Makes the server run and the configured database ready to use: initialises the data
     // folder on the first start, starts mariadbd unless it already runs here and waits
-    // until it answers; then creates the database (utf8mb4) and the configured user with
-    // the configured password if they are missing, grants the user the database and
+    // until it answers; then creates the database (utf8mb4) if it is missing and the
+    // configured user with the configured password (a user there already takes the
+    // configured password), grants the user the database and
     // migrates the schema. Answers the parameters the application connects with: the
     // configured user over the socket. Throws LocalServerError when the server cannot be
     // started, DatabaseError when setting up the database fails.

@@ -38,6 +38,7 @@ private slots:
     void cleanupTestCase();
     void firstStartCreatesDatabaseUserAndSchema();
     void secondStartReusesTheRunningServer();
+    void startFollowsAChangedPassword();
     void secondProcessReusesTheRunningServer();
     void stopWaitsForTheLastClient();
     void toolAloneStartsAndStopsTheServer();
@@ -107,6 +108,21 @@ void TestLocalServer::secondStartReusesTheRunningServer()
     connection.setParams(params);
     QCOMPARE(scalar(connection, "SELECT CURRENT_USER()"),
              QStringLiteral("ordivaneteste@localhost"));
+}
+
+// A password changed in the settings file takes effect at the next start.
+void TestLocalServer::startFollowsAChangedPassword()
+{
+    DatabaseSettings changed = m_settings;
+    changed.password = QStringLiteral("n0va;senha'");
+    LocalServer again(m_server->folder());
+    Connection connection;
+    connection.setParams(again.start(changed));
+    QCOMPARE(scalar(connection, "SELECT CURRENT_USER()"),
+             QStringLiteral("ordivaneteste@localhost"));
+    LocalServer back(m_server->folder());
+    connection.setParams(back.start(m_settings));
+    QCOMPARE(scalar(connection, "SELECT DATABASE()"), QStringLiteral("ordivaneteste"));
 }
 
 void TestLocalServer::secondProcessReusesTheRunningServer()
