@@ -1,5 +1,6 @@
 #include "admintool.h"
 #include "connection.h"
+#include "databaseerror.h"
 #include "localserver.h"
 #include "schema.h"
 #include "settings.h"
@@ -115,14 +116,19 @@ void TestLocalServer::startFollowsAChangedPassword()
 {
     DatabaseSettings changed = m_settings;
     changed.password = QStringLiteral("n0va;senha'");
-    LocalServer again(m_server->folder());
     Connection connection;
-    connection.setParams(again.start(changed));
-    QCOMPARE(scalar(connection, "SELECT CURRENT_USER()"),
-             QStringLiteral("ordivaneteste@localhost"));
-    LocalServer back(m_server->folder());
-    connection.setParams(back.start(m_settings));
-    QCOMPARE(scalar(connection, "SELECT DATABASE()"), QStringLiteral("ordivaneteste"));
+    // An exception would abort the whole test executable before it stops its server.
+    try {
+        LocalServer again(m_server->folder());
+        connection.setParams(again.start(changed));
+        QCOMPARE(scalar(connection, "SELECT CURRENT_USER()"),
+                 QStringLiteral("ordivaneteste@localhost"));
+        LocalServer back(m_server->folder());
+        connection.setParams(back.start(m_settings));
+        QCOMPARE(scalar(connection, "SELECT DATABASE()"), QStringLiteral("ordivaneteste"));
+    } catch (const DatabaseError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
 }
 
 void TestLocalServer::secondProcessReusesTheRunningServer()
