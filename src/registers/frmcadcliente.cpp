@@ -7,7 +7,6 @@
 #include "messages.h"
 #include "tdm.h"
 
-#include <QDate>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -97,10 +96,7 @@ void Tfrmcadcliente::FormShow()
 void Tfrmcadcliente::btnovoClick()
 {
     Tfrmtelabase::btnovoClick();
-    dm->qClientes->append();
-    dm->qClientesdtcadastro->setAsDate(QDate::currentDate());
-    // Only the box shows it: the status reaches the field at "Salvar".
-    edstatus->setCurrentIndex(0);
+    IniciarRegistro();
 }
 
 void Tfrmcadcliente::bteditarClick()
@@ -116,11 +112,7 @@ void Tfrmcadcliente::btsalvarClick()
         ednomecliente->setFocus();
         return;
     }
-    dm->qClientesstatus->setAsString(edstatus->currentText());
-    dm->qClientes->post();
-    Messages::showInformation(u"Dados inseridos com sucesso!"_s, this);
-    dm->qClientes->close();
-    dm->qClientes->open();
+    GravarRegistro(u"Dados inseridos com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
 }
 

@@ -78,11 +78,8 @@ void Tfrmcadempresa::FormShow()
 void Tfrmcadempresa::btnovoClick()
 {
     Tfrmtelabase::btnovoClick();
-    dm->qEmpresa->append();
-    dm->qEmpresadtcadastro->setAsDate(QDate::currentDate());
+    IniciarRegistro();
     dm->qEmpresadtinicio->setAsDate(QDate::currentDate());
-    // Only the box shows it: the status reaches the field at "Salvar".
-    edstatus->setCurrentIndex(0);
 }
 
 void Tfrmcadempresa::bteditarClick()
@@ -94,12 +91,8 @@ void Tfrmcadempresa::bteditarClick()
 void Tfrmcadempresa::btsalvarClick()
 {
     const bool alteracao = dm->qEmpresa->state() == Dataset::State::Edit;
-    dm->qEmpresastatus->setAsString(edstatus->currentText());
-    dm->qEmpresa->post();
-    Messages::showInformation(
-        alteracao ? u"Dados editados com sucesso!"_s : u"Dados inseridos com sucesso!"_s, this);
-    dm->qEmpresa->close();
-    dm->qEmpresa->open();
+    GravarRegistro(alteracao ? u"Dados editados com sucesso!"_s
+                             : u"Dados inseridos com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
 }
 

@@ -8,7 +8,6 @@
 #include "tdm.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -71,10 +70,7 @@ void Tfrmcadprodutos::FormShow()
 void Tfrmcadprodutos::btnovoClick()
 {
     Tfrmtelabase::btnovoClick();
-    dm->qProduto->append();
-    dm->qProdutodtcadastro->setAsDate(QDate::currentDate());
-    // Only the box shows it: the status reaches the field at "Salvar".
-    edstatus->setCurrentIndex(0);
+    IniciarRegistro();
     ednomeproduto->setFocus();
 }
 
@@ -91,11 +87,7 @@ void Tfrmcadprodutos::btsalvarClick()
         ednomeproduto->setFocus();
         return;
     }
-    dm->qProdutostatus->setAsString(edstatus->currentText());
-    dm->qProduto->post();
-    Messages::showInformation(u"Informações inseridas com sucesso!"_s, this);
-    dm->qProduto->close();
-    dm->qProduto->open();
+    GravarRegistro(u"Informações inseridas com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
 }
 

@@ -7,7 +7,6 @@
 #include "messages.h"
 #include "tdm.h"
 
-#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -73,10 +72,7 @@ void Tfrmcadtecnicos::FormShow()
 void Tfrmcadtecnicos::btnovoClick()
 {
     Tfrmtelabase::btnovoClick();
-    dm->qTecnico->append();
-    dm->qTecnicodtcadastro->setAsDate(QDate::currentDate());
-    // Only the box shows it: the status reaches the field at "Salvar".
-    edstatus->setCurrentIndex(0);
+    IniciarRegistro();
     eddnometecnico->setFocus();
 }
 
@@ -98,11 +94,7 @@ void Tfrmcadtecnicos::btsalvarClick()
         edsetor->setFocus();
         return;
     }
-    dm->qTecnicostatus->setAsString(edstatus->currentText());
-    dm->qTecnico->post();
-    Messages::showInformation(u"Informações inseridas com sucesso!"_s, this);
-    dm->qTecnico->close();
-    dm->qTecnico->open();
+    GravarRegistro(u"Informações inseridas com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
 }
 

@@ -9,7 +9,6 @@
 #include "messages.h"
 #include "tdm.h"
 
-#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -107,10 +106,7 @@ void Tfrmcadusuario::FormShow()
 void Tfrmcadusuario::btnovoClick()
 {
     Tfrmtelabase::btnovoClick();
-    dm->qUsuario->append();
-    dm->qUsuariodtcadastro->setAsDate(QDate::currentDate());
-    // Only the box shows it: the status reaches the field at "Salvar".
-    edstatus->setCurrentIndex(0);
+    IniciarRegistro();
     edtipousuario->setFocus();
 }
 
@@ -137,11 +133,7 @@ void Tfrmcadusuario::btsalvarClick()
     }
     if (!edsenha->text().isEmpty())
         GravarSenha();
-    dm->qUsuariostatus->setAsString(edstatus->currentText());
-    qUsuario->post();
-    Messages::showInformation(u"Usuário cadastrado com sucesso!"_s, this);
-    qUsuario->close();
-    qUsuario->open();
+    GravarRegistro(u"Usuário cadastrado com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
 }
 

@@ -1,14 +1,17 @@
 #include "frmtelabase.h"
 
+#include "datasource.h"
 #include "datepicker.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "guardedhandler.h"
+#include "messages.h"
 #include "uppercaseinput.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -172,6 +175,29 @@ void Tfrmtelabase::bindTemplateFields(DataSource *source, const QString &keyFiel
     edcodigo->setField(source, keyFieldName);
     eddtcadastro->setField(source, u"dtcadastro"_s);
     edstatus->setField(source, u"status"_s);
+    m_registro = source;
+}
+
+Dataset *Tfrmtelabase::registro() const
+{
+    return m_registro->dataset();
+}
+
+void Tfrmtelabase::IniciarRegistro()
+{
+    registro()->append();
+    registro()->fieldByName(u"dtcadastro"_s)->setAsDate(QDate::currentDate());
+    edstatus->setCurrentIndex(0);
+}
+
+void Tfrmtelabase::GravarRegistro(const QString &mensagem)
+{
+    Dataset *dataset = registro();
+    dataset->fieldByName(u"status"_s)->setAsString(edstatus->currentText());
+    dataset->post();
+    Messages::showInformation(mensagem, this);
+    dataset->close();
+    dataset->open();
 }
 
 DbEdit *Tfrmtelabase::addFieldEdit(const QString &name, const QRect &geometry, DataSource *source,

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class DataSource;
+class Dataset;
 class DatePicker;
 class DbComboBox;
 class DbEdit;
@@ -90,6 +91,12 @@ protected:
     // Binds the template's fields to `source`: `edcodigo` to the key column, `eddtcadastro`
     // to "dtcadastro", `edstatus` to "status".
     void bindTemplateFields(DataSource *source, const QString &keyFieldName);
+    // "Novo" of a register, after the template's: a new row of the bound dataset registered
+    // today, the status box on its first word (the word reaches the field at "Salvar").
+    void IniciarRegistro();
+    // "Salvar" of a register once its checks have passed, before the template's: the status
+    // box's word into `status`, the row posted, `mensagem` shown, the list read again.
+    void GravarRegistro(const QString &mensagem);
     // An upper-case data-aware edit on the register tab, bound to `fieldName` of `source`.
     DbEdit *addFieldEdit(const QString &name, const QRect &geometry, DataSource *source,
                          const QString &fieldName);
@@ -102,10 +109,13 @@ protected:
     void useLightRegisterTab();
 
 private:
+    Dataset *registro() const;
     void buildFilterBar();
     void buildPages();
     void buildFooter();
     // Browsing: the search tab, "Salvar" disabled, "Novo" enabled.
     void VoltarParaPesquisa();
     QPushButton *addFooterButton(const QString &name, const QString &text, const QIcon &glyph);
+
+    DataSource *m_registro = nullptr; // the register's data source, once bound
 };
