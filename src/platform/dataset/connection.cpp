@@ -12,6 +12,11 @@ bool isConnectionLost(unsigned code)
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST;
 }
 
+bool isServerUnreachable(unsigned code)
+{
+    return code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR;
+}
+
 } // namespace
 
 Connection::Connection(QObject *parent)
@@ -28,6 +33,24 @@ void Connection::setParams(const ConnectionParams &params)
 {
     close();
     m_params = params;
+}
+
+void Connection::setServerLostHandler(std::function<void()> handler)
+{
+    m_serverLostHandler = std::move(handler);
+}
+
+void Connection::reportServerLost()
+{
+    if (!m_serverLostHandler || m_inServerLostHandler)
+        return;
+    m_inServerLostHandler = true;
+    try {
+        m_serverLostHandler();
+    } catch (...) {
+        // The command's own error is the one to report.
+    }
+    m_inServerLostHandler = false;
 }
 
 void Connection::open()
@@ -59,6 +82,8 @@ void Connection::open()
                             socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
         const DatabaseError error(QString::fromUtf8(mysql_error(mysql)), mysql_errno(mysql));
         mysql_close(mysql);
+        if (isServerUnreachable(error.serverCode()) || isConnectionLost(error.serverCode()))
+            reportServerLost();
         throw error;
     }
     m_mysql = mysql;
@@ -77,8 +102,10 @@ void Connection::close()
 void Connection::fail()
 {
     const DatabaseError error(QString::fromUtf8(mysql_error(m_mysql)), mysql_errno(m_mysql));
-    if (isConnectionLost(error.serverCode()))
+    if (isConnectionLost(error.serverCode())) {
         close(); // the next command connects afresh
+        reportServerLost();
+    }
     throw error;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct ConnectionParams {
@@ -30,6 +31,12 @@ public:
 
     void setParams(const ConnectionParams &params);
     const ConnectionParams &params() const { return m_params; }
+
+    // Called when a command finds the server unreachable (a refused connect) or the
+    // connection lost, before the command's own error is thrown. An owner that runs the
+    // server itself uses it to start the server again, so that the next command finds it;
+    // the failed command still fails. Not called again while the handler runs.
+    void setServerLostHandler(std::function<void()> handler);
 
     void open(); // throws DatabaseError
     void close();
@@ -58,7 +65,10 @@ private:
     void run(const QByteArray &sql, Repeat repeat);
     void reconnectIfLost();
     [[noreturn]] void fail();
+    void reportServerLost();
 
     ConnectionParams m_params;
     MYSQL *m_mysql = nullptr;
+    std::function<void()> m_serverLostHandler;
+    bool m_inServerLostHandler = false;
 };
