@@ -9,9 +9,12 @@ RUNTIME_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libgl-dev qt6-translations-l10n
     libmariadb-dev libsodium-dev
+    librsvg2-bin          # draws the application icon from the logo
     mariadb-server mariadb-client
     fonts-open-sans fonts-dejavu-core
 )
+# The tests check the installed desktop entry and build the Debian package (dpkg-shlibdeps).
+TEST_PACKAGES=(desktop-file-utils dpkg-dev)
 # The benchmarks compare against Google Benchmark's baseline and Qt's MySQL driver.
 BENCH_PACKAGES=(libbenchmark-dev libqt6sql6-mysql)
 

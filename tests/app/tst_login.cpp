@@ -45,6 +45,10 @@ void TestLogin::initTestCase()
     Schema::migrate(admin);
     addUser("ADMIN", 123, "ADMINISTRADOR");
     addUser("maria", 5, "SUPORTE");
+    // Namesakes, as the user register allows: the login tries each in the order registered.
+    addUser("ANA", 11, "COMERCIAL");
+    addUser("ANA", 22, "ADMINISTRADOR");
+    addUser("ANA", 33, "SUPORTE");
     m_dm = std::make_unique<Tdm>(m_db->params());
     dm = m_dm.get();
 }
@@ -87,26 +91,42 @@ void TestLogin::login_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message"); // empty: the main window opens
+    QTest::addColumn<QString>("type");    // of the session, when the main window opens
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("editsEmptied");
 
     const QString wrongUser = u"Usuário é diferente do cadastro!"_s;
+    const QString wrongPassword = u"Senha é diferente do cadastro!"_s;
+    const QString admin = u"ADMINISTRADOR"_s;
     QTest::newRow("right name and password")
-        << u"ADMIN"_s << u"123"_s << QString() << QString() << false;
-    QTest::newRow("unknown name") << u"NOBODY"_s << u"123"_s << wrongUser << u"edusuario"_s << true;
+        << u"ADMIN"_s << u"123"_s << QString() << admin << QString() << false;
+    QTest::newRow("unknown name") << u"NOBODY"_s << u"123"_s << wrongUser << QString()
+                                  << u"edusuario"_s << true;
     QTest::newRow("wrong password")
-        << u"ADMIN"_s << u"124"_s << wrongUser << u"edusuario"_s << true;
+        << u"ADMIN"_s << u"124"_s << wrongUser << QString() << u"edusuario"_s << true;
     QTest::newRow("name in another case")
-        << u"MARIA"_s << u"5"_s << wrongUser << u"edusuario"_s << true;
+        << u"MARIA"_s << u"5"_s << wrongUser << QString() << u"edusuario"_s << true;
     QTest::newRow("trailing blank")
-        << u"ADMIN "_s << u"123"_s << wrongUser << u"edusuario"_s << true;
+        << u"ADMIN "_s << u"123"_s << wrongUser << QString() << u"edusuario"_s << true;
     QTest::newRow("leading zeros")
-        << u"ADMIN"_s << u"0123"_s << u"Senha é diferente do cadastro!"_s << u"edsenha"_s << true;
-    QTest::newRow("not a number") << u"ADMIN"_s << u"12a"_s << wrongUser << u"edusuario"_s << true;
-    QTest::newRow("empty name") << QString() << u"123"_s << u"Digite seu usuário!"_s
+        << u"ADMIN"_s << u"0123"_s << wrongPassword << QString() << u"edsenha"_s << true;
+    QTest::newRow("not a number") << u"ADMIN"_s << u"12a"_s << wrongUser << QString()
+                                  << u"edusuario"_s << true;
+    QTest::newRow("empty name") << QString() << u"123"_s << u"Digite seu usuário!"_s << QString()
                                 << u"edusuario"_s << false;
     QTest::newRow("empty password")
-        << u"ADMIN"_s << QString() << u"Digite sua senha!"_s << u"edsenha"_s << false;
+        << u"ADMIN"_s << QString() << u"Digite sua senha!"_s << QString() << u"edsenha"_s << false;
+
+    QTest::newRow("namesakes, the first's password")
+        << u"ANA"_s << u"11"_s << QString() << u"COMERCIAL"_s << QString() << false;
+    QTest::newRow("namesakes, the second's password")
+        << u"ANA"_s << u"22"_s << QString() << admin << QString() << false;
+    QTest::newRow("namesakes, the last one's password")
+        << u"ANA"_s << u"33"_s << QString() << u"SUPORTE"_s << QString() << false;
+    QTest::newRow("namesakes, nobody's password")
+        << u"ANA"_s << u"44"_s << wrongUser << QString() << u"edusuario"_s << true;
+    QTest::newRow("namesakes, leading zeros of the second's password")
+        << u"ANA"_s << u"022"_s << wrongPassword << QString() << u"edsenha"_s << true;
 }
 
 void TestLogin::login()
@@ -114,6 +134,7 @@ void TestLogin::login()
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QString, message);
+    QFETCH(QString, type);
     QFETCH(QString, focus);
     QFETCH(bool, editsEmptied);
 
@@ -130,9 +151,9 @@ void TestLogin::login()
     if (message.isEmpty()) {
         QVERIFY(boxes.texts().isEmpty());
         QCOMPARE(mainWindowTitle, u"Ordivane | Tela Principal"_s);
-        QVERIFY(userRegisterEnabled);
+        QCOMPARE(userRegisterEnabled, type == u"ADMINISTRADOR"_s);
         QCOMPARE(usuariologado, name);
-        QCOMPARE(tipousuariologado, u"ADMINISTRADOR"_s);
+        QCOMPARE(tipousuariologado, type);
         QVERIFY(m_login->isMinimized());
         return;
     }

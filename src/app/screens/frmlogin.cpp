@@ -22,7 +22,8 @@
 
 using namespace Qt::StringLiterals;
 
-const QStringList Tfrmlogin::sqlLogin{u"select * from usuario where usuario = :usuario"_s};
+const QStringList Tfrmlogin::sqlLogin{
+    u"select * from usuario where usuario = :usuario order by idusuario"_s};
 const QStringList Tfrmlogin::sqlExisteUsuario{u"select idusuario from usuario limit 1"_s};
 
 namespace {
@@ -208,18 +209,9 @@ void Tfrmlogin::LocalizarUsuarioSistema()
     qUsuario->paramByName(u"usuario"_s)->setAsString(edusuario->text());
     qUsuario->open();
 
-    // The collation also finds the name in other letter cases or with trailing blanks;
-    // only the name exactly as stored logs in.
     const QString typedName = edusuario->text();
-    if (!qUsuario->locate(u"usuario"_s, typedName)) {
-        refuse(u"Usuário é diferente do cadastro!"_s, edusuario);
-        return;
-    }
-    const QByteArray storedHash = dm->qUsuariosenhahash->asString().toUtf8();
-    LoginCheck::StoredPassword stored{storedHash, std::nullopt};
-    if (storedHash.isEmpty() && !dm->qUsuariosenha->isNull())
-        stored.clearNumber = dm->qUsuariosenha->asInteger();
-    switch (LoginCheck::judge(stored, edsenha->text())) {
+    const LoginCheck::Outcome outcome = LoginCheck::login(foundUsers(), typedName, edsenha->text());
+    switch (outcome.verdict) {
     case LoginCheck::Verdict::Refused:
         refuse(u"Usuário é diferente do cadastro!"_s, edusuario);
         return;
@@ -229,7 +221,8 @@ void Tfrmlogin::LocalizarUsuarioSistema()
     case LoginCheck::Verdict::Accepted:
         break;
     }
-    if (stored.clearNumber) {
+    qUsuario->moveTo(int(outcome.row));
+    if (const LoginCheck::StoredPassword stored = storedPassword(); stored.clearNumber) {
         // A row of the earlier program: its clear number gives way to a hash.
         qUsuario->edit();
         dm->qUsuariosenhahash->setAsString(
@@ -240,6 +233,27 @@ void Tfrmlogin::LocalizarUsuarioSistema()
     usuariologado = typedName;
     tipousuariologado = dm->qUsuariotipousuario->asString();
     openMainWindow();
+}
+
+// Every row the login's query found, in its order: the user register lets several users
+// share a name.
+QList<LoginCheck::UserRow> Tfrmlogin::foundUsers() const
+{
+    Dataset *qUsuario = dm->qUsuario;
+    QList<LoginCheck::UserRow> rows;
+    for (int row = 0; row < qUsuario->rowCount(); ++row) {
+        qUsuario->moveTo(row);
+        rows.append({dm->qUsuariousuario->asString(), storedPassword()});
+    }
+    return rows;
+}
+
+LoginCheck::StoredPassword Tfrmlogin::storedPassword() const
+{
+    LoginCheck::StoredPassword stored{dm->qUsuariosenhahash->asString().toUtf8(), std::nullopt};
+    if (stored.hash.isEmpty() && !dm->qUsuariosenha->isNull())
+        stored.clearNumber = dm->qUsuariosenha->asInteger();
+    return stored;
 }
 
 void Tfrmlogin::refuse(const QString &message, QLineEdit *focus)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logincheck.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -21,7 +23,8 @@ public:
     QPushButton *btcancelar = nullptr;
     QLabel *Image1 = nullptr;
 
-    // The SQL of the login check: the name alone; the password is verified here.
+    // The SQL of the login check: the name alone, the earliest registered user first; the
+    // password is verified here.
     static const QStringList sqlLogin;
 
     void FormCreate();
@@ -43,6 +46,8 @@ protected:
 
 private:
     void buildControls();
+    QList<LoginCheck::UserRow> foundUsers() const;
+    LoginCheck::StoredPassword storedPassword() const; // of qUsuario's current row
     void refuse(const QString &message, QLineEdit *focus);
     void openMainWindow();
 };
