@@ -7,6 +7,7 @@
 #include "guardedhandler.h"
 #include "logincheck.h"
 #include "messages.h"
+#include "session.h"
 #include "tdm.h"
 
 #include <QGroupBox>
@@ -20,8 +21,7 @@ namespace {
 
 constexpr QSize clientSize(732, 455);
 constexpr int fieldHeight = 21;
-const QString administrador = u"ADMINISTRADOR"_s;
-const QStringList tiposUsuario{u"PADRÃO"_s, u"SUPORTE"_s, u"COMERCIAL"_s, administrador};
+const QStringList tiposUsuario{u"PADRÃO"_s, u"SUPORTE"_s, u"COMERCIAL"_s, u"ADMINISTRADOR"_s};
 // A whole number as the integer column `senha` held it: an optional sign and digits.
 const QRegularExpression senhaPattern(u"[+-]?[0-9]{0,10}"_s);
 
@@ -100,7 +100,7 @@ void Tfrmcadusuario::FormShow()
 {
     Tfrmtelabase::FormShow();
     setWindowTitle(u"Ordivane | Cadastro de Usuário"_s);
-    PermitirExclusao(tipousuariologado == administrador);
+    PermitirExclusao(isAdministrador());
 }
 
 void Tfrmcadusuario::btnovoClick()

@@ -6,6 +6,7 @@
 #include "frmprincipal.h"
 #include "logincheck.h"
 #include "registertestbed.h"
+#include "session.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -7,6 +7,7 @@
 #include "logincheck.h"
 #include "maker.h"
 #include "messages.h"
+#include "session.h"
 #include "tdm.h"
 #include "uppercaseinput.h"
 
