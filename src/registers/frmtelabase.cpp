@@ -14,7 +14,6 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -402,10 +401,7 @@ void Tfrmtelabase::btpesquisarClick() {}
 
 bool Tfrmtelabase::FormKeyPress(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Escape)
-        return false;
-    close();
-    return true;
+    return KeyPreview::escapeCloses(this, event);
 }
 
 void Tfrmtelabase::FormClose()

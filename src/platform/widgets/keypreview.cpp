@@ -18,12 +18,16 @@ KeyPreview::KeyPreview(QWidget *window, Handler handler)
 
 KeyPreview *KeyPreview::closeOnEscape(QWidget *window)
 {
-    return new KeyPreview(window, [window](QKeyEvent *event) {
-        if (event->key() != Qt::Key_Escape)
-            return false;
-        window->close();
-        return true;
-    });
+    return new KeyPreview(window,
+                          [window](QKeyEvent *event) { return escapeCloses(window, event); });
+}
+
+bool KeyPreview::escapeCloses(QWidget *window, const QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    window->close();
+    return true;
 }
 
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)

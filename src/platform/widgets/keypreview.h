@@ -22,6 +22,9 @@ public:
 
     // The usual preview of a dialog: Esc closes the window, every other key goes on.
     static KeyPreview *closeOnEscape(QWidget *window);
+    // That usual handling, for a handler that does more: closes `window` on Esc and answers
+    // whether it took the key.
+    static bool escapeCloses(QWidget *window, const QKeyEvent *event);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
