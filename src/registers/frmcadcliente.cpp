@@ -2,13 +2,11 @@
 
 #include "dbcombobox.h"
 #include "dbedit.h"
-#include "dbgrid.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "tdm.h"
 
 #include <QGroupBox>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 

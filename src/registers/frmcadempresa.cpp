@@ -1,16 +1,13 @@
 #include "frmcadempresa.h"
 
-#include "dbcombobox.h"
 #include "dbdateedit.h"
 #include "dbedit.h"
-#include "dbgrid.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "tdm.h"
 
 #include <QDate>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 

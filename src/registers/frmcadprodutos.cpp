@@ -1,16 +1,12 @@
 #include "frmcadprodutos.h"
 
-#include "dbcombobox.h"
 #include "dbedit.h"
-#include "dbgrid.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "tdm.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 

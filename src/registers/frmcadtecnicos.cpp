@@ -2,14 +2,12 @@
 
 #include "dbcombobox.h"
 #include "dbedit.h"
-#include "dbgrid.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "tdm.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 

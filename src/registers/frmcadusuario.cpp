@@ -3,7 +3,6 @@
 #include "databaseerror.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
-#include "dbgrid.h"
 #include "guardedhandler.h"
 #include "logincheck.h"
 #include "messages.h"
@@ -12,7 +11,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 using namespace Qt::StringLiterals;
