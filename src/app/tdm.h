@@ -7,10 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-// The session: the user name and user type of the successful login; empty until then.
-inline QString usuariologado;
-inline QString tipousuariologado;
-
 // The data module: the one connection and every dataset of the application, each with its
 // persistent fields. Screens own no data; they bind to these datasets and call them
 // directly, and a dataset keeps the SQL, parameters, row and state its last user left.

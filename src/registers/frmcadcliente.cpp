@@ -2,13 +2,11 @@
 
 #include "dbcombobox.h"
 #include "dbedit.h"
-#include "dbgrid.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "tdm.h"
 
 #include <QGroupBox>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -38,34 +36,26 @@ Tfrmcadcliente::Tfrmcadcliente(QWidget *parent)
 
 void Tfrmcadcliente::buildControls()
 {
-    dsCadCliente = new DataSource(dm->qClientes, this);
-    dsCadCliente->setObjectName(u"dsCadCliente"_s);
-    DBGrid1->setColumns({
-        {u"idcliente"_s, {}, 0, true, true},
-        {u"status"_s, {}, 100, true, true},
-        {u"tipopessoa"_s, {}, 100, true, true},
-        {u"clicodigo"_s, {}, 80, true, true},
-        {u"clinome"_s, {}, 350, true, true},
-        {u"cpfcnpj"_s, {}, 100, true, true},
-        {u"dtcadastro"_s, {}, 100, true, true},
-    });
-    DBGrid1->setDataSource(dsCadCliente);
-
+    dsCadCliente = bindDataset(u"dsCadCliente"_s, dm->qClientes, u"idcliente"_s,
+                               {
+                                   column(u"idcliente"_s).centredTitle(),
+                                   column(u"status"_s, 100).centredTitle(),
+                                   column(u"tipopessoa"_s, 100).centredTitle(),
+                                   column(u"clicodigo"_s, 80).centredTitle(),
+                                   column(u"clinome"_s, 350).centredTitle(),
+                                   column(u"cpfcnpj"_s, 100).centredTitle(),
+                                   column(u"dtcadastro"_s, 100).centredTitle(),
+                               });
     useLightRegisterTab();
-    bindTemplateFields(dsCadCliente, u"idcliente"_s);
 
     addFieldLabel(u"Label10"_s, u"Tipo Pessoa"_s, 3, 49);
-    edtipopessoa = new DbComboBox(GroupBox2);
-    edtipopessoa->setObjectName(u"edtipopessoa"_s);
-    edtipopessoa->setGeometry(3, 68, 206, fieldHeight);
-    edtipopessoa->addItems(tiposPessoa);
-    edtipopessoa->setUpperCase(true);
-    edtipopessoa->setField(dsCadCliente, u"tipopessoa"_s);
+    edtipopessoa = addFieldComboBox(u"edtipopessoa"_s, {3, 68, 206, fieldHeight}, u"tipopessoa"_s,
+                                    tiposPessoa);
     markAdded(edtipopessoa);
 
     const auto addEdit = [this](const QString &name, const QRect &geometry,
                                 const QString &fieldName) {
-        DbEdit *edit = addFieldEdit(name, geometry, dsCadCliente, fieldName);
+        DbEdit *edit = addFieldEdit(name, geometry, fieldName);
         markAdded(edit);
         return edit;
     };
@@ -78,31 +68,13 @@ void Tfrmcadcliente::buildControls()
     addFieldLabel(u"Label5"_s, u"Nome Cliente"_s, 3, 141);
     ednomecliente = addEdit(u"ednomecliente"_s, {3, 160, 880, fieldHeight}, u"clinome"_s);
 
-    connectHandler(btexcluir, &QPushButton::clicked, this, &Tfrmcadcliente::btexcluirClick);
-}
-
-void Tfrmcadcliente::FormCreate()
-{
-    if (!dm->qClientes->isActive())
-        dm->qClientes->open();
+    setRegisterTabOrder({edtipopessoa, edcpfcnpj, edcodcliente, edfonecliente, ednomecliente});
 }
 
 void Tfrmcadcliente::FormShow()
 {
     Tfrmtelabase::FormShow();
     setWindowTitle(u"Ordivane | Cadastro de Clientes"_s);
-}
-
-void Tfrmcadcliente::btnovoClick()
-{
-    Tfrmtelabase::btnovoClick();
-    IniciarRegistro();
-}
-
-void Tfrmcadcliente::bteditarClick()
-{
-    Tfrmtelabase::bteditarClick();
-    dm->qClientes->edit();
 }
 
 void Tfrmcadcliente::btsalvarClick()
@@ -114,17 +86,6 @@ void Tfrmcadcliente::btsalvarClick()
     }
     GravarRegistro(u"Dados inseridos com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
-}
-
-void Tfrmcadcliente::btcancelarClick()
-{
-    Tfrmtelabase::btcancelarClick();
-    dm->qClientes->cancel();
-}
-
-void Tfrmcadcliente::btexcluirClick()
-{
-    dm->qClientes->remove();
 }
 
 void Tfrmcadcliente::btfecharClick()

@@ -18,13 +18,8 @@ public:
     DbEdit *edfonecliente = nullptr;
     DbEdit *ednomecliente = nullptr;
 
-    void FormCreate();
     void FormShow() override;
-    void btnovoClick() override;
-    void bteditarClick() override;
     void btsalvarClick() override;
-    void btcancelarClick() override;
-    void btexcluirClick();
     void btfecharClick() override;
 
 private:

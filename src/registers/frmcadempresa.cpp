@@ -1,26 +1,17 @@
 #include "frmcadempresa.h"
 
-#include "dbcombobox.h"
 #include "dbdateedit.h"
 #include "dbedit.h"
-#include "dbgrid.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "tdm.h"
 
 #include <QDate>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr int fieldHeight = 21;
-
-} // namespace
 
 Tfrmcadempresa::Tfrmcadempresa(QWidget *parent)
     : Tfrmtelabase(parent)
@@ -35,38 +26,27 @@ Tfrmcadempresa::Tfrmcadempresa(QWidget *parent)
 
 void Tfrmcadempresa::buildControls()
 {
-    dsEmpresa = new DataSource(dm->qEmpresa, this);
-    dsEmpresa->setObjectName(u"dsEmpresa"_s);
-    DBGrid1->setColumns({
-        {u"idempresa"_s, {}, 100, true, true},
-        {u"status"_s, {}, 100, true, true},
-        {u"razaosocial"_s, {}, 250, true, true},
-        {u"cnpj"_s, {}, 100, true, true},
-        {u"dtinicio"_s, {}, 100, true, true},
-        {u"dtcadastro"_s, {}, 100, true, true},
-    });
-    DBGrid1->setDataSource(dsEmpresa);
-
-    bindTemplateFields(dsEmpresa, u"idempresa"_s);
+    dsEmpresa = bindDataset(u"dsEmpresa"_s, dm->qEmpresa, u"idempresa"_s,
+                            {
+                                column(u"idempresa"_s, 100).centredTitle(),
+                                column(u"status"_s, 100).centredTitle(),
+                                column(u"razaosocial"_s, 250).centredTitle(),
+                                column(u"cnpj"_s, 100).centredTitle(),
+                                column(u"dtinicio"_s, 100).centredTitle(),
+                                column(u"dtcadastro"_s, 100).centredTitle(),
+                            });
 
     addFieldLabel(u"Label5"_s, u"Razão Social"_s, 3, 49);
-    edrazasocial =
-        addFieldEdit(u"edrazasocial"_s, {3, 68, 753, fieldHeight}, dsEmpresa, u"razaosocial"_s);
+    edrazasocial = addFieldEdit(u"edrazasocial"_s, {3, 68, 753, fieldHeight}, u"razaosocial"_s);
     addFieldLabel(u"Label9"_s, u"Cnpj"_s, 762, 49);
-    edcnpj = addFieldEdit(u"edcnpj"_s, {762, 68, 121, fieldHeight}, dsEmpresa, u"cnpj"_s);
+    edcnpj = addFieldEdit(u"edcnpj"_s, {762, 68, 121, fieldHeight}, u"cnpj"_s);
     addFieldLabel(u"Label11"_s, u"Dt. Início"_s, 3, 95);
     eddtinicio = new DbDateEdit(GroupBox2);
     eddtinicio->setObjectName(u"eddtinicio"_s);
     eddtinicio->setGeometry(3, 114, 100, fieldHeight);
     eddtinicio->setField(dsEmpresa, u"dtinicio"_s);
 
-    connectHandler(btexcluir, &QPushButton::clicked, this, &Tfrmcadempresa::btexcluirClick);
-}
-
-void Tfrmcadempresa::FormCreate()
-{
-    if (!dm->qEmpresa->isActive())
-        dm->qEmpresa->open();
+    setRegisterTabOrder({edrazasocial, edcnpj, eddtinicio});
 }
 
 void Tfrmcadempresa::FormShow()
@@ -78,14 +58,7 @@ void Tfrmcadempresa::FormShow()
 void Tfrmcadempresa::btnovoClick()
 {
     Tfrmtelabase::btnovoClick();
-    IniciarRegistro();
     dm->qEmpresadtinicio->setAsDate(QDate::currentDate());
-}
-
-void Tfrmcadempresa::bteditarClick()
-{
-    Tfrmtelabase::bteditarClick();
-    dm->qEmpresa->edit();
 }
 
 void Tfrmcadempresa::btsalvarClick()
@@ -94,15 +67,4 @@ void Tfrmcadempresa::btsalvarClick()
     GravarRegistro(alteracao ? u"Dados editados com sucesso!"_s
                              : u"Dados inseridos com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
-}
-
-void Tfrmcadempresa::btcancelarClick()
-{
-    Tfrmtelabase::btcancelarClick();
-    dm->qEmpresa->cancel();
-}
-
-void Tfrmcadempresa::btexcluirClick()
-{
-    dm->qEmpresa->remove();
 }

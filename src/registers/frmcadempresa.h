@@ -18,13 +18,9 @@ public:
     DbEdit *edcnpj = nullptr;
     DbDateEdit *eddtinicio = nullptr;
 
-    void FormCreate();
     void FormShow() override;
     void btnovoClick() override;
-    void bteditarClick() override;
     void btsalvarClick() override;
-    void btcancelarClick() override;
-    void btexcluirClick();
 
 private:
     void buildControls();

@@ -15,13 +15,9 @@ public:
     QLabel *Label2 = nullptr;
     DbEdit *ednomeproduto = nullptr;
 
-    void FormCreate();
     void FormShow() override;
     void btnovoClick() override;
-    void bteditarClick() override;
     void btsalvarClick() override;
-    void btcancelarClick() override;
-    void btexcluirClick();
 
 private:
     void buildControls();

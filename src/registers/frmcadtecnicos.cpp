@@ -2,21 +2,18 @@
 
 #include "dbcombobox.h"
 #include "dbedit.h"
-#include "dbgrid.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "tdm.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QStringList setores{u"SUPORTE"_s, u"FINANCEIRO"_s, u"ADMINISTRATIVO"_s};
-constexpr int fieldHeight = 21;
 
 } // namespace
 
@@ -30,26 +27,19 @@ Tfrmcadtecnicos::Tfrmcadtecnicos(QWidget *parent)
 
 void Tfrmcadtecnicos::buildControls()
 {
-    dsTecnico = new DataSource(dm->qTecnico, this);
-    dsTecnico->setObjectName(u"dsTecnico"_s);
-    DBGrid1->setColumns({
-        {u"idtecnico"_s, {}, 0, true, true},
-        {u"status"_s, {}, 100, true, true},
-        {u"nome"_s, {}, 350, true, true},
-        {u"setor"_s, {}, 100, true, true},
-        {u"dtcadastro"_s, {}, 100, true, true},
-    });
-    DBGrid1->setDataSource(dsTecnico);
-
-    bindTemplateFields(dsTecnico, u"idtecnico"_s);
+    dsTecnico = bindDataset(u"dsTecnico"_s, dm->qTecnico, u"idtecnico"_s,
+                            {
+                                column(u"idtecnico"_s).centredTitle(),
+                                column(u"status"_s, 100).centredTitle(),
+                                column(u"nome"_s, 350).centredTitle(),
+                                column(u"setor"_s, 100).centredTitle(),
+                                column(u"dtcadastro"_s, 100).centredTitle(),
+                            });
     Label2 = addFieldLabel(u"Label2"_s, u"Nome do Técnico"_s, 3, 49);
-    eddnometecnico =
-        addFieldEdit(u"eddnometecnico"_s, {3, 68, 780, fieldHeight}, dsTecnico, u"nome"_s);
+    eddnometecnico = addFieldEdit(u"eddnometecnico"_s, {3, 68, 780, fieldHeight}, u"nome"_s);
     Label5 = addFieldLabel(u"Label5"_s, u"Setor"_s, 3, 95);
-    edsetor =
-        addFieldComboBox(u"edsetor"_s, {3, 114, 206, fieldHeight}, dsTecnico, u"setor"_s, setores);
-
-    connectHandler(btexcluir, &QPushButton::clicked, this, &Tfrmcadtecnicos::btexcluirClick);
+    edsetor = addFieldComboBox(u"edsetor"_s, {3, 114, 206, fieldHeight}, u"setor"_s, setores);
+    setRegisterTabOrder({eddnometecnico, edsetor});
 }
 
 // The action plan screen narrows qTecnico to one task's technician; the register lists
@@ -59,8 +49,7 @@ void Tfrmcadtecnicos::FormCreate()
 {
     if (dm->qTecnico->sqlLines() != Tdm::sqlTecnico)
         dm->qTecnico->setSql(Tdm::sqlTecnico);
-    if (!dm->qTecnico->isActive())
-        dm->qTecnico->open();
+    Tfrmtelabase::FormCreate();
 }
 
 void Tfrmcadtecnicos::FormShow()
@@ -72,14 +61,7 @@ void Tfrmcadtecnicos::FormShow()
 void Tfrmcadtecnicos::btnovoClick()
 {
     Tfrmtelabase::btnovoClick();
-    IniciarRegistro();
     eddnometecnico->setFocus();
-}
-
-void Tfrmcadtecnicos::bteditarClick()
-{
-    Tfrmtelabase::bteditarClick();
-    dm->qTecnico->edit();
 }
 
 void Tfrmcadtecnicos::btsalvarClick()
@@ -96,15 +78,4 @@ void Tfrmcadtecnicos::btsalvarClick()
     }
     GravarRegistro(u"Informações inseridas com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
-}
-
-void Tfrmcadtecnicos::btcancelarClick()
-{
-    Tfrmtelabase::btcancelarClick();
-    dm->qTecnico->cancel();
-}
-
-void Tfrmcadtecnicos::btexcluirClick()
-{
-    dm->qTecnico->remove();
 }

@@ -17,13 +17,10 @@ public:
     QLabel *Label5 = nullptr;
     DbComboBox *edsetor = nullptr;
 
-    void FormCreate();
+    void FormCreate() override;
     void FormShow() override;
     void btnovoClick() override;
-    void bteditarClick() override;
     void btsalvarClick() override;
-    void btcancelarClick() override;
-    void btexcluirClick();
 
 private:
     void buildControls();

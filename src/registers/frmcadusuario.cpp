@@ -3,15 +3,14 @@
 #include "databaseerror.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
-#include "dbgrid.h"
 #include "guardedhandler.h"
 #include "logincheck.h"
 #include "messages.h"
+#include "session.h"
 #include "tdm.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 using namespace Qt::StringLiterals;
@@ -19,9 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QSize clientSize(732, 455);
-constexpr int fieldHeight = 21;
-const QString administrador = u"ADMINISTRADOR"_s;
-const QStringList tiposUsuario{u"PADRÃO"_s, u"SUPORTE"_s, u"COMERCIAL"_s, administrador};
+const QStringList tiposUsuario{u"PADRÃO"_s, u"SUPORTE"_s, u"COMERCIAL"_s, u"ADMINISTRADOR"_s};
 // A whole number as the integer column `senha` held it: an optional sign and digits.
 const QRegularExpression senhaPattern(u"[+-]?[0-9]{0,10}"_s);
 
@@ -38,27 +35,24 @@ Tfrmcadusuario::Tfrmcadusuario(QWidget *parent)
 
 void Tfrmcadusuario::buildControls()
 {
-    hideFilterBarControls();
+    // The bar stays as an empty band at the top of the window.
+    configureFilterBar({.showCodeAndDescription = false, .showStatusAndDates = false});
 
-    dsUsuario = new DataSource(dm->qUsuario, this);
-    dsUsuario->setObjectName(u"dsUsuario"_s);
-    DBGrid1->setColumns({
-        {u"idusuario"_s, {}, 0, true, true},
-        {u"status"_s, {}, 100, true, true},
-        {u"usuario"_s, {}, 270, true, true},
-        {u"tipousuario"_s, {}, 100, true, true},
-        {u"senha"_s, {}, 0, false, true},
-        {u"dtcadastro"_s, {}, 100, true, true},
-    });
-    DBGrid1->setDataSource(dsUsuario);
-
+    dsUsuario = bindDataset(u"dsUsuario"_s, dm->qUsuario, u"idusuario"_s,
+                            {
+                                column(u"idusuario"_s).centredTitle(),
+                                column(u"status"_s, 100).centredTitle(),
+                                column(u"usuario"_s, 270).centredTitle(),
+                                column(u"tipousuario"_s, 100).centredTitle(),
+                                column(u"senha"_s).centredTitle().hidden(),
+                                column(u"dtcadastro"_s, 100).centredTitle(),
+                            });
     useLightRegisterTab();
-    bindTemplateFields(dsUsuario, u"idusuario"_s);
     Label2 = addFieldLabel(u"Label2"_s, u"Tipo Usuário"_s, 3, 49);
-    edtipousuario = addFieldComboBox(u"edtipousuario"_s, {3, 68, 206, fieldHeight}, dsUsuario,
+    edtipousuario = addFieldComboBox(u"edtipousuario"_s, {3, 68, 206, fieldHeight},
                                      u"tipousuario"_s, tiposUsuario);
     Label5 = addFieldLabel(u"Label5"_s, u"Nome do Usuário"_s, 3, 95);
-    edusuario = addFieldEdit(u"edusuario"_s, {3, 114, 206, fieldHeight}, dsUsuario, u"usuario"_s);
+    edusuario = addFieldEdit(u"edusuario"_s, {3, 114, 206, fieldHeight}, u"usuario"_s);
     Label9 = addFieldLabel(u"Label9"_s, u"Senha do Usuário"_s, 215, 95);
     // Bound to no field, so that no stored password is ever loaded into it.
     edsenha = new DbEdit(GroupBox2);
@@ -77,14 +71,7 @@ void Tfrmcadusuario::buildControls()
             edsenha->clear();
     });
 
-    connectHandler(btexcluir, &QPushButton::clicked, this, &Tfrmcadusuario::btexcluirClick);
-}
-
-// The bar stays as an empty band at the top of the window.
-void Tfrmcadusuario::hideFilterBarControls()
-{
-    for (QWidget *control : GroupBox1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        control->hide();
+    setRegisterTabOrder({edtipousuario, edusuario, edsenha});
 }
 
 // The table is read afresh with the data module's own selection: the login leaves qUsuario
@@ -100,20 +87,13 @@ void Tfrmcadusuario::FormShow()
 {
     Tfrmtelabase::FormShow();
     setWindowTitle(u"Ordivane | Cadastro de Usuário"_s);
-    PermitirExclusao(tipousuariologado == administrador);
+    PermitirExclusao(isAdministrador());
 }
 
 void Tfrmcadusuario::btnovoClick()
 {
     Tfrmtelabase::btnovoClick();
-    IniciarRegistro();
     edtipousuario->setFocus();
-}
-
-void Tfrmcadusuario::bteditarClick()
-{
-    Tfrmtelabase::bteditarClick();
-    dm->qUsuario->edit();
 }
 
 void Tfrmcadusuario::btsalvarClick()
@@ -148,15 +128,4 @@ void Tfrmcadusuario::GravarSenha()
         dsUsuario->edit();
     dm->qUsuariosenhahash->setAsString(QString::fromLatin1(LoginCheck::hashPassword(senha)));
     dm->qUsuariosenha->clear();
-}
-
-void Tfrmcadusuario::btcancelarClick()
-{
-    Tfrmtelabase::btcancelarClick();
-    dm->qUsuario->cancel();
-}
-
-void Tfrmcadusuario::btexcluirClick()
-{
-    dm->qUsuario->remove();
 }

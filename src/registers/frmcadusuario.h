@@ -24,17 +24,13 @@ public:
     QLabel *Label9 = nullptr;
     DbEdit *edsenha = nullptr;
 
-    void FormCreate();
+    void FormCreate() override;
     void FormShow() override;
     void btnovoClick() override;
-    void bteditarClick() override;
     void btsalvarClick() override;
-    void btcancelarClick() override;
-    void btexcluirClick();
 
 private:
     void buildControls();
-    void hideFilterBarControls();
     // Writes a hash of the typed password, and NULL over any password kept in clear.
     void GravarSenha();
 };

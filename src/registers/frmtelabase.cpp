@@ -6,19 +6,18 @@
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "guardedhandler.h"
+#include "keypreview.h"
 #include "messages.h"
 #include "uppercaseinput.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -32,7 +31,6 @@ constexpr QSize clientSize(894, 455);
 constexpr int filterBarHeight = 57;
 constexpr int footerHeight = 40;
 constexpr QSize footerButtonSize(90, 38);
-constexpr int fieldHeight = 21;
 const QColor footerColour(0, 64, 0);
 // The filter bar's date pickers start here until a derived screen sets them.
 const QDate filterStartDate(2021, 9, 10);
@@ -92,9 +90,9 @@ Tfrmtelabase::Tfrmtelabase(QWidget *parent)
     layout->addWidget(GroupBox1);
     layout->addWidget(tbprincipal, 1);
     layout->addWidget(prodape);
+    setRegisterTabOrder({});
 
-    // Key preview: the window sees the keys of its controls before they do.
-    qApp->installEventFilter(this);
+    new KeyPreview(this, [this](QKeyEvent *event) { return FormKeyPress(event); });
 }
 
 void Tfrmtelabase::buildFilterBar()
@@ -127,6 +125,31 @@ void Tfrmtelabase::buildFilterBar()
     btpesquisar = addControl<QToolButton>(GroupBox1, u"btpesquisar"_s, {832, 25, 23, 22});
     btpesquisar->setAutoRaise(true);
     btpesquisar->setIcon(themeIcon(u"edit-find"_s, QStyle::SP_FileDialogContentsView, style()));
+    connectHandler(btpesquisar, &QToolButton::clicked, this, &Tfrmtelabase::btpesquisarClick);
+}
+
+void Tfrmtelabase::configureFilterBar(const FilterBarSetup &setup)
+{
+    if (setup.statusItems) {
+        edlocfiltrostatus->clear();
+        edlocfiltrostatus->addItems(*setup.statusItems);
+        edlocfiltrostatus->setCurrentIndex(-1);
+    }
+    if (setup.descriptionCaption) {
+        Label8->setText(*setup.descriptionCaption);
+        Label8->adjustSize();
+    }
+    for (QWidget *control : QList<QWidget *>{Label7, edloccodigo, Label8, edlocdescricao})
+        control->setVisible(setup.showCodeAndDescription);
+    const QList<QWidget *> statusAndDates{Label12,           edlocfiltrostatus, Label6,
+                                          edlocdtatainicial, edlocdatafinal,    btpesquisar};
+    for (QWidget *control : statusAndDates)
+        control->setVisible(setup.showStatusAndDates);
+    if (setup.statusAndDatesLeft) {
+        const int shift = *setup.statusAndDatesLeft - edlocfiltrostatus->x();
+        for (QWidget *control : statusAndDates)
+            control->move(control->pos() + QPoint(shift, 0));
+    }
 }
 
 void Tfrmtelabase::buildPages()
@@ -170,17 +193,33 @@ QLabel *Tfrmtelabase::addFieldLabel(const QString &name, const QString &text, in
     return addLabel(GroupBox2, name, text, {left, top});
 }
 
-void Tfrmtelabase::bindTemplateFields(DataSource *source, const QString &keyFieldName)
+DataSource *Tfrmtelabase::bindDataset(const QString &sourceName, Dataset *dataset,
+                                      const QString &keyFieldName,
+                                      const std::vector<GridColumn> &columns)
 {
-    edcodigo->setField(source, keyFieldName);
-    eddtcadastro->setField(source, u"dtcadastro"_s);
-    edstatus->setField(source, u"status"_s);
-    m_registro = source;
+    m_registro = new DataSource(dataset, this);
+    m_registro->setObjectName(sourceName);
+    DBGrid1->setColumns(columns);
+    DBGrid1->setDataSource(m_registro);
+    edcodigo->setField(m_registro, keyFieldName);
+    eddtcadastro->setField(m_registro, u"dtcadastro"_s);
+    edstatus->setField(m_registro, u"status"_s);
+    connectHandler(btexcluir, &QPushButton::clicked, this, &Tfrmtelabase::btexcluirClick);
+    return m_registro;
 }
 
 Dataset *Tfrmtelabase::registro() const
 {
-    return m_registro->dataset();
+    return m_registro ? m_registro->dataset() : nullptr;
+}
+
+void Tfrmtelabase::setRegisterTabOrder(const QList<QWidget *> &ownControls)
+{
+    const QList<QWidget *> chain =
+        QList<QWidget *>{edcodigo, eddtcadastro, edstatus} + ownControls +
+        QList<QWidget *>{btnovo, bteditar, btexcluir, btsalvar, btimprimir, btcancelar, btfechar};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void Tfrmtelabase::IniciarRegistro()
@@ -200,23 +239,22 @@ void Tfrmtelabase::GravarRegistro(const QString &mensagem)
     dataset->open();
 }
 
-DbEdit *Tfrmtelabase::addFieldEdit(const QString &name, const QRect &geometry, DataSource *source,
+DbEdit *Tfrmtelabase::addFieldEdit(const QString &name, const QRect &geometry,
                                    const QString &fieldName)
 {
     auto *edit = addControl<DbEdit>(GroupBox2, name, geometry);
     edit->setUpperCase(true);
-    edit->setField(source, fieldName);
+    edit->setField(m_registro, fieldName);
     return edit;
 }
 
 DbComboBox *Tfrmtelabase::addFieldComboBox(const QString &name, const QRect &geometry,
-                                           DataSource *source, const QString &fieldName,
-                                           const QStringList &items)
+                                           const QString &fieldName, const QStringList &items)
 {
     auto *comboBox = addControl<DbComboBox>(GroupBox2, name, geometry);
     comboBox->addItems(items);
     comboBox->setUpperCase(true);
-    comboBox->setField(source, fieldName);
+    comboBox->setField(m_registro, fieldName);
     return comboBox;
 }
 
@@ -277,15 +315,6 @@ QPushButton *Tfrmtelabase::addFooterButton(const QString &name, const QString &t
     return button;
 }
 
-void Tfrmtelabase::showModal(Tfrmtelabase *screen)
-{
-    // Closing makes the screen delete itself later; deleting it here first is safe, and the
-    // guard covers a screen that is gone already.
-    QPointer<Tfrmtelabase> guard(screen);
-    screen->exec();
-    delete guard.data();
-}
-
 void Tfrmtelabase::PermitirExclusao(bool permitida)
 {
     btexcluir->setEnabled(permitida);
@@ -295,7 +324,10 @@ void Tfrmtelabase::PermitirExclusao(bool permitida)
 void Tfrmtelabase::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    runGuarded([this] { FormShow(); });
+    // The window system's own show events (a restore from minimised) are spontaneous; only
+    // the program's show starts the screen afresh.
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
 }
 
 void Tfrmtelabase::closeEvent(QCloseEvent *event)
@@ -304,16 +336,10 @@ void Tfrmtelabase::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-bool Tfrmtelabase::eventFilter(QObject *watched, QEvent *event)
+void Tfrmtelabase::FormCreate()
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        bool consumed = false;
-        runGuarded([&] { consumed = FormKeyPress(static_cast<QKeyEvent *>(event)); });
-        if (consumed)
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    if (registro() && !registro()->isActive())
+        registro()->open();
 }
 
 void Tfrmtelabase::FormShow()
@@ -327,12 +353,16 @@ void Tfrmtelabase::btnovoClick()
     tbprincipal->setCurrentIndex(1);
     btnovo->setEnabled(false);
     btsalvar->setEnabled(true);
+    if (registro())
+        IniciarRegistro();
 }
 
 void Tfrmtelabase::bteditarClick()
 {
     tbprincipal->setCurrentIndex(1);
     btsalvar->setEnabled(true);
+    if (registro())
+        registro()->edit();
 }
 
 void Tfrmtelabase::btsalvarClick()
@@ -343,6 +373,15 @@ void Tfrmtelabase::btsalvarClick()
 void Tfrmtelabase::btcancelarClick()
 {
     VoltarParaPesquisa();
+    if (registro())
+        registro()->cancel();
+}
+
+// Deletes the current row at once: no question, no message, tab and buttons unchanged.
+void Tfrmtelabase::btexcluirClick()
+{
+    if (registro())
+        registro()->remove();
 }
 
 void Tfrmtelabase::VoltarParaPesquisa()
@@ -357,12 +396,12 @@ void Tfrmtelabase::btfecharClick()
     close();
 }
 
+// The filter bar has no behaviour in the template; a screen that filters overrides this.
+void Tfrmtelabase::btpesquisarClick() {}
+
 bool Tfrmtelabase::FormKeyPress(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Escape)
-        return false;
-    close();
-    return true;
+    return KeyPreview::escapeCloses(this, event);
 }
 
 void Tfrmtelabase::FormClose()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "gridcolumn.h"
+
 #include <QDialog>
+#include <optional>
+#include <vector>
 
 class DataSource;
 class Dataset;
@@ -19,20 +23,20 @@ class QToolButton;
 
 // The register screen template: a filter bar on top, a page control with a search tab
 // (the grid) and a register tab (code, registration date and status), and a footer of
-// seven buttons. It drives which tab shows and whether "Novo" and "Salvar" are enabled;
-// it touches no dataset. A derived screen binds the controls to its dataset, extends the
-// virtual handlers (calling the template's version first for show, new, edit and cancel,
-// last for save) and connects "Excluir" and "Imprimir" itself.
+// seven buttons. It drives which tab shows and whether "Novo" and "Salvar" are enabled.
+//
+// A derived screen binds its dataset with one call, bindDataset(); from then on the
+// handlers do the dataset work every register shares (open at creation, append at "Novo",
+// edit, cancel, delete), and the screen overrides only what differs, calling the
+// template's version first for show, new, edit and cancel, last for save. Unbound, the
+// template touches no dataset. "Imprimir" has no handler here.
 //
 // The window destroys itself once closed (Esc, "Fechar" or the close command): create it
-// with new and hold it in a QPointer, or show it with showModal().
+// with new and hold it in a QPointer, or show it with ModalDialog::showAndDestroy().
 class Tfrmtelabase : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrmtelabase(QWidget *parent = nullptr);
-
-    // Shows `screen` modally and destroys it once it has closed.
-    static void showModal(Tfrmtelabase *screen);
 
     QGroupBox *GroupBox1 = nullptr;
     QLabel *Label7 = nullptr;
@@ -67,12 +71,21 @@ public:
     QPushButton *btcancelar = nullptr;
     QPushButton *btfechar = nullptr;
 
+    // Opens the bound dataset when it is closed; an open one keeps its rows, row and state.
+    // A derived constructor runs it last, once its controls are bound.
+    virtual void FormCreate();
+    // Runs when the program shows the screen, not when the window system shows it again
+    // (a window restored from minimised keeps its tab and buttons).
     virtual void FormShow();
     virtual void btnovoClick();
     virtual void bteditarClick();
     virtual void btsalvarClick();
     virtual void btcancelarClick();
+    // Deletes the current row of the bound dataset at once; "Excluir" runs it once bound.
+    virtual void btexcluirClick();
     virtual void btfecharClick();
+    // The filter bar's search; nothing in the template.
+    virtual void btpesquisarClick();
     // Key preview: sees every key pressed in the window before its controls; answers
     // whether it consumed the key.
     virtual bool FormKeyPress(QKeyEvent *event);
@@ -82,37 +95,59 @@ public:
     void PermitirExclusao(bool permitida);
 
 protected:
+    static constexpr int fieldHeight = 21; // of every edit and box of the template's layout
+
+    // What a screen changes in the filter bar; what it leaves out stays as the template has
+    // it.
+    struct FilterBarSetup {
+        std::optional<QStringList> statusItems = {};    // the status filter's list
+        std::optional<QString> descriptionCaption = {}; // the caption over `edlocdescricao`
+        bool showCodeAndDescription = true;             // the search by code and by description
+        bool showStatusAndDates = true; // the status and date filters and the search
+        // Moves the status and date filters and the search button, keeping their spacing,
+        // so that the status filter's left edge is here.
+        std::optional<int> statusAndDatesLeft = {};
+    };
+
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Binds the screen, once, to `dataset` through a data source named `sourceName`, which the
+    // screen's own controls then use: the grid shows `columns`, `edcodigo` the key column
+    // `keyFieldName`, `eddtcadastro` "dtcadastro" and `edstatus` "status", and "Excluir"
+    // runs btexcluirClick(). Answers the data source.
+    DataSource *bindDataset(const QString &sourceName, Dataset *dataset,
+                            const QString &keyFieldName, const std::vector<GridColumn> &columns);
+    // Tab order of the register tab: `edcodigo`, `eddtcadastro`, `edstatus`, then
+    // `ownControls` in the given order, then the footer buttons from left to right.
+    void setRegisterTabOrder(const QList<QWidget *> &ownControls);
+    void configureFilterBar(const FilterBarSetup &setup);
 
     // A label over a field of the register tab, at `left`, `top` of GroupBox2.
     QLabel *addFieldLabel(const QString &name, const QString &text, int left, int top);
-    // Binds the template's fields to `source`: `edcodigo` to the key column, `eddtcadastro`
-    // to "dtcadastro", `edstatus` to "status".
-    void bindTemplateFields(DataSource *source, const QString &keyFieldName);
-    // "Novo" of a register, after the template's: a new row of the bound dataset registered
-    // today, the status box on its first word (the word reaches the field at "Salvar").
-    void IniciarRegistro();
     // "Salvar" of a register once its checks have passed, before the template's: the status
     // box's word into `status`, the row posted, `mensagem` shown, the list read again.
     void GravarRegistro(const QString &mensagem);
-    // An upper-case data-aware edit on the register tab, bound to `fieldName` of `source`.
-    DbEdit *addFieldEdit(const QString &name, const QRect &geometry, DataSource *source,
-                         const QString &fieldName);
+    // An upper-case data-aware edit on the register tab, bound to `fieldName` of the bound
+    // dataset.
+    DbEdit *addFieldEdit(const QString &name, const QRect &geometry, const QString &fieldName);
     // An upper-case data-aware combo box on the register tab offering `items`, bound to
-    // `fieldName` of `source`; a text that is not in the list may be typed.
-    DbComboBox *addFieldComboBox(const QString &name, const QRect &geometry, DataSource *source,
+    // `fieldName` of the bound dataset; a text that is not in the list may be typed.
+    DbComboBox *addFieldComboBox(const QString &name, const QRect &geometry,
                                  const QString &fieldName, const QStringList &items);
     // Gives the register tab's group box the button-highlight colour (white) instead of the
     // button face.
     void useLightRegisterTab();
 
 private:
+    // The bound dataset; null while the screen is unbound.
     Dataset *registro() const;
     void buildFilterBar();
     void buildPages();
     void buildFooter();
+    // "Novo" on the bound dataset: a new row registered today, the status box on its first
+    // word (the word reaches the field at "Salvar").
+    void IniciarRegistro();
     // Browsing: the search tab, "Salvar" disabled, "Novo" enabled.
     void VoltarParaPesquisa();
     QPushButton *addFooterButton(const QString &name, const QString &text, const QIcon &glyph);

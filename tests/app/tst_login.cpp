@@ -3,6 +3,7 @@
 #include "frmprincipal.h"
 #include "logincheck.h"
 #include "schema.h"
+#include "session.h"
 #include "tdm.h"
 #include "testdatabase.h"
 #include "windowwatcher.h"

@@ -1,6 +1,6 @@
 #include "applicationexit.h"
 #include "frmprincipal.h"
-#include "tdm.h"
+#include "session.h"
 #include "windowwatcher.h"
 
 #include <QAction>

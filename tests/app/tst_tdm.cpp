@@ -1,5 +1,6 @@
 #include "databaseerror.h"
 #include "schema.h"
+#include "session.h"
 #include "tdm.h"
 #include "testdatabase.h"
 

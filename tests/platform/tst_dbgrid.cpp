@@ -96,10 +96,8 @@ void TestDbGrid::showsFieldsTitledWithDisplayLabels()
 
 void TestDbGrid::showsTheColumnsTheScreenGives()
 {
-    m_grid->setColumns(
-        {{.fieldName = u"name"_s, .title = u"Who"_s, .width = 120, .titleCentred = true},
-         {.fieldName = u"qty"_s, .visible = false},
-         {.fieldName = u"born"_s}});
+    m_grid->setColumns({column(u"name"_s, 120).title(u"Who"_s).centredTitle(),
+                        column(u"qty"_s).hidden(), column(u"born"_s)});
     const QAbstractItemModel *model = m_grid->model();
     QCOMPARE(model->columnCount(), 2);
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"Who"_s);

@@ -4,7 +4,7 @@
 #include "dbgrid.h"
 #include "frmcadcliente.h"
 #include "frmprincipal.h"
-#include "registertestbed.h"
+#include "screentestbed.h"
 #include "windowwatcher.h"
 
 #include <QAction>
@@ -41,13 +41,13 @@ private:
     void addClient(const QByteArray &name);
     QString count() { return m_bed->db().scalar("SELECT COUNT(*) FROM cliente"); }
 
-    std::unique_ptr<RegisterTestBed> m_bed;
+    std::unique_ptr<ScreenTestBed> m_bed;
     QPointer<Tfrmcadcliente> m_screen;
 };
 
 void TestCadCliente::initTestCase()
 {
-    m_bed = std::make_unique<RegisterTestBed>();
+    m_bed = std::make_unique<ScreenTestBed>();
 }
 
 void TestCadCliente::init()
@@ -56,7 +56,7 @@ void TestCadCliente::init()
     addClient("PRIMEIRO");
     addClient("SEGUNDO");
     m_screen = new Tfrmcadcliente;
-    QVERIFY(RegisterTestBed::showActive(m_screen));
+    QVERIFY(ScreenTestBed::showActive(m_screen));
 }
 
 void TestCadCliente::cleanup()
@@ -262,7 +262,7 @@ void TestCadCliente::fecharCancelsButEscapeLeavesTheRowPending()
     QCOMPARE(dm->qClientes->rowCount(), 2);
 
     m_screen = new Tfrmcadcliente;
-    QVERIFY(RegisterTestBed::showActive(m_screen));
+    QVERIFY(ScreenTestBed::showActive(m_screen));
     QTest::mouseClick(m_screen->btnovo, Qt::LeftButton);
     QTest::keyClick(m_screen->edstatus, Qt::Key_Escape);
     QTRY_VERIFY(m_screen.isNull());
@@ -270,7 +270,7 @@ void TestCadCliente::fecharCancelsButEscapeLeavesTheRowPending()
     QCOMPARE(dm->qClientesdtcadastro->asDate(), QDate::currentDate());
 
     m_screen = new Tfrmcadcliente;
-    QVERIFY(RegisterTestBed::showActive(m_screen));
+    QVERIFY(ScreenTestBed::showActive(m_screen));
     QVERIFY(!m_screen->btsalvar->isEnabled());
     QCOMPARE(m_screen->eddtcadastro->text(), QDate::currentDate().toString(u"dd/MM/yy"_s));
     QTest::mouseClick(m_screen->bteditar, Qt::LeftButton); // the pending row stays pending

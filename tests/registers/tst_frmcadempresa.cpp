@@ -6,7 +6,7 @@
 #include "frmcadempresa.h"
 #include "frmlogin.h"
 #include "frmprincipal.h"
-#include "registertestbed.h"
+#include "screentestbed.h"
 #include "windowwatcher.h"
 
 #include <QAction>
@@ -54,13 +54,13 @@ private:
                                   "ORDER BY idempresa) FROM empresa");
     }
 
-    std::unique_ptr<RegisterTestBed> m_bed;
+    std::unique_ptr<ScreenTestBed> m_bed;
     QPointer<Tfrmcadempresa> m_screen;
 };
 
 void TestCadEmpresa::initTestCase()
 {
-    m_bed = std::make_unique<RegisterTestBed>();
+    m_bed = std::make_unique<ScreenTestBed>();
 }
 
 void TestCadEmpresa::init()
@@ -69,7 +69,7 @@ void TestCadEmpresa::init()
     m_bed->db().exec("INSERT INTO empresa (razaosocial, cnpj, dtinicio, dtcadastro, status) "
                      "VALUES ('MATRIZ', '111', '2020-01-02', '2020-01-02', 'ATIVO')");
     m_screen = new Tfrmcadempresa;
-    QVERIFY(RegisterTestBed::showActive(m_screen));
+    QVERIFY(ScreenTestBed::showActive(m_screen));
 }
 
 void TestCadEmpresa::cleanup()
@@ -212,7 +212,7 @@ void TestCadEmpresa::closingLeavesTheRowPending()
     QCOMPARE(dm->qEmpresacnpj->asString(), u"1112"_s);
 
     m_screen = new Tfrmcadempresa;
-    QVERIFY(RegisterTestBed::showActive(m_screen));
+    QVERIFY(ScreenTestBed::showActive(m_screen));
     QCOMPARE(m_screen->edcnpj->text(), u"1112"_s);
     QCOMPARE(table(), u"MATRIZ/111"_s);
 }

@@ -3,7 +3,7 @@
 #include "dbgrid.h"
 #include "frmcadprodutos.h"
 #include "frmprincipal.h"
-#include "registertestbed.h"
+#include "screentestbed.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -38,13 +38,13 @@ private:
     void open();
     QString storedNames();
 
-    std::unique_ptr<RegisterTestBed> m_bed;
+    std::unique_ptr<ScreenTestBed> m_bed;
     QPointer<Tfrmcadprodutos> m_screen;
 };
 
 void TestCadProdutos::initTestCase()
 {
-    m_bed = std::make_unique<RegisterTestBed>();
+    m_bed = std::make_unique<ScreenTestBed>();
 }
 
 void TestCadProdutos::init()
@@ -58,7 +58,7 @@ void TestCadProdutos::init()
 void TestCadProdutos::open()
 {
     m_screen = new Tfrmcadprodutos;
-    QVERIFY(RegisterTestBed::showActive(m_screen));
+    QVERIFY(ScreenTestBed::showActive(m_screen));
 }
 
 void TestCadProdutos::cleanup()

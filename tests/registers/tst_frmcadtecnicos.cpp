@@ -3,7 +3,7 @@
 #include "dbgrid.h"
 #include "frmcadtecnicos.h"
 #include "frmprincipal.h"
-#include "registertestbed.h"
+#include "screentestbed.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -34,13 +34,13 @@ private:
     void open();
     QString stored();
 
-    std::unique_ptr<RegisterTestBed> m_bed;
+    std::unique_ptr<ScreenTestBed> m_bed;
     QPointer<Tfrmcadtecnicos> m_screen;
 };
 
 void TestCadTecnicos::initTestCase()
 {
-    m_bed = std::make_unique<RegisterTestBed>();
+    m_bed = std::make_unique<ScreenTestBed>();
 }
 
 void TestCadTecnicos::init()
@@ -55,7 +55,7 @@ void TestCadTecnicos::init()
 void TestCadTecnicos::open()
 {
     m_screen = new Tfrmcadtecnicos;
-    QVERIFY(RegisterTestBed::showActive(m_screen));
+    QVERIFY(ScreenTestBed::showActive(m_screen));
 }
 
 void TestCadTecnicos::cleanup()

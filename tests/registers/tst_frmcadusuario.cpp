@@ -5,7 +5,8 @@
 #include "frmlogin.h"
 #include "frmprincipal.h"
 #include "logincheck.h"
-#include "registertestbed.h"
+#include "screentestbed.h"
+#include "session.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -42,7 +43,7 @@ private:
     static QByteArray userInsert(const QByteArray &name, int password, const QByteArray &type);
     bool passwordOf(const QString &name, int password);
 
-    std::unique_ptr<RegisterTestBed> m_bed;
+    std::unique_ptr<ScreenTestBed> m_bed;
     QPointer<Tfrmcadusuario> m_screen;
 };
 
@@ -55,7 +56,7 @@ QByteArray TestCadUsuario::userInsert(const QByteArray &name, int password, cons
 
 void TestCadUsuario::initTestCase()
 {
-    m_bed = std::make_unique<RegisterTestBed>();
+    m_bed = std::make_unique<ScreenTestBed>();
 }
 
 void TestCadUsuario::init()
@@ -72,7 +73,7 @@ void TestCadUsuario::init()
 void TestCadUsuario::open()
 {
     m_screen = new Tfrmcadusuario;
-    QVERIFY(RegisterTestBed::showActive(m_screen));
+    QVERIFY(ScreenTestBed::showActive(m_screen));
 }
 
 void TestCadUsuario::cleanup()
@@ -288,7 +289,7 @@ void TestCadUsuario::loginWindowOpensTheRegisterForTheFirstUserOnly()
     if (!usersExist)
         m_bed->reset(dm->qUsuario, "usuario");
     Tfrmlogin login;
-    QVERIFY(RegisterTestBed::showActive(&login));
+    QVERIFY(ScreenTestBed::showActive(&login));
 
     const auto doubleClick = [&login] {
         QTest::mouseDClick(&login, Qt::LeftButton, {}, QPoint(390, 75));
@@ -315,7 +316,7 @@ void TestCadUsuario::loginWindowOpensTheRegisterForTheFirstUserOnly()
 
     // The first user saved, the login window opens no further register.
     Tfrmcadusuario *first = opened.first();
-    QVERIFY(RegisterTestBed::showActive(first));
+    QVERIFY(ScreenTestBed::showActive(first));
     first->btnovo->click();
     QTest::keyClicks(first->edtipousuario, u"administrador"_s);
     QTest::keyClicks(first->edusuario, u"chefe"_s);
@@ -326,7 +327,7 @@ void TestCadUsuario::loginWindowOpensTheRegisterForTheFirstUserOnly()
     for (Tfrmcadusuario *screen : opened)
         screen->close();
     QTRY_VERIFY(login.findChildren<Tfrmcadusuario *>().isEmpty());
-    QVERIFY(RegisterTestBed::showActive(&login));
+    QVERIFY(ScreenTestBed::showActive(&login));
     QCOMPARE(messagesOf(&login, doubleClick),
              QStringList{u"Faça login como ADMINISTRADOR para cadastrar usuários."_s});
     QVERIFY(login.findChildren<Tfrmcadusuario *>().isEmpty());

@@ -3,15 +3,45 @@
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "frmtelabase.h"
+#include "modaldialog.h"
+#include "screentestbed.h"
 #include "windowwatcher.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A screen that sets up the filter bar and searches: counts its searches.
+class SearchingScreen : public Tfrmtelabase {
+public:
+    void configure(const QStringList &statusItems, const QString &caption, bool codeShown,
+                   bool statusShown, int statusLeft)
+    {
+        FilterBarSetup setup{.showCodeAndDescription = codeShown,
+                             .showStatusAndDates = statusShown};
+        if (!statusItems.isEmpty())
+            setup.statusItems = statusItems;
+        if (!caption.isEmpty())
+            setup.descriptionCaption = caption;
+        if (statusLeft > 0)
+            setup.statusAndDatesLeft = statusLeft;
+        configureFilterBar(setup);
+    }
+    void btpesquisarClick() override { ++searches; }
+
+    int searches = 0;
+};
+
+} // namespace
 
 // The template alone: layout, button states and the ways to close. It touches no dataset.
 class TestTelabase : public QObject {
@@ -25,6 +55,12 @@ private slots:
     void buttonStates_data();
     void buttonStates();
     void pickingATabChangesNoButton();
+    void onlyTheProgramsShowStartsAfresh_data();
+    void onlyTheProgramsShowStartsAfresh();
+    void tabGoesThroughTheFieldsThenTheFooter();
+    void filterBarAsTheScreenSetsIt_data();
+    void filterBarAsTheScreenSetsIt();
+    void searchButtonRunsTheScreensSearch();
     void waysToClose_data();
     void waysToClose();
     void otherKeysReachTheControls();
@@ -121,6 +157,106 @@ void TestTelabase::pickingATabChangesNoButton()
     QVERIFY(m_screen->btsalvar->isEnabled());
 }
 
+void TestTelabase::onlyTheProgramsShowStartsAfresh_data()
+{
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("salvar");
+    QTest::newRow("shown again by the program") << false << 0 << false;
+    QTest::newRow("restored from minimised") << true << 1 << true;
+}
+
+// The window system's show of a restored window is spontaneous: the entry under way stays.
+void TestTelabase::onlyTheProgramsShowStartsAfresh()
+{
+    QFETCH(bool, restored);
+    QFETCH(int, tab);
+    QFETCH(bool, salvar);
+    m_screen->btnovo->click();
+    if (restored) {
+        m_screen->setWindowState(Qt::WindowMinimized);
+        m_screen->setWindowState(Qt::WindowNoState);
+    } else {
+        m_screen->hide();
+        m_screen->show();
+    }
+    QVERIFY(m_screen->isVisible());
+    QCOMPARE(m_screen->tbprincipal->currentIndex(), tab);
+    QCOMPARE(m_screen->btsalvar->isEnabled(), salvar);
+}
+
+// Browsing, "Salvar" is disabled and Tab passes it by.
+void TestTelabase::tabGoesThroughTheFieldsThenTheFooter()
+{
+    QVERIFY(ScreenTestBed::showActive(m_screen));
+    m_screen->tbprincipal->setCurrentIndex(1);
+    QCOMPARE(
+        tabChain(m_screen->edcodigo, u"btfechar"_s),
+        (QStringList{u"edcodigo"_s, u"eddtcadastro"_s, u"edstatus"_s, u"btnovo"_s, u"bteditar"_s,
+                     u"btexcluir"_s, u"btimprimir"_s, u"btcancelar"_s, u"btfechar"_s}));
+}
+
+void TestTelabase::filterBarAsTheScreenSetsIt_data()
+{
+    QTest::addColumn<QStringList>("statusItems");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("codeShown");
+    QTest::addColumn<bool>("statusShown");
+    QTest::addColumn<int>("statusLeft");
+    const QStringList templateItems{u"ABERTA"_s, u"CANCELADA"_s, u"ENCERRADA"_s, u"EM ANDAMENTO"_s};
+    QTest::newRow("as the template") << templateItems << QString() << true << true << 0;
+    QTest::newRow("a status list of its own")
+        << QStringList{u"ATIVO"_s, u"INATIVO"_s} << QString() << true << true << 0;
+    QTest::newRow("a caption of its own")
+        << templateItems << u"Digite o nome da descrição da Tarefa"_s << true << true << 0;
+    QTest::newRow("status and dates alone, moved")
+        << templateItems << QString() << false << true << 781;
+    QTest::newRow("an empty band") << templateItems << QString() << false << false << 0;
+}
+
+void TestTelabase::filterBarAsTheScreenSetsIt()
+{
+    QFETCH(QStringList, statusItems);
+    QFETCH(QString, caption);
+    QFETCH(bool, codeShown);
+    QFETCH(bool, statusShown);
+    QFETCH(int, statusLeft);
+    SearchingScreen screen;
+    screen.configure(statusItems, caption, codeShown, statusShown, statusLeft);
+    screen.show();
+
+    QStringList items;
+    for (int i = 0; i < screen.edlocfiltrostatus->count(); ++i)
+        items << screen.edlocfiltrostatus->itemText(i);
+    QCOMPARE(items, statusItems);
+    QVERIFY(screen.edlocfiltrostatus->currentText().isEmpty());
+    QCOMPARE(screen.Label8->text(), caption.isEmpty() ? u"Digite o Nome do Cliente"_s : caption);
+    for (QWidget *control :
+         QList<QWidget *>{screen.Label7, screen.edloccodigo, screen.Label8, screen.edlocdescricao})
+        QCOMPARE(control->isVisible(), codeShown);
+    const QList<QWidget *> statusAndDates{screen.Label12,        screen.edlocfiltrostatus,
+                                          screen.Label6,         screen.edlocdtatainicial,
+                                          screen.edlocdatafinal, screen.btpesquisar};
+    for (QWidget *control : statusAndDates)
+        QCOMPARE(control->isVisible(), statusShown);
+    // The status filter, the first date, the second date and the search keep their spacing.
+    const int left = statusLeft > 0 ? statusLeft : 469;
+    QCOMPARE(screen.edlocfiltrostatus->x(), left);
+    QCOMPARE(screen.Label12->x(), left);
+    QCOMPARE(screen.edlocdtatainicial->x(), left + 151);
+    QCOMPARE(screen.edlocdatafinal->x(), left + 257);
+    QCOMPARE(screen.btpesquisar->x(), left + 363);
+    QVERIFY(screen.GroupBox1->isVisible());
+}
+
+void TestTelabase::searchButtonRunsTheScreensSearch()
+{
+    SearchingScreen screen;
+    screen.show();
+    QTest::mouseClick(screen.btpesquisar, Qt::LeftButton);
+    QCOMPARE(screen.searches, 1);
+}
+
 void TestTelabase::waysToClose_data()
 {
     QTest::addColumn<QString>("way");
@@ -168,7 +304,7 @@ void TestTelabase::showModalWaitsAndDestroys()
             shown, [shown] { QTest::keyClick(shown->edloccodigo, Qt::Key_Escape); },
             Qt::QueuedConnection);
     });
-    Tfrmtelabase::showModal(m_screen);
+    ModalDialog::showAndDestroy(m_screen);
     QVERIFY(shownModal);
     QVERIFY(m_screen.isNull());
 }

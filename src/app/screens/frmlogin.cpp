@@ -7,6 +7,8 @@
 #include "logincheck.h"
 #include "maker.h"
 #include "messages.h"
+#include "modaldialog.h"
+#include "session.h"
 #include "tdm.h"
 #include "uppercaseinput.h"
 
@@ -274,7 +276,7 @@ void Tfrmlogin::openMainWindow()
 
 void Tfrmlogin::Image1Click()
 {
-    Tfrmtelabase::showModal(new Tfrmcadempresa(this));
+    ModalDialog::showAndDestroy(new Tfrmcadempresa(this));
 }
 
 void Tfrmlogin::mouseDoubleClickEvent(QMouseEvent *event)

@@ -9,6 +9,7 @@
 #include "guardedhandler.h"
 #include "maker.h"
 #include "messages.h"
+#include "session.h"
 #include "tdm.h"
 
 #include <QCloseEvent>
@@ -26,7 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString administrador = u"ADMINISTRADOR"_s;
 constexpr std::array statusPanelWidths{180, 150, 150, 150, 150, 150};
 constexpr int logoMargin = 8;
 
@@ -153,7 +153,7 @@ void Tfrmprincipal::resizeEvent(QResizeEvent *event)
 void Tfrmprincipal::FormShow()
 {
     setWindowTitle(u"Ordivane | Tela Principal"_s);
-    btCadUsurio1->setEnabled(tipousuariologado == administrador);
+    btCadUsurio1->setEnabled(isAdministrador());
 }
 
 void Tfrmprincipal::TimerTimer()

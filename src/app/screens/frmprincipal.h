@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frmtelabase.h"
+#include "modaldialog.h"
 
 #include <QDialog>
 #include <array>
@@ -51,7 +51,10 @@ private:
     void buildStatusBar();
     // Creates a screen over this window, shows it modally and destroys it once closed: each
     // choice of a menu item starts from a fresh screen.
-    template<typename Screen> void showModalScreen() { Tfrmtelabase::showModal(new Screen(this)); }
+    template<typename Screen> void showModalScreen()
+    {
+        ModalDialog::showAndDestroy(new Screen(this));
+    }
 
     QLabel *Image1 = nullptr;
     QLabel *Image2 = nullptr;

@@ -40,18 +40,18 @@ void DatasetModel::resetColumns()
     m_shown.clear();
     if (!m_given.empty()) {
         std::copy_if(m_given.begin(), m_given.end(), std::back_inserter(m_shown),
-                     [](const GridColumn &column) { return column.visible; });
+                     [](const GridColumn &column) { return !column.isHidden(); });
     } else if (m_dataset) {
         for (const auto &field : m_dataset->fields()) {
             if (field->isVisible())
-                m_shown.push_back({field->name(), {}, 0, true, false});
+                m_shown.push_back(GridColumn(field->name()));
         }
     }
     // Fields are looked up once here, not for every painted cell; a dataset without
     // persistent fields makes new ones at every open, which resets the model.
     m_shownFields.clear();
     for (const GridColumn &column : m_shown)
-        m_shownFields.push_back(m_dataset ? m_dataset->findField(column.fieldName) : nullptr);
+        m_shownFields.push_back(m_dataset ? m_dataset->findField(column.fieldName()) : nullptr);
     m_indicatorRow = m_dataset ? m_dataset->currentRow() : -1;
     endResetModel();
 }
@@ -109,14 +109,14 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     const GridColumn &column = m_shown[size_t(section)];
     switch (role) {
     case Qt::DisplayRole:
-        if (!column.title.isEmpty())
-            return column.title;
+        if (!column.titleText().isEmpty())
+            return column.titleText();
         if (const Field *field = fieldAt(section))
             return field->displayLabel();
-        return column.fieldName;
+        return column.fieldName();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(
-            column.titleCentred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter));
+            column.isTitleCentred() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter));
     default:
         return {};
     }

@@ -5,16 +5,7 @@
 #include <vector>
 
 #include "dataset.h"
-
-// One column of a grid: the field it shows, its title, width in pixels (0: a default from
-// the field's size) and whether it shows; the title is centred when asked.
-struct GridColumn {
-    QString fieldName;
-    QString title; // the field's display label when empty
-    int width = 0;
-    bool visible = true;
-    bool titleCentred = false;
-};
+#include "gridcolumn.h"
 
 // A read-only table model over a dataset's rows. The row count is the dataset's, known
 // once it has fetched; a cell is converted from the stored result only when a view asks

@@ -115,7 +115,7 @@ void DbGrid::applyColumnWidths()
     const int padding = character * 2;
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const GridColumn &given = m_model->columns()[size_t(column)];
-        int width = given.width;
+        int width = given.width();
         if (width <= 0) {
             const Field *field = m_model->fieldAt(column);
             const int size = field && field->size() > 0 ? field->size() : defaultWidthInCharacters;

@@ -32,7 +32,8 @@ public:
 
     void setDataSource(DataSource *source);
     DataSource *dataSource() const { return m_source; }
-    // Columns chosen by the screen; by default every visible field with its display label.
+    // Columns chosen by the screen, declared with column(); by default every visible field
+    // with its display label.
     void setColumns(const std::vector<GridColumn> &columns);
     void setCellPainter(CellPainter painter) { m_cellPainter = std::move(painter); }
     const CellPainter &cellPainter() const { return m_cellPainter; }

@@ -13,12 +13,12 @@
 
 class DbGrid;
 
-// The schema on a database of the test's own and the data module `dm` on it, as the
-// application has them when a register opens.
-class RegisterTestBed {
+// What the tests of windows share. ScreenTestBed: the schema on a database of the test's
+// own and the data module `dm` on it, as the application has them when a screen opens.
+class ScreenTestBed {
 public:
-    RegisterTestBed();
-    ~RegisterTestBed();
+    ScreenTestBed();
+    ~ScreenTestBed();
 
     TestDatabase &db() { return m_db; }
     // Empties `table`, runs the inserts and closes `dataset`, dropping any pending row, so
@@ -40,6 +40,11 @@ QStringList messagesOf(QWidget *window, const std::function<void()> &action);
 
 // The texts a grid shows in one of its columns, top to bottom.
 QStringList gridTexts(const DbGrid *grid, int column);
+
+// The controls the focus visits as Tab is pressed, from `start` (focused first) until the
+// control named `last` has the focus: their names, a control that keeps the focus over
+// several presses (a date edit's sections) named once. The window must be active.
+QStringList tabChain(QWidget *start, const QString &last);
 
 // Triggers a menu item and closes the modal screen of type Screen that it shows. Answers
 // the screen's caption when it was destroyed once closed, else empty text.

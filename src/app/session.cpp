@@ -1,0 +1,8 @@
+#include "session.h"
+
+using namespace Qt::StringLiterals;
+
+bool isAdministrador()
+{
+    return tipousuariologado == u"ADMINISTRADOR"_s;
+}
