@@ -1,5 +1,6 @@
 #include "applocale.h"
 #include "frmlogin.h"
+#include "guardedhandler.h"
 #include "localserver.h"
 #include "messages.h"
 #include "settings.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
 
     Tdm data(params);
     dm = &data;
+    runGuarded([&data] { data.DataModuleCreate(); });
     int exitCode = 0;
     {
         Tfrmlogin frmlogin;
