@@ -77,10 +77,8 @@ public:
     }
     ~PreparedDatabase()
     {
-        // Our connection stays open and is excluded by its id: a connection closed just
-        // before would still be listed by the server for a moment, as another client.
         if (m_localServer)
-            m_localServer->stopIfLastClient(&m_connection);
+            m_localServer->stopIfLastCopy();
     }
     PreparedDatabase(const PreparedDatabase &) = delete;
     PreparedDatabase &operator=(const PreparedDatabase &) = delete;
