@@ -33,6 +33,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void initCreatesAndKeepsTheSchema();
+    void addUserStoresAHashedPassword_data();
     void addUserStoresAHashedPassword();
     void demoFillsAnEmptyDatabase();
     void demoRefusesADatabaseWithRows_data();
@@ -167,8 +168,12 @@ void TestAdmin::commandLine_data()
     QTest::newRow("extra argument") << QStringList{QStringLiteral("demo"), QStringLiteral("já")}
                                     << 2 << QStringLiteral("argumento inesperado: já");
     QTest::newRow("add-user without type")
-        << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA"), QStringLiteral("12")} << 2
+        << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA")} << 2
         << QStringLiteral("faltam argumentos para add-user");
+    // Standard input is no terminal here, and empty.
+    QTest::newRow("add-user, no password on standard input")
+        << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA"), QStringLiteral("SUPORTE")}
+        << 2 << QStringLiteral("a senha deve ser um número inteiro");
     QTest::newRow("add-user, password not a number")
         << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA"), QStringLiteral("12a"),
                        QStringLiteral("SUPORTE")}
@@ -220,12 +225,28 @@ void TestAdmin::initCreatesAndKeepsTheSchema()
     QVERIFY(!QDir(m_tool.dataHome + QStringLiteral("/Ordivane")).exists());
 }
 
+void TestAdmin::addUserStoresAHashedPassword_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("password from standard input")
+        << QStringList{QStringLiteral("add-user"), QStringLiteral("maria"),
+                       QStringLiteral("administrador")}
+        << QByteArray("-42\n");
+    QTest::newRow("password on the command line")
+        << QStringList{QStringLiteral("add-user"), QStringLiteral("maria"), QStringLiteral("-42"),
+                       QStringLiteral("administrador")}
+        << QByteArray();
+}
+
 void TestAdmin::addUserStoresAHashedPassword()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+
     m_db.clear();
-    const QStringList arguments{QStringLiteral("add-user"), QStringLiteral("maria"),
-                                QStringLiteral("-42"), QStringLiteral("administrador")};
-    AdminTool::Result result = m_tool.run(arguments);
+    AdminTool::Result result = m_tool.run(arguments, input);
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.output.contains(QStringLiteral("MARIA")),
              qPrintable(result.output + result.errors));
@@ -238,7 +259,7 @@ void TestAdmin::addUserStoresAHashedPassword()
     QCOMPARE(LoginCheck::judge({hash, std::nullopt}, QStringLiteral("-42")),
              LoginCheck::Verdict::Accepted);
 
-    result = m_tool.run(arguments); // the same name again
+    result = m_tool.run(arguments, input); // the same name again
     QCOMPARE(result.exitCode, 1);
     QVERIFY(result.errors.contains(QStringLiteral("o usuário MARIA já existe")));
     QCOMPARE(rowCount("usuario"), 1);
