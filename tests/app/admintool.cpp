@@ -26,14 +26,19 @@ std::unique_ptr<QProcess> AdminTool::start(const QString &program, const QString
     if (binDir.isEmpty())
         qFatal("ORDIVANE_BIN_DIR is not set: run the tests through CTest");
     auto process = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    process->setProcessEnvironment(environment);
+    process->setProcessEnvironment(environment());
     process->start(binDir + u'/' + program, arguments);
     process->write(input);
     process->closeWriteChannel();
     return process;
+}
+
+QProcessEnvironment AdminTool::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    return environment;
 }
 
 AdminTool::Result AdminTool::finish(QProcess &process)

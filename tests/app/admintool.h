@@ -26,6 +26,8 @@ struct AdminTool {
     // input is closed.
     std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments,
                                     const QByteArray &input = {}) const;
+    // The environment the programs run in: the system's, with the two folders.
+    QProcessEnvironment environment() const;
     // Waits for a program start() started.
     static Result finish(QProcess &process);
     // Writes the group `Database` of the settings file.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +36,7 @@ private slots:
     void initCreatesAndKeepsTheSchema();
     void addUserStoresAHashedPassword_data();
     void addUserStoresAHashedPassword();
+    void addUserReadsTheTerminalWithoutEcho();
     void demoFillsAnEmptyDatabase();
     void demoRefusesADatabaseWithRows_data();
     void demoRefusesADatabaseWithRows();
@@ -263,6 +265,43 @@ void TestAdmin::addUserStoresAHashedPassword()
     QCOMPARE(result.exitCode, 1);
     QVERIFY(result.errors.contains(QStringLiteral("o usuário MARIA já existe")));
     QCOMPARE(rowCount("usuario"), 1);
+}
+
+// The password typed at a terminal (a pseudo-terminal that `script` gives the tool) is
+// asked twice and never shown.
+void TestAdmin::addUserReadsTheTerminalWithoutEcho()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("script (util-linux) is needed to give the tool a terminal");
+    m_db.clear();
+    const QByteArray password = "2468";
+    QProcess terminal;
+    terminal.setProcessEnvironment(m_tool.environment());
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start(QStringLiteral("script"),
+                   {QStringLiteral("--quiet"), QStringLiteral("--return"),
+                    QStringLiteral("--command"),
+                    qEnvironmentVariable("ORDIVANE_BIN_DIR") +
+                        QStringLiteral("/ordivane-admin add-user ana suporte"),
+                    QStringLiteral("/dev/null")});
+    QByteArray shown;
+    // Types only once the prompt is shown: the tool flushes what was typed before it
+    // turned the echo off.
+    const auto typeAt = [&](const QByteArray &prompt) {
+        while (!shown.contains(prompt) && terminal.waitForReadyRead(60000))
+            shown += terminal.readAll();
+        terminal.write(password + '\n');
+    };
+    typeAt("Senha: ");
+    typeAt("Repita a senha: ");
+    QVERIFY(terminal.waitForFinished(180000));
+    shown += terminal.readAll();
+    QCOMPARE(terminal.exitCode(), 0);
+    QVERIFY2(shown.contains("Usuário ANA (SUPORTE) cadastrado."), shown.constData());
+    QVERIFY2(!shown.contains(password), shown.constData());
+    const QByteArray hash = m_db.scalar("SELECT senhahash FROM usuario").toUtf8();
+    QCOMPARE(LoginCheck::judge({hash, std::nullopt}, QString::fromLatin1(password)),
+             LoginCheck::Verdict::Accepted);
 }
 
 void TestAdmin::demoFillsAnEmptyDatabase()
