@@ -427,6 +427,13 @@ void TestLocalServer::concurrentFirstStartsBothSucceed()
     LocalServer server(twin.dataHome + QStringLiteral("/Ordivane"));
     QVERIFY(QFile::exists(server.dataDir() + QStringLiteral("/mysql")));
     QVERIFY(!server.isRunning()); // the copy that ended last stopped it
+    // The data folder was prepared once and one server was launched: the second copy
+    // waited for the first and used its server.
+    QFile log(server.logFilePath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    QCOMPARE(logText.count("Installing MariaDB/MySQL system tables"), 1);
+    QCOMPARE(logText.count("] Starting MariaDB"), 1);
 }
 
 void TestLocalServer::stalePidFileIsReplaced_data()
@@ -513,7 +520,7 @@ void TestLocalServer::terminatedApplicationEndsLikeSair()
     // Registered: the server is started and the signals are handled by then.
     QTRY_VERIFY_WITH_TIMEOUT(holdsFile(pid, m_server->registrationPath()) ||
                                  application->state() == QProcess::NotRunning,
-                             120000);
+                             60000);
     QCOMPARE(application->state(), QProcess::Running);
 
     ::kill(pid_t(pid), signal);
