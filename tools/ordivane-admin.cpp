@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <termios.h>
@@ -118,29 +119,44 @@ int runDemo(const DatabaseSettings &settings, const QStringList &)
     return 0;
 }
 
-// Switches the terminal's echo off while it lives.
+termios savedTerminal; // the terminal as HiddenInput found it
+
+// Ctrl+C at the password prompt: the terminal gets its echo back before the tool ends.
+void restoreTerminalAndEnd(int signal)
+{
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Switches the terminal's echo off while it lives, and back on should the tool be
+// interrupted meanwhile.
 class HiddenInput {
 public:
     HiddenInput()
     {
-        m_active = ::tcgetattr(STDIN_FILENO, &m_saved) == 0;
+        m_active = ::tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
         if (!m_active)
             return;
-        termios hidden = m_saved;
+        ::signal(SIGINT, restoreTerminalAndEnd);
+        ::signal(SIGTERM, restoreTerminalAndEnd);
+        termios hidden = savedTerminal;
         hidden.c_lflag &= ~tcflag_t(ECHO);
         hidden.c_lflag |= ECHONL; // the Enter still moves to the next line
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
     }
     ~HiddenInput()
     {
-        if (m_active)
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+        if (!m_active)
+            return;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
     }
     HiddenInput(const HiddenInput &) = delete;
     HiddenInput &operator=(const HiddenInput &) = delete;
 
 private:
-    termios m_saved = {};
     bool m_active = false;
 };
 
