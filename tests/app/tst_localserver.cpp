@@ -19,8 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(std::shared_ptr<QProcess>)
-
 namespace {
 
 const auto nobody = QStringLiteral("65534");
@@ -58,7 +56,7 @@ bool holdsFile(qint64 pid, const QString &path)
     });
 }
 
-// `program` run as the user nobody.
+// The arguments of setpriv that run `program` as the user nobody.
 QStringList asNobody(const QStringList &program)
 {
     return QStringList{QStringLiteral("--reuid=") + nobody, QStringLiteral("--regid=") + nobody,
