@@ -11,7 +11,7 @@
 #include "benchdata.h"
 #include "tdm.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -173,7 +173,7 @@ double residentBytesPerRow()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv); // the data module reports a failed connect in a dialog
+    QGuiApplication app(argc, argv); // as in the application, commands show the busy cursor
     benchmark::Initialize(&argc, argv);
     AppLocale::install(); // the application's display formats: dd/MM/yyyy, HH:mm:ss
 

@@ -14,7 +14,11 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <csignal>
+#include <cstdio>
 #include <optional>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,10 +37,14 @@ const auto usageText = QStringLiteral(
     "Comandos:\n"
     "  init    cria o esquema do banco ou o atualiza para a versão atual (pode ser repetido)\n"
     "  demo    cria o esquema e carrega dados de demonstração num banco vazio\n"
+    "  add-user NOME TIPO\n"
+    "          cadastra um usuário; TIPO é um dos tipos PADRÃO, SUPORTE, COMERCIAL,\n"
+    "          ADMINISTRADOR (ou outro texto). A senha, um número inteiro, é lida do\n"
+    "          terminal sem eco, ou de uma linha da entrada padrão. Nome e tipo são\n"
+    "          gravados em maiúsculas, como as telas os digitam\n"
     "  add-user NOME SENHA TIPO\n"
-    "          cadastra um usuário; a senha é um número inteiro e TIPO um dos tipos\n"
-    "          PADRÃO, SUPORTE, COMERCIAL, ADMINISTRADOR (ou outro texto). Nome e tipo\n"
-    "          são gravados em maiúsculas, como as telas os digitam\n"
+    "          o mesmo com a senha na linha de comando, onde outros usuários da máquina\n"
+    "          podem vê-la (ps) e o histórico do shell a guarda; prefira a forma acima\n"
     "\n"
     "Opções:\n"
     "  -h, --help   mostra esta ajuda\n");
@@ -77,10 +85,8 @@ public:
     }
     ~PreparedDatabase()
     {
-        // Our connection stays open and is excluded by its id: a connection closed just
-        // before would still be listed by the server for a moment, as another client.
         if (m_localServer)
-            m_localServer->stopIfLastClient(&m_connection);
+            m_localServer->stopIfLastCopy();
     }
     PreparedDatabase(const PreparedDatabase &) = delete;
     PreparedDatabase &operator=(const PreparedDatabase &) = delete;
@@ -113,20 +119,91 @@ int runDemo(const DatabaseSettings &settings, const QStringList &)
     return 0;
 }
 
+termios savedTerminal; // the terminal as HiddenInput found it
+
+// Ctrl+C at the password prompt: the terminal gets its echo back before the tool ends.
+void restoreTerminalAndEnd(int signal)
+{
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Switches the terminal's echo off while it lives, and back on should the tool be
+// interrupted meanwhile.
+class HiddenInput {
+public:
+    HiddenInput()
+    {
+        m_active = ::tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
+        if (!m_active)
+            return;
+        ::signal(SIGINT, restoreTerminalAndEnd);
+        ::signal(SIGTERM, restoreTerminalAndEnd);
+        termios hidden = savedTerminal;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        hidden.c_lflag |= ECHONL; // the Enter still moves to the next line
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+    }
+    ~HiddenInput()
+    {
+        if (!m_active)
+            return;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+    }
+    HiddenInput(const HiddenInput &) = delete;
+    HiddenInput &operator=(const HiddenInput &) = delete;
+
+private:
+    bool m_active = false;
+};
+
+// One line of standard input without its line end; empty at the end of the input.
+QString readLine()
+{
+    QByteArray line;
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+        line += char(c);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLocal8Bit(line);
+}
+
+// The password typed at the terminal without echo, twice, or one line of standard input
+// when that is no terminal (a script's pipe). Empty when the two typings differ.
+QString readPassword()
+{
+    if (!::isatty(STDIN_FILENO))
+        return readLine();
+    const HiddenInput hidden;
+    err() << "Senha: " << Qt::flush;
+    const QString password = readLine();
+    err() << "Repita a senha: " << Qt::flush;
+    if (readLine() != password) {
+        err() << "ordivane-admin: as senhas digitadas são diferentes.\n";
+        return {};
+    }
+    return password;
+}
+
 // The login window types names in upper case, so a user added here in lower case could
-// never log in. The password is stored as the hash of its number only.
+// never log in. The password is stored as the hash of its number only. Arguments: NAME
+// TYPE (the password is read, see readPassword()) or NAME PASSWORD TYPE.
 int runAddUser(const DatabaseSettings &settings, const QStringList &arguments)
 {
-    const QString name = arguments[0].toUpper();
-    const QString type = arguments[2].toUpper();
-    bool isNumber = false;
-    const int password = arguments[1].toInt(&isNumber);
-    if (!isNumber)
-        return usageError(QStringLiteral("a senha deve ser um número inteiro."));
+    const bool passwordGiven = arguments.size() == 3;
+    const QString name = arguments.first().toUpper();
+    const QString type = arguments.last().toUpper();
     if (name.trimmed().isEmpty() || name.size() > userNameSize || type.size() > userTypeSize)
         return usageError(QStringLiteral("o nome tem de 1 a %1 caracteres e o tipo até %2.")
                               .arg(userNameSize)
                               .arg(userTypeSize));
+    bool isNumber = false;
+    const int password = (passwordGiven ? arguments[1] : readPassword()).toInt(&isNumber);
+    if (!isNumber)
+        return usageError(QStringLiteral("a senha deve ser um número inteiro."));
 
     PreparedDatabase database(settings);
     Connection &connection = database.connection();
@@ -146,14 +223,15 @@ int runAddUser(const DatabaseSettings &settings, const QStringList &arguments)
 
 struct Command {
     QString name;
-    qsizetype argumentCount;
+    qsizetype minimumArguments;
+    qsizetype maximumArguments;
     int (*run)(const DatabaseSettings &settings, const QStringList &arguments);
 };
 
 const Command commands[] = {
-    {QStringLiteral("init"), 0, runInit},
-    {QStringLiteral("demo"), 0, runDemo},
-    {QStringLiteral("add-user"), 3, runAddUser},
+    {QStringLiteral("init"), 0, 0, runInit},
+    {QStringLiteral("demo"), 0, 0, runDemo},
+    {QStringLiteral("add-user"), 2, 3, runAddUser},
 };
 
 } // namespace
@@ -179,10 +257,10 @@ int main(int argc, char *argv[])
                                       [&](const Command &each) { return each.name == name; });
     if (command == std::end(commands))
         return usageError(QStringLiteral("comando desconhecido: %1").arg(name));
-    if (arguments.size() > command->argumentCount)
-        return usageError(
-            QStringLiteral("argumento inesperado: %1").arg(arguments.at(command->argumentCount)));
-    if (arguments.size() < command->argumentCount)
+    if (arguments.size() > command->maximumArguments)
+        return usageError(QStringLiteral("argumento inesperado: %1")
+                              .arg(arguments.at(command->maximumArguments)));
+    if (arguments.size() < command->minimumArguments)
         return usageError(QStringLiteral("faltam argumentos para %1.").arg(name));
 
     try {

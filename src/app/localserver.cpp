@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -15,12 +16,14 @@
 #include <cerrno>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const auto serverProgram = QStringLiteral("mariadbd");
 const auto installProgram = QStringLiteral("mariadb-install-db");
+const auto superuserRoot = QStringLiteral("root");
 const int startTimeoutMs = 60000;
 const int installTimeoutMs = 120000;
 const int stopTimeoutMs = 60000;
@@ -32,9 +35,36 @@ QString osUser()
     return entry ? QString::fromLocal8Bit(entry->pw_name) : qEnvironmentVariable("USER");
 }
 
-bool processAlive(qint64 pid)
+// Whether a process with this id exists (one of another user counts too).
+bool processExists(qint64 pid)
 {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// While it lives, files and folders this process makes are the OS user's alone. Programs
+// started meanwhile inherit the umask.
+class PrivateUmask {
+public:
+    PrivateUmask()
+        : m_previous(::umask(0077))
+    {
+    }
+    ~PrivateUmask() { ::umask(m_previous); }
+    PrivateUmask(const PrivateUmask &) = delete;
+    PrivateUmask &operator=(const PrivateUmask &) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// mariadbd sets its own umask from these variables (0660 and 0700 when they are unset),
+// so the inherited one alone would leave its log and pid file readable by the group.
+QProcessEnvironment serverEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("UMASK"), QStringLiteral("0600"));
+    environment.insert(QStringLiteral("UMASK_DIR"), QStringLiteral("0700"));
+    return environment;
 }
 
 QString startFailedMessage(const QString &logFile, const QString &reason)
@@ -47,17 +77,31 @@ QString startFailedMessage(const QString &logFile, const QString &reason)
     return message;
 }
 
+QString refusedUserMessage(const QString &user)
+{
+    return QStringLiteral("O usuário \"%1\" é um administrador do servidor MariaDB local e "
+                          "não pode ser usado pelo Ordivane, que só cria e altera a sua própria "
+                          "conta. Indique outro usuário (User) em %2.")
+        .arg(user, DatabaseSettings::filePath());
+}
+
 } // namespace
 
-LocalServerError::LocalServerError(const QString &logFile, const QString &reason)
-    : std::runtime_error(startFailedMessage(logFile, reason).toStdString())
-    , m_message(startFailedMessage(logFile, reason))
+LocalServerError::LocalServerError(const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
 {
+}
+
+LocalServerError LocalServerError::startFailed(const QString &logFile, const QString &reason)
+{
+    return LocalServerError(startFailedMessage(logFile, reason));
 }
 
 LocalServer::LocalServer(const QString &folder, const QStringList &programDirs)
     : m_folder(QDir::cleanPath(QDir(folder).absolutePath()))
     , m_programDirs(programDirs.isEmpty() ? defaultProgramDirs() : programDirs)
+    , m_registration(registrationPath())
 {
 }
 
@@ -91,6 +135,14 @@ QString LocalServer::logFilePath() const
 {
     return m_folder + QStringLiteral("/mariadb.log");
 }
+QString LocalServer::startLockPath() const
+{
+    return m_folder + QStringLiteral("/ordivane.lock");
+}
+QString LocalServer::registrationPath() const
+{
+    return m_folder + QStringLiteral("/ordivane.copies");
+}
 
 ConnectionParams LocalServer::superuserParams() const
 {
@@ -120,6 +172,18 @@ qint64 LocalServer::serverPid() const
     return file.readAll().trimmed().toLongLong();
 }
 
+bool LocalServer::isServerProcess(qint64 pid) const
+{
+    if (pid <= 0)
+        return false;
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+    return QFileInfo(QFile::decodeName(arguments.first())).fileName() == serverProgram &&
+           arguments.contains(QFile::encodeName(QStringLiteral("--datadir=") + dataDir()));
+}
+
 void LocalServer::fail(const QString &reason) const
 {
     // Put the reason into the log too, so the log tells the whole story.
@@ -128,7 +192,7 @@ void LocalServer::fail(const QString &reason) const
         log.write((QDateTime::currentDateTime().toString(Qt::ISODate) +
                    QStringLiteral(" Ordivane: ") + reason + u'\n')
                       .toUtf8());
-    throw LocalServerError(logFilePath(), reason);
+    throw LocalServerError::startFailed(logFilePath(), reason);
 }
 
 QString LocalServer::findProgram(const QString &name) const
@@ -139,23 +203,24 @@ QString LocalServer::findProgram(const QString &name) const
     return path;
 }
 
+void LocalServer::refuseSuperuser(const QString &user) const
+{
+    // The server's superusers log in through the socket without a password; giving one of
+    // them the settings' password would open the whole server to that password.
+    if (user == osUser() || user == superuserRoot)
+        throw LocalServerError(refusedUserMessage(user));
+}
+
 ConnectionParams LocalServer::start(const DatabaseSettings &settings)
 {
-    if (!QDir().mkpath(m_folder))
-        fail(QStringLiteral("A pasta %1 não pôde ser criada.").arg(m_folder));
-    if (!isRunning()) {
-        const qint64 pid = serverPid();
-        if (processAlive(pid)) {
-            // Another copy has just started the server; wait for it rather than start a
-            // second one on the same data folder.
-            waitUntilAnswering(pid);
-        } else {
-            initialiseDataDir();
-            launchServer();
-        }
+    refuseSuperuser(settings.user);
+    ensureRunning();
+    try {
+        createDatabase(settings);
+    } catch (...) {
+        stopIfLastCopy();
+        throw;
     }
-    createDatabase(settings);
-    m_user = settings.user;
 
     ConnectionParams params;
     params.socket = socketPath();
@@ -163,6 +228,51 @@ ConnectionParams LocalServer::start(const DatabaseSettings &settings)
     params.user = settings.user;
     params.password = settings.password;
     return params;
+}
+
+void LocalServer::prepareFolder() const
+{
+    const QByteArray path = QFile::encodeName(m_folder);
+    if (!QDir().mkpath(QFileInfo(m_folder).path()) ||
+        (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST))
+        fail(QStringLiteral("A pasta %1 não pôde ser criada.").arg(m_folder));
+    // A wider mode (an earlier version made the folder 0755) is narrowed at every start.
+    struct stat status;
+    if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid() ||
+        ((status.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0))
+        fail(QStringLiteral("A pasta %1 não pôde ser reservada a este usuário (modo 0700).")
+                 .arg(m_folder));
+}
+
+void LocalServer::ensureRunning()
+{
+    const PrivateUmask privateFiles;
+    prepareFolder();
+    ::chmod(QFile::encodeName(logFilePath()).constData(), 0600); // an older log, if any
+    FileLock startLock(startLockPath());
+    if (!startLock.lock(FileLock::Mode::Exclusive))
+        fail(QStringLiteral("O arquivo %1 não pôde ser bloqueado.").arg(startLockPath()));
+
+    if (!isRunning()) {
+        // A server of this folder that does not answer yet may be recovering after a
+        // crash: give it its time rather than start a second one on the same data.
+        const qint64 pid = serverPid();
+        if (!isServerProcess(pid) || !waitUntilAnswering(pid)) {
+            initialiseDataDir();
+            launchServer();
+        }
+    }
+    // mariadbd makes its socket 0777 whatever the umask; the folder keeps others out, and
+    // the socket's own mode is narrowed as well.
+    ::chmod(QFile::encodeName(socketPath()).constData(), 0600);
+    if (!m_registration.isLocked() && !m_registration.lock(FileLock::Mode::Shared))
+        fail(QStringLiteral("O arquivo %1 não pôde ser bloqueado.").arg(registrationPath()));
+}
+
+void LocalServer::restartWhenLost(Connection &connection)
+{
+    connection.setServerLostHandler([this] { ensureRunning(); });
 }
 
 void LocalServer::initialiseDataDir()
@@ -177,6 +287,7 @@ void LocalServer::initialiseDataDir()
                           QStringLiteral("--auth-root-authentication-method=socket"),
                           QStringLiteral("--auth-root-socket-user=") + user,
                           QStringLiteral("--skip-test-db")});
+    install.setProcessEnvironment(serverEnvironment());
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.setStandardOutputFile(logFilePath(), QIODevice::Append);
     install.setStandardInputFile(QProcess::nullDevice());
@@ -187,7 +298,8 @@ void LocalServer::initialiseDataDir()
         install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
         install.kill();
         install.waitForFinished();
-        // A half-made data folder would pass for an initialised one at the next start.
+        // A half-made data folder would pass for an initialised one at the next start. No
+        // other copy is filling it: they all wait for the start lock this copy holds.
         QDir(dataDir()).removeRecursively();
         fail(QStringLiteral("A preparação da pasta de dados (%1) falhou.").arg(installProgram));
     }
@@ -195,6 +307,8 @@ void LocalServer::initialiseDataDir()
 
 void LocalServer::launchServer()
 {
+    // The file names no server of ours (checked by the caller): a stale hint.
+    QFile::remove(pidFilePath());
     QProcess server;
     server.setProgram(findProgram(serverProgram));
     server.setArguments(
@@ -202,6 +316,7 @@ void LocalServer::launchServer()
          QStringLiteral("--socket=") + socketPath(), QStringLiteral("--pid-file=") + pidFilePath(),
          QStringLiteral("--log-error=") + logFilePath(), QStringLiteral("--skip-networking"),
          QStringLiteral("--user=") + osUser()});
+    server.setProcessEnvironment(serverEnvironment());
     // Detached: the server gets a session of its own, so a terminal's Ctrl+C aimed at the
     // application does not reach it; it is stopped by its PID instead.
     server.setStandardInputFile(QProcess::nullDevice());
@@ -210,24 +325,22 @@ void LocalServer::launchServer()
     qint64 pid = 0;
     if (!server.startDetached(&pid))
         fail(QStringLiteral("O programa %1 não pôde ser executado.").arg(serverProgram));
-    waitUntilAnswering(pid);
+    if (!waitUntilAnswering(pid))
+        fail(QStringLiteral("O servidor terminou durante o início."));
 }
 
-void LocalServer::waitUntilAnswering(qint64 pid)
+bool LocalServer::waitUntilAnswering(qint64 pid)
 {
     const QDeadlineTimer deadline(startTimeoutMs);
     while (!deadline.hasExpired()) {
         if (isRunning())
-            return;
-        if (!processAlive(pid)) {
-            // It may have lost the race to a server that another copy started meanwhile.
-            if (isRunning())
-                return;
-            fail(QStringLiteral("O servidor terminou durante o início."));
-        }
+            return true;
+        if (!processExists(pid))
+            return false;
         QThread::msleep(pollIntervalMs);
     }
-    ::kill(pid_t(pid), SIGTERM);
+    if (isServerProcess(pid))
+        ::kill(pid_t(pid), SIGTERM);
     fail(QStringLiteral("O servidor não respondeu em %1 segundos.").arg(startTimeoutMs / 1000));
 }
 
@@ -236,9 +349,19 @@ void LocalServer::createDatabase(const DatabaseSettings &settings)
     Connection admin;
     admin.setParams(superuserParams());
     const QByteArray database = Connection::quoteIdentifier(settings.name.toUtf8());
-    const QByteArray account = admin.quote(settings.user) + "@'localhost'";
+    const QByteArray user = admin.quote(settings.user);
+    const QByteArray account = user + "@'localhost'";
     admin.execute("CREATE DATABASE IF NOT EXISTS " + database +
                   " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+    // Only the application's own account is altered: one it made, logging in by password
+    // and holding no right on the whole server. Any other is the server's or the user's.
+    const auto foreign =
+        admin.query("SELECT COUNT(*) FROM mysql.global_priv WHERE User = " + user +
+                    " AND Host = 'localhost' AND (JSON_VALUE(Priv, '$.access') <> 0"
+                    " OR JSON_VALUE(Priv, '$.plugin') <> 'mysql_native_password'"
+                    " OR JSON_CONTAINS(Priv, 'true', '$.account_locked'))");
+    if (foreign->value(0, 0).view() != "0")
+        throw LocalServerError(refusedUserMessage(settings.user));
     // The server is ours alone: the user follows the settings file, so a password changed
     // there keeps working instead of locking the application out.
     const QByteArray password = admin.quote(settings.password);
@@ -252,31 +375,28 @@ void LocalServer::createDatabase(const DatabaseSettings &settings)
     Schema::migrate(admin);
 }
 
-bool LocalServer::stopIfLastClient(Connection *ours)
+bool LocalServer::stopIfLastCopy()
 {
-    if (m_user.isEmpty())
+    if (!m_registration.isLocked())
         return false;
-    try {
-        QByteArray exceptOurs;
-        if (ours && ours->isOpen())
-            exceptOurs = " AND ID <> " +
-                         ours->query("SELECT CONNECTION_ID()")->value(0, 0).view().toByteArray();
-        Connection admin;
-        admin.setParams(superuserParams());
-        const auto others =
-            admin.query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = " +
-                        admin.quote(m_user) + exceptOurs);
-        if (others->value(0, 0).view() != "0")
-            return false;
-    } catch (const DatabaseError &) {
-        return false; // not answering: nothing of ours to stop
-    }
+    // Under the start lock: no copy registers meanwhile, so none finds the server going.
+    FileLock startLock(startLockPath());
+    const bool serialised = startLock.lock(FileLock::Mode::Exclusive);
+    m_registration.unlock();
+    if (!serialised || !m_registration.tryLock(FileLock::Mode::Exclusive))
+        return false; // another copy is still registered
+    const bool stopped = stopServer();
+    m_registration.unlock();
+    return stopped;
+}
 
+bool LocalServer::stopServer()
+{
     const qint64 pid = serverPid();
-    if (!processAlive(pid) || ::kill(pid_t(pid), SIGTERM) != 0)
+    if (!isServerProcess(pid) || ::kill(pid_t(pid), SIGTERM) != 0)
         return false;
     const QDeadlineTimer deadline(stopTimeoutMs);
-    while (processAlive(pid)) {
+    while (processExists(pid)) {
         if (deadline.hasExpired())
             return false;
         QThread::msleep(pollIntervalMs);

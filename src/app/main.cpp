@@ -1,5 +1,7 @@
 #include "applocale.h"
+#include "exitonsignal.h"
 #include "frmlogin.h"
+#include "guardedhandler.h"
 #include "localserver.h"
 #include "messages.h"
 #include "settings.h"
@@ -36,6 +38,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(u"Ordivane"_s);
     AppLocale::install();
     Messages::setApplicationTitle(u"Ordivane"_s);
+    // SIGTERM and SIGINT end the run as "Sair" does, through the end of main below.
+    const ExitOnSignal exitOnSignal;
 
     const DatabaseSettings settings = DatabaseSettings::load();
     std::optional<LocalServer> localServer;
@@ -59,14 +63,18 @@ int main(int argc, char *argv[])
 
     Tdm data(params);
     dm = &data;
+    if (localServer)
+        localServer->restartWhenLost(data.conexao);
+    runGuarded([&data] { data.DataModuleCreate(); });
     int exitCode = 0;
     {
         Tfrmlogin frmlogin;
         frmlogin.show();
-        exitCode = QApplication::exec();
+        if (!exitOnSignal.requested())
+            exitCode = QApplication::exec();
     }
     if (localServer)
-        localServer->stopIfLastClient(&data.conexao);
+        localServer->stopIfLastCopy();
     dm = nullptr;
     return exitCode;
 }

@@ -1,7 +1,5 @@
 #include "tdm.h"
 
-#include "guardedhandler.h"
-
 #include <span>
 
 using namespace Qt::StringLiterals;
@@ -210,8 +208,6 @@ Tdm::Tdm(const ConnectionParams &params, QObject *parent)
     qAux02 = createDataset(u"qAux02"_s, {});
     qAux01 = createDataset(u"qAux01"_s, {});
     addFields(this, qEmpresa = createDataset(u"qEmpresa"_s, sqlEmpresa), empresaFields);
-
-    runGuarded([this] { DataModuleCreate(); });
 }
 
 Tdm::~Tdm()

@@ -29,10 +29,14 @@ public:
         sqlSolicitacoes; // the requests with their client, technician and product
     static const QStringList sqlEmpresa;
 
-    // Creates every dataset (none is opened) and connects. A failed connect shows the
-    // default error dialog and the data module stays usable: the next open connects again.
+    // Creates every dataset; none is opened and nothing is connected yet.
     explicit Tdm(const ConnectionParams &params, QObject *parent = nullptr);
     ~Tdm() override;
+
+    // The data module's creation: connects. Throws DatabaseError; the data module stays
+    // usable after a failed connect, and the next open connects again. The start-up shows
+    // the error: the data module knows no windows.
+    void DataModuleCreate();
 
     Connection conexao;
 
@@ -127,7 +131,6 @@ public:
     Field *qEmpresastatus = nullptr;
 
 private:
-    void DataModuleCreate();
     Dataset *createDataset(const QString &name, const QStringList &sql);
 };
 

@@ -1,11 +1,10 @@
 #include "admintool.h"
 
-#include <QProcess>
 #include <QSettings>
 
 namespace {
 
-const int finishTimeoutMs = 180000; // a guard against a hung tool, not a measurement
+const int finishTimeoutMs = 180000; // a guard against a hung program, not a measurement
 
 } // namespace
 
@@ -15,26 +14,44 @@ AdminTool::AdminTool(const QString &configHome, const QString &dataHome)
 {
 }
 
-AdminTool::Result AdminTool::run(const QStringList &arguments) const
+AdminTool::Result AdminTool::run(const QStringList &arguments, const QByteArray &input) const
+{
+    return finish(*start(QStringLiteral("ordivane-admin"), arguments, input));
+}
+
+std::unique_ptr<QProcess> AdminTool::start(const QString &program, const QStringList &arguments,
+                                           const QByteArray &input) const
 {
     const QString binDir = qEnvironmentVariable("ORDIVANE_BIN_DIR");
     if (binDir.isEmpty())
         qFatal("ORDIVANE_BIN_DIR is not set: run the tests through CTest");
-    QProcess tool;
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment());
+    process->start(binDir + u'/' + program, arguments);
+    process->write(input);
+    process->closeWriteChannel();
+    return process;
+}
+
+QProcessEnvironment AdminTool::environment() const
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    tool.setProcessEnvironment(environment);
-    tool.start(binDir + QStringLiteral("/ordivane-admin"), arguments);
+    return environment;
+}
+
+AdminTool::Result AdminTool::finish(QProcess &process)
+{
     Result result;
-    if (!tool.waitForFinished(finishTimeoutMs) || tool.exitStatus() != QProcess::NormalExit) {
-        tool.kill();
-        tool.waitForFinished();
+    if (!process.waitForFinished(finishTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
         return result;
     }
-    result.exitCode = tool.exitCode();
-    result.output = QString::fromUtf8(tool.readAllStandardOutput());
-    result.errors = QString::fromUtf8(tool.readAllStandardError());
+    result.exitCode = process.exitCode();
+    result.output = QString::fromUtf8(process.readAllStandardOutput());
+    result.errors = QString::fromUtf8(process.readAllStandardError());
     return result;
 }
 

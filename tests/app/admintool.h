@@ -1,22 +1,35 @@
 #pragma once
 
+#include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 
-// Runs the built ordivane-admin as a user would, with its own settings and data folders.
+// Runs the built programs (ordivane-admin, ordivane) as a user would, with their own
+// settings and data folders.
 struct AdminTool {
     struct Result {
-        int exitCode = -1;
-        QString output; // standard output
-        QString errors; // standard error
+        int exitCode = -1; // -1: the program crashed or hung
+        QString output;    // standard output
+        QString errors;    // standard error
     };
 
-    // The tool reads `configHome`/Ordivane/Ordivane.conf and keeps the local server under
-    // `dataHome`/Ordivane.
+    // The programs read `configHome`/Ordivane/Ordivane.conf and keep the local server
+    // under `dataHome`/Ordivane.
     AdminTool(const QString &configHome, const QString &dataHome);
 
-    Result run(const QStringList &arguments) const;
+    // Runs ordivane-admin with `input` on its standard input (then closed) and waits.
+    Result run(const QStringList &arguments, const QByteArray &input = {}) const;
+    // Starts `program` (a file of the build's bin folder) without waiting; its standard
+    // input is closed.
+    std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments,
+                                    const QByteArray &input = {}) const;
+    // The environment the programs run in: the system's, with the two folders.
+    QProcessEnvironment environment() const;
+    // Waits for a program start() started.
+    static Result finish(QProcess &process);
     // Writes the group `Database` of the settings file.
     void writeDatabaseSettings(const QVariantMap &values) const;
 

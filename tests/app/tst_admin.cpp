@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,7 +34,9 @@ private slots:
     void commandLine_data();
     void commandLine();
     void initCreatesAndKeepsTheSchema();
+    void addUserStoresAHashedPassword_data();
     void addUserStoresAHashedPassword();
+    void addUserReadsTheTerminalWithoutEcho();
     void demoFillsAnEmptyDatabase();
     void demoRefusesADatabaseWithRows_data();
     void demoRefusesADatabaseWithRows();
@@ -167,8 +170,12 @@ void TestAdmin::commandLine_data()
     QTest::newRow("extra argument") << QStringList{QStringLiteral("demo"), QStringLiteral("já")}
                                     << 2 << QStringLiteral("argumento inesperado: já");
     QTest::newRow("add-user without type")
-        << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA"), QStringLiteral("12")} << 2
+        << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA")} << 2
         << QStringLiteral("faltam argumentos para add-user");
+    // Standard input is no terminal here, and empty.
+    QTest::newRow("add-user, no password on standard input")
+        << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA"), QStringLiteral("SUPORTE")}
+        << 2 << QStringLiteral("a senha deve ser um número inteiro");
     QTest::newRow("add-user, password not a number")
         << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA"), QStringLiteral("12a"),
                        QStringLiteral("SUPORTE")}
@@ -220,12 +227,28 @@ void TestAdmin::initCreatesAndKeepsTheSchema()
     QVERIFY(!QDir(m_tool.dataHome + QStringLiteral("/Ordivane")).exists());
 }
 
+void TestAdmin::addUserStoresAHashedPassword_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("password from standard input")
+        << QStringList{QStringLiteral("add-user"), QStringLiteral("maria"),
+                       QStringLiteral("administrador")}
+        << QByteArray("-42\n");
+    QTest::newRow("password on the command line")
+        << QStringList{QStringLiteral("add-user"), QStringLiteral("maria"), QStringLiteral("-42"),
+                       QStringLiteral("administrador")}
+        << QByteArray();
+}
+
 void TestAdmin::addUserStoresAHashedPassword()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+
     m_db.clear();
-    const QStringList arguments{QStringLiteral("add-user"), QStringLiteral("maria"),
-                                QStringLiteral("-42"), QStringLiteral("administrador")};
-    AdminTool::Result result = m_tool.run(arguments);
+    AdminTool::Result result = m_tool.run(arguments, input);
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.output.contains(QStringLiteral("MARIA")),
              qPrintable(result.output + result.errors));
@@ -238,10 +261,47 @@ void TestAdmin::addUserStoresAHashedPassword()
     QCOMPARE(LoginCheck::judge({hash, std::nullopt}, QStringLiteral("-42")),
              LoginCheck::Verdict::Accepted);
 
-    result = m_tool.run(arguments); // the same name again
+    result = m_tool.run(arguments, input); // the same name again
     QCOMPARE(result.exitCode, 1);
     QVERIFY(result.errors.contains(QStringLiteral("o usuário MARIA já existe")));
     QCOMPARE(rowCount("usuario"), 1);
+}
+
+// The password typed at a terminal (a pseudo-terminal that `script` gives the tool) is
+// asked twice and never shown.
+void TestAdmin::addUserReadsTheTerminalWithoutEcho()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("script (util-linux) is needed to give the tool a terminal");
+    m_db.clear();
+    const QByteArray password = "2468";
+    QProcess terminal;
+    terminal.setProcessEnvironment(m_tool.environment());
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start(QStringLiteral("script"),
+                   {QStringLiteral("--quiet"), QStringLiteral("--return"),
+                    QStringLiteral("--command"),
+                    qEnvironmentVariable("ORDIVANE_BIN_DIR") +
+                        QStringLiteral("/ordivane-admin add-user ana suporte"),
+                    QStringLiteral("/dev/null")});
+    QByteArray shown;
+    // Types only once the prompt is shown: the tool flushes what was typed before it
+    // turned the echo off.
+    const auto typeAt = [&](const QByteArray &prompt) {
+        while (!shown.contains(prompt) && terminal.waitForReadyRead(60000))
+            shown += terminal.readAll();
+        terminal.write(password + '\n');
+    };
+    typeAt("Senha: ");
+    typeAt("Repita a senha: ");
+    QVERIFY(terminal.waitForFinished(180000));
+    shown += terminal.readAll();
+    QCOMPARE(terminal.exitCode(), 0);
+    QVERIFY2(shown.contains("Usuário ANA (SUPORTE) cadastrado."), shown.constData());
+    QVERIFY2(!shown.contains(password), shown.constData());
+    const QByteArray hash = m_db.scalar("SELECT senhahash FROM usuario").toUtf8();
+    QCOMPARE(LoginCheck::judge({hash, std::nullopt}, QString::fromLatin1(password)),
+             LoginCheck::Verdict::Accepted);
 }
 
 void TestAdmin::demoFillsAnEmptyDatabase()

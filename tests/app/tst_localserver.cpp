@@ -1,23 +1,67 @@
 #include "admintool.h"
 #include "connection.h"
 #include "databaseerror.h"
+#include "dataset.h"
 #include "localserver.h"
 #include "schema.h"
 #include "settings.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 #include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+const auto nobody = QStringLiteral("65534");
 
 bool processAlive(qint64 pid)
 {
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+QString osUser()
+{
+    return QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status = {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 07777;
+}
+
+// Other users are simulated by switching to `nobody`, which only root may do.
+bool canSwitchUsers()
+{
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+// Whether process `pid` has `path` open.
+bool holdsFile(qint64 pid, const QString &path)
+{
+    const QFileInfoList descriptors =
+        QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryInfoList(QDir::AllEntries | QDir::System);
+    return std::any_of(descriptors.begin(), descriptors.end(), [&](const QFileInfo &descriptor) {
+        return descriptor.symLinkTarget() == path;
+    });
+}
+
+// The arguments of setpriv that run `program` as the user nobody.
+QStringList asNobody(const QStringList &program)
+{
+    return QStringList{QStringLiteral("--reuid=") + nobody, QStringLiteral("--regid=") + nobody,
+                       QStringLiteral("--clear-groups")} +
+           program;
 }
 
 QString scalar(Connection &connection, const QByteArray &sql)
@@ -29,8 +73,9 @@ QString scalar(Connection &connection, const QByteArray &sql)
 } // namespace
 
 // The private local server, started by this test in a folder of its own (not the
-// fixture's server). The cases run in order on one server: first start, reuse by a second
-// object and by a second process, then stopping by the last client.
+// fixture's server). The cases run in order on one server: first start, privacy, reuse by
+// a second object and by a second process, then stopping by the last copy; then starts of
+// stopped servers (concurrent, with a stale pid file) and the application itself.
 class TestLocalServer : public QObject {
     Q_OBJECT
 
@@ -38,15 +83,29 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void firstStartCreatesDatabaseUserAndSchema();
+    void everyFileIsPrivate();
+    void otherUsersAreShutOut();
     void secondStartReusesTheRunningServer();
     void startFollowsAChangedPassword();
+    void refusesAccountsNotItsOwn_data();
+    void refusesAccountsNotItsOwn();
+    void restartsAServerFoundGone();
     void secondProcessReusesTheRunningServer();
-    void stopWaitsForTheLastClient();
+    void stopWaitsForTheLastCopy();
     void toolAloneStartsAndStopsTheServer();
+    void concurrentFirstStartsBothSucceed();
+    void stalePidFileIsReplaced_data();
+    void stalePidFileIsReplaced();
+    void terminatedApplicationEndsLikeSair_data();
+    void terminatedApplicationEndsLikeSair();
     void reportsAServerThatCannotStart_data();
     void reportsAServerThatCannotStart();
 
 private:
+    // Runs the mariadb client as nobody against the server, with the configured user and
+    // password; answers its result.
+    AdminTool::Result connectAsNobody() const;
+
     QTemporaryDir m_home;
     // The tool as a second process on the same folders as m_server.
     const AdminTool m_tool{m_home.filePath(QStringLiteral("config")),
@@ -61,6 +120,12 @@ private:
 void TestLocalServer::initTestCase()
 {
     QVERIFY(m_home.isValid());
+    // A temporary folder is 0700 itself; open it and the data home in it to everyone,
+    // so that only the server's own folder can keep another user out.
+    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("data")));
+    QVERIFY(QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ReadOther |
+                                                     QFile::ExeOther));
     QSettings empty(m_home.filePath(QStringLiteral("empty.conf")), QSettings::IniFormat);
     m_settings = DatabaseSettings::load(empty);
     // Quotes and backslashes must reach the server intact: the password is escaped by the
@@ -76,10 +141,15 @@ void TestLocalServer::initTestCase()
 void TestLocalServer::cleanupTestCase()
 {
     m_app.close();
-    const qint64 pid = m_server ? m_server->serverPid() : 0;
-    if (processAlive(pid)) {
-        ::kill(pid_t(pid), SIGTERM);
-        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 60000);
+    // A failed case may leave a server running in either folder.
+    for (const QString &folder : {m_home.filePath(QStringLiteral("data/Ordivane")),
+                                  m_home.filePath(QStringLiteral("twin/Ordivane"))}) {
+        const LocalServer server(folder);
+        const qint64 pid = server.serverPid();
+        if (server.isServerProcess(pid)) {
+            ::kill(pid_t(pid), SIGTERM);
+            QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 60000);
+        }
     }
 }
 
@@ -97,6 +167,72 @@ void TestLocalServer::firstStartCreatesDatabaseUserAndSchema()
              QStringLiteral("utf8mb4"));
     QCOMPARE(Schema::currentVersion(m_app), Schema::latestVersion());
     QCOMPARE(scalar(m_app, "SELECT @@skip_networking"), QStringLiteral("1"));
+}
+
+void TestLocalServer::everyFileIsPrivate()
+{
+    QCOMPARE(modeOf(m_server->folder()), mode_t(0700));
+    // mariadbd would make its socket 0777 and its log and data files 0660 on its own.
+    QStringList checked;
+    QDirIterator entries(m_server->folder(),
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        checked << path;
+        QVERIFY2((modeOf(path) & 077) == 0,
+                 qPrintable(QStringLiteral("%1 %2").arg(path).arg(modeOf(path), 4, 8)));
+    }
+    for (const QString &path : {m_server->socketPath(), m_server->logFilePath(),
+                                m_server->pidFilePath(), m_server->dataDir()})
+        QVERIFY2(checked.contains(path), qPrintable(path));
+}
+
+AdminTool::Result TestLocalServer::connectAsNobody() const
+{
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), m_settings.password); // not in ps
+    client.setProcessEnvironment(environment);
+    client.start(QStringLiteral("setpriv"),
+                 asNobody({QStringLiteral("mariadb"), QStringLiteral("--no-defaults"),
+                           QStringLiteral("--socket=") + m_server->socketPath(),
+                           QStringLiteral("--user=") + m_settings.user, QStringLiteral("--batch"),
+                           QStringLiteral("--skip-column-names"),
+                           QStringLiteral("--execute=SELECT CURRENT_USER()")}));
+    client.closeWriteChannel();
+    return AdminTool::finish(client);
+}
+
+// Another OS user who knows the configured password still cannot reach the server: its
+// folder lets nobody else through to the socket.
+void TestLocalServer::otherUsersAreShutOut()
+{
+    if (!canSwitchUsers())
+        QSKIP("another OS user is simulated with setpriv, which needs root: run the tests as "
+              "root to check that other users cannot reach the server");
+    const QByteArray socket = QFile::encodeName(m_server->socketPath());
+    const QByteArray folder = QFile::encodeName(m_server->folder());
+    const QString permissionDenied = QStringLiteral("(13)"); // not a refused password
+
+    QVERIFY(::chmod(socket.constData(), 0777) == 0); // as mariadbd makes it: only the folder
+    AdminTool::Result result = connectAsNobody();
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(permissionDenied), qPrintable(result.errors));
+
+    // An earlier version made the folder 0755, which let the other user in.
+    QVERIFY(::chmod(folder.constData(), 0755) == 0);
+    result = connectAsNobody();
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output.trimmed(), QStringLiteral("ordivaneteste@localhost"));
+
+    // The next start repairs it.
+    LocalServer(m_server->folder()).start(m_settings);
+    QCOMPARE(modeOf(m_server->folder()), mode_t(0700));
+    QCOMPARE(modeOf(m_server->socketPath()) & 077, mode_t(0));
+    result = connectAsNobody();
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(permissionDenied), qPrintable(result.errors));
 }
 
 void TestLocalServer::secondStartReusesTheRunningServer()
@@ -131,6 +267,106 @@ void TestLocalServer::startFollowsAChangedPassword()
     }
 }
 
+void TestLocalServer::refusesAccountsNotItsOwn_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QByteArray>("create"); // run as the superuser before the start
+
+    QTest::newRow("the OS account") << osUser() << QByteArray();
+    QTest::newRow("root") << QStringLiteral("root") << QByteArray();
+    QTest::newRow("an account with rights on the whole server")
+        << QStringLiteral("gerente")
+        << QByteArray("CREATE OR REPLACE USER 'gerente'@'localhost' IDENTIFIED BY 'antiga';"
+                      "GRANT ALL PRIVILEGES ON *.* TO 'gerente'@'localhost'");
+    QTest::newRow("the server's system account") << QStringLiteral("mariadb.sys") << QByteArray();
+}
+
+// The server's superusers log in through the socket without a password: the start must
+// never give one of them the settings' password, nor alter any account it did not make.
+void TestLocalServer::refusesAccountsNotItsOwn()
+{
+    QFETCH(QString, user);
+    QFETCH(QByteArray, create);
+
+    ConnectionParams superuser;
+    superuser.socket = m_server->socketPath();
+    superuser.user = osUser();
+    Connection admin;
+    admin.setParams(superuser);
+    for (const QByteArray &statement : create.split(';'))
+        if (!statement.isEmpty())
+            admin.execute(statement);
+
+    const QByteArray accounts =
+        "SELECT GROUP_CONCAT(User, '@', Host, ' ', Priv ORDER BY User, Host SEPARATOR '\\n') "
+        "FROM mysql.global_priv";
+    const QString accountsBefore = scalar(admin, accounts);
+
+    DatabaseSettings refused = m_settings;
+    refused.user = user;
+    try {
+        LocalServer again(m_server->folder());
+        again.start(refused);
+        QFAIL("start() accepted the account");
+    } catch (const LocalServerError &error) {
+        QVERIFY2(error.message().startsWith(
+                     QStringLiteral("O usuário \"%1\" é um administrador do servidor MariaDB local "
+                                    "e não pode ser usado pelo Ordivane")
+                         .arg(user)),
+                 qPrintable(error.message()));
+    }
+
+    // Nothing changed: every account is as it was, the superuser still logs in without a
+    // password, the other account with its own, and the server still runs for the copy
+    // that holds it.
+    Connection stillSuperuser;
+    stillSuperuser.setParams(superuser);
+    QCOMPARE(scalar(stillSuperuser, accounts), accountsBefore);
+    if (!create.isEmpty()) {
+        ConnectionParams own = superuser;
+        own.user = user;
+        own.password = QStringLiteral("antiga");
+        Connection withOwnPassword;
+        withOwnPassword.setParams(own);
+        QCOMPARE(scalar(withOwnPassword, "SELECT CURRENT_USER()"),
+                 user + QStringLiteral("@localhost"));
+        admin.execute("DROP USER 'gerente'@'localhost'");
+    }
+    QVERIFY(m_server->isRunning());
+}
+
+// A statement that finds the server gone has it started again; the statement fails with
+// its own error, the row stays pending, and posting it again stores it.
+void TestLocalServer::restartsAServerFoundGone()
+{
+    Connection connection;
+    connection.setParams(m_params);
+    m_server->restartWhenLost(connection);
+    Dataset clientes(&connection);
+    clientes.setSql({QStringLiteral("select * from cliente")});
+    clientes.open();
+    clientes.append();
+    clientes.findField(QStringLiteral("clinome"))->setAsString(QStringLiteral("PENDENTE"));
+    clientes.findField(QStringLiteral("dtcadastro"))->setAsDate(QDate(2024, 5, 6));
+
+    const qint64 crashed = m_server->serverPid();
+    QVERIFY(m_server->isServerProcess(crashed));
+    ::kill(pid_t(crashed), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(crashed), 60000);
+
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, clientes.post());
+    QCOMPARE(clientes.state(), Dataset::State::Insert);
+    QVERIFY(m_server->isRunning());
+    m_pid = m_server->serverPid();
+    QVERIFY(m_pid != crashed);
+
+    clientes.post();
+    QCOMPARE(clientes.state(), Dataset::State::Browse);
+    QCOMPARE(scalar(m_app, "SELECT COUNT(*) FROM cliente WHERE clinome = 'PENDENTE'"),
+             QStringLiteral("1"));
+    m_app.execute("DELETE FROM cliente");
+}
+
 void TestLocalServer::secondProcessReusesTheRunningServer()
 {
     QVERIFY(m_app.isOpen()); // an application still connected: the tool must leave the server
@@ -143,24 +379,23 @@ void TestLocalServer::secondProcessReusesTheRunningServer()
     QVERIFY(processAlive(m_pid));
     QFile log(m_server->logFilePath());
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(log.readAll().count("ready for connections"), 1); // no second mariadbd
+    // The first start and the restart after the crash; the tool started none.
+    QCOMPARE(log.readAll().count("ready for connections"), 2);
     QCOMPARE(scalar(m_app, "SELECT 1"), QStringLiteral("1"));
 }
 
-void TestLocalServer::stopWaitsForTheLastClient()
+// Copies are counted by their registrations, not by their connections: a copy without
+// any connection keeps the server running.
+void TestLocalServer::stopWaitsForTheLastCopy()
 {
-    Connection other;
-    other.setParams(m_params);
-    other.open();
-    QVERIFY(!m_server->stopIfLastClient(&m_app));
+    LocalServer other(m_server->folder());
+    other.start(m_settings);
+    m_app.close();
+    QVERIFY(!m_server->stopIfLastCopy());
     QVERIFY(m_server->isRunning());
+    QVERIFY(processAlive(m_pid));
 
-    other.close();
-    // The server drops a closed connection from its list a moment after the client left.
-    QTRY_COMPARE(scalar(m_app, "SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                               "WHERE USER = 'ordivaneteste' AND ID <> CONNECTION_ID()"),
-                 QStringLiteral("0"));
-    QVERIFY(m_server->stopIfLastClient(&m_app));
+    QVERIFY(other.stopIfLastCopy());
     QVERIFY(!processAlive(m_pid));
     QVERIFY(!QFile::exists(m_server->socketPath()));
     QVERIFY(!m_server->isRunning());
@@ -168,12 +403,132 @@ void TestLocalServer::stopWaitsForTheLastClient()
 
 void TestLocalServer::toolAloneStartsAndStopsTheServer()
 {
-    m_app.close();
     const AdminTool::Result result = m_tool.run({QStringLiteral("init")});
     QCOMPARE(result.exitCode, 0);
     QVERIFY(!m_server->isRunning());
     QVERIFY(!processAlive(m_server->serverPid()));
     QVERIFY(!QFile::exists(m_server->socketPath()));
+}
+
+// Two copies starting at once on a new folder: the second waits for the first to prepare
+// the data folder and start the server, then uses it.
+void TestLocalServer::concurrentFirstStartsBothSucceed()
+{
+    const AdminTool twin{m_tool.configHome, m_home.filePath(QStringLiteral("twin"))};
+    const auto first = twin.start(QStringLiteral("ordivane-admin"), {QStringLiteral("init")});
+    const auto second = twin.start(QStringLiteral("ordivane-admin"), {QStringLiteral("init")});
+    const AdminTool::Result firstResult = AdminTool::finish(*first);
+    const AdminTool::Result secondResult = AdminTool::finish(*second);
+    QVERIFY2(firstResult.exitCode == 0, qPrintable(firstResult.errors));
+    QVERIFY2(secondResult.exitCode == 0, qPrintable(secondResult.errors));
+
+    LocalServer server(twin.dataHome + QStringLiteral("/Ordivane"));
+    QVERIFY(QFile::exists(server.dataDir() + QStringLiteral("/mysql")));
+    QVERIFY(!server.isRunning()); // the copy that ended last stopped it
+    // The data folder was prepared once and one server was launched: the second copy
+    // waited for the first and used its server.
+    QFile log(server.logFilePath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    QCOMPARE(logText.count("Installing MariaDB/MySQL system tables"), 1);
+    QCOMPARE(logText.count("] Starting MariaDB"), 1);
+}
+
+void TestLocalServer::stalePidFileIsReplaced_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<bool>("asOtherUser");
+
+    QTest::newRow("a process of this user")
+        << QStringList{QStringLiteral("sleep"), QStringLiteral("600")} << false;
+    QTest::newRow("a program named mariadbd, serving no folder of ours")
+        << QStringList{QStringLiteral("bash"), QStringLiteral("-c"),
+                       QStringLiteral("exec -a mariadbd sleep 600")}
+        << false;
+    // One this user may not signal (as root, one it must not signal).
+    QTest::newRow("a process of another user")
+        << QStringList{QStringLiteral("setpriv")} +
+               asNobody({QStringLiteral("sleep"), QStringLiteral("600")})
+        << true;
+}
+
+// A pid file left by a crash may name an unrelated process when the number is reused: the
+// start neither waits for it nor signals it.
+void TestLocalServer::stalePidFileIsReplaced()
+{
+    QFETCH(QStringList, command);
+    QFETCH(bool, asOtherUser);
+    if (asOtherUser && !canSwitchUsers())
+        QSKIP("another OS user is simulated with setpriv, which needs root");
+
+    QProcess stray;
+    stray.start(command.first(), command.mid(1));
+    QVERIFY(stray.waitForStarted());
+    const qint64 strayPid = stray.processId();
+    QFile pidFile(m_server->pidFilePath());
+    QVERIFY(pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    pidFile.write(QByteArray::number(strayPid) + '\n');
+    pidFile.close();
+
+    LocalServer server(m_server->folder());
+    QVERIFY(!server.isRunning());
+    QVERIFY(!server.isServerProcess(strayPid));
+    try {
+        server.start(m_settings);
+    } catch (const std::exception &error) {
+        stray.kill();
+        stray.waitForFinished();
+        QFAIL(error.what());
+    }
+    QVERIFY(server.serverPid() != strayPid);
+    QVERIFY(server.isServerProcess(server.serverPid()));
+    QVERIFY(server.stopIfLastCopy());
+
+    QCOMPARE(stray.state(), QProcess::Running);
+    QVERIFY(processAlive(strayPid));
+    stray.kill();
+    stray.waitForFinished();
+}
+
+void TestLocalServer::terminatedApplicationEndsLikeSair_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("otherCopy");
+
+    QTest::newRow("SIGTERM, the last copy") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT, the last copy") << int(SIGINT) << false;
+    QTest::newRow("SIGTERM, another copy registered") << int(SIGTERM) << true;
+}
+
+// The real application, on the private server: a signal ends it as "Sair" does, with exit
+// code 0, and it stops the server unless another copy is still registered.
+void TestLocalServer::terminatedApplicationEndsLikeSair()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, otherCopy);
+
+    std::optional<LocalServer> other;
+    if (otherCopy) {
+        other.emplace(m_server->folder());
+        other->start(m_settings);
+    }
+    const auto application = m_tool.start(QStringLiteral("ordivane"), {});
+    QVERIFY(application->waitForStarted());
+    const qint64 pid = application->processId();
+    // Registered: the server is started and the signals are handled by then.
+    QTRY_VERIFY_WITH_TIMEOUT(holdsFile(pid, m_server->registrationPath()) ||
+                                 application->state() == QProcess::NotRunning,
+                             60000);
+    QCOMPARE(application->state(), QProcess::Running);
+
+    ::kill(pid_t(pid), signal);
+    const AdminTool::Result result = AdminTool::finish(*application);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    LocalServer server(m_server->folder());
+    QCOMPARE(server.isRunning(), otherCopy);
+    if (other)
+        QVERIFY(other->stopIfLastCopy());
+    QVERIFY(!server.isServerProcess(server.serverPid()));
 }
 
 void TestLocalServer::reportsAServerThatCannotStart_data()

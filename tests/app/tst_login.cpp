@@ -1,6 +1,7 @@
 #include "applicationexit.h"
 #include "frmlogin.h"
 #include "frmprincipal.h"
+#include "guardedhandler.h"
 #include "logincheck.h"
 #include "schema.h"
 #include "session.h"
@@ -240,6 +241,7 @@ void TestLogin::unreachableDatabaseIsReportedAtEveryStep()
     MessageBoxCatcher boxes;
     Tdm offline(unreachable);
     dm = &offline;
+    runGuarded([&offline] { offline.DataModuleCreate(); }); // as the start-up shows it
     Tfrmlogin frmlogin;
     QCOMPARE(boxes.texts().size(), 2); // the data module's connect, then the login window's open
     QVERIFY(boxes.icons().count(QMessageBox::Critical) == 2);

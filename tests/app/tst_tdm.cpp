@@ -123,7 +123,9 @@ QString TestTdm::referencedTables()
 
 void TestTdm::createsDatasetsWithoutOpening()
 {
-    const Tdm fresh(m_db.params());
+    Tdm fresh(m_db.params());
+    QVERIFY(!fresh.conexao.isOpen());
+    fresh.DataModuleCreate();
     QVERIFY(fresh.conexao.isOpen());
     QStringList names;
     for (const Dataset *dataset : fresh.findChildren<Dataset *>(Qt::FindDirectChildrenOnly)) {
