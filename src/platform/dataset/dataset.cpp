@@ -189,7 +189,9 @@ QByteArray Dataset::boundSql() const
 
 void Dataset::bindFields()
 {
-    if (!m_persistentFields) {
+    // Fields made from the result live from open to close: a refresh keeps them, so that
+    // pointers to them (the key refresh() finds its row by, a bound control) stay valid.
+    if (!m_persistentFields && !isActive()) {
         m_fields.clear();
         for (int c = 0; c < m_result->columnCount(); ++c)
             m_fields.push_back(std::make_unique<Field>(this, c, fieldDefOf(m_result->column(c))));

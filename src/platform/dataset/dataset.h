@@ -65,7 +65,8 @@ public:
     const std::vector<std::unique_ptr<Parameter>> &parameters() const { return m_parameters; }
     Parameter *paramByName(const QString &name) const; // throws when absent
 
-    // Persistent fields; without them, opening makes one field per result column.
+    // Persistent fields; without them, opening makes one field per result column, kept
+    // until the dataset closes.
     Field *addField(const FieldDef &def);
     const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
