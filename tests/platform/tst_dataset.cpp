@@ -25,6 +25,8 @@ QString errorOf(const std::function<void()> &operation)
     return {};
 }
 
+using Operation = std::function<void(Dataset &)>;
+
 const QStringList itemSql{u"select * from item"_s};
 const QStringList joinSql{u"select i.*, (g.title) grouptitle from item i"_s,
                           u"left join grp g on g.idgrp = i.groupid"_s};
@@ -47,6 +49,10 @@ private slots:
     void closedDatasetRefusesOperations();
     void writingWhileBrowsingIsRefused();
     void openMakesFirstRowCurrent();
+    void endOfData_data();
+    void endOfData();
+    void movesOnAnEmptyDatasetDoNothing_data();
+    void movesOnAnEmptyDatasetDoNothing();
     void appendPostsAndReadsTheServerKey();
     void appendPostsAChangedPendingRowAndDropsAnUnchangedOne();
     void insertGoesBeforeTheCurrentRow();
@@ -182,22 +188,22 @@ void TestDataset::firstFromTable()
 
 void TestDataset::closedDatasetRefusesOperations_data()
 {
-    QTest::addColumn<std::function<void(Dataset &)>>("operation");
-    QTest::newRow("append") << std::function<void(Dataset &)>([](Dataset &d) { d.append(); });
-    QTest::newRow("insert") << std::function<void(Dataset &)>([](Dataset &d) { d.insert(); });
-    QTest::newRow("edit") << std::function<void(Dataset &)>([](Dataset &d) { d.edit(); });
-    QTest::newRow("post") << std::function<void(Dataset &)>([](Dataset &d) { d.post(); });
-    QTest::newRow("cancel") << std::function<void(Dataset &)>([](Dataset &d) { d.cancel(); });
-    QTest::newRow("remove") << std::function<void(Dataset &)>([](Dataset &d) { d.remove(); });
-    QTest::newRow("refresh") << std::function<void(Dataset &)>([](Dataset &d) { d.refresh(); });
-    QTest::newRow("next") << std::function<void(Dataset &)>([](Dataset &d) { d.next(); });
-    QTest::newRow("write field") << std::function<void(Dataset &)>(
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("append") << Operation([](Dataset &d) { d.append(); });
+    QTest::newRow("insert") << Operation([](Dataset &d) { d.insert(); });
+    QTest::newRow("edit") << Operation([](Dataset &d) { d.edit(); });
+    QTest::newRow("post") << Operation([](Dataset &d) { d.post(); });
+    QTest::newRow("cancel") << Operation([](Dataset &d) { d.cancel(); });
+    QTest::newRow("remove") << Operation([](Dataset &d) { d.remove(); });
+    QTest::newRow("refresh") << Operation([](Dataset &d) { d.refresh(); });
+    QTest::newRow("next") << Operation([](Dataset &d) { d.next(); });
+    QTest::newRow("write field") << Operation(
         [](Dataset &d) { d.fieldByName(u"name"_s)->setAsString(u"X"_s); });
 }
 
 void TestDataset::closedDatasetRefusesOperations()
 {
-    QFETCH(std::function<void(Dataset &)>, operation);
+    QFETCH(Operation, operation);
     auto dataset = makeDataset(itemSql);
     QCOMPARE(errorOf([&] { operation(*dataset); }),
              u"Cannot perform this operation on a closed dataset"_s);
@@ -224,7 +230,81 @@ void TestDataset::openMakesFirstRowCurrent()
     QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ALPHA"_s);
     dataset->last();
     QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"GAMMA"_s);
+}
+
+void TestDataset::endOfData_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one row") << 1;
+    QTest::newRow("three rows") << 3;
+}
+
+// The loops of report scripts and closing rules: `while (!eof) { ...; next(); }` visits
+// every row once, and the same backwards with bof and prior.
+void TestDataset::endOfData()
+{
+    QFETCH(int, rows);
+    m_db->exec("DELETE FROM item WHERE id > " + QByteArray::number(rows));
+    const QStringList names = QStringList{u"ALPHA"_s, u"BETA"_s, u"GAMMA"_s}.mid(0, rows);
+    auto dataset = makeDataset(itemSql);
+    Field *name = dataset->fieldByName(u"name"_s);
+    dataset->open();
+    QCOMPARE(dataset->isBof(), rows == 0);
+    QCOMPARE(dataset->isEof(), rows == 0);
+
+    QStringList forwards;
+    while (!dataset->isEof() && forwards.size() <= rows) {
+        forwards << name->asString();
+        dataset->next();
+    }
+    QCOMPARE(forwards, names);
+    QCOMPARE(dataset->currentRow(), rows - 1); // next() on the last row stays there
+    QCOMPARE(dataset->isBof(), rows == 0);
     QVERIFY(dataset->isEof());
+
+    dataset->last();
+    QCOMPARE(dataset->isEof(), rows == 0);
+    QStringList backwards;
+    while (!dataset->isBof() && backwards.size() <= rows) {
+        backwards.prepend(name->asString());
+        dataset->prior();
+    }
+    QCOMPARE(backwards, names);
+    QCOMPARE(dataset->currentRow(), rows > 0 ? 0 : -1);
+    QVERIFY(dataset->isBof());
+
+    dataset->first();
+    QCOMPARE(dataset->isBof(), rows == 0);
+    QCOMPARE(dataset->isEof(), rows == 0);
+    dataset->next();
+    dataset->close();
+    dataset->open();
+    QCOMPARE(dataset->isEof(), rows == 0);
+}
+
+void TestDataset::movesOnAnEmptyDatasetDoNothing_data()
+{
+    QTest::addColumn<Operation>("move");
+    QTest::newRow("first") << Operation([](Dataset &d) { d.first(); });
+    QTest::newRow("last") << Operation([](Dataset &d) { d.last(); });
+    QTest::newRow("next") << Operation([](Dataset &d) { d.next(); });
+    QTest::newRow("prior") << Operation([](Dataset &d) { d.prior(); });
+    QTest::newRow("move to a row") << Operation([](Dataset &d) { d.moveTo(2); });
+}
+
+void TestDataset::movesOnAnEmptyDatasetDoNothing()
+{
+    QFETCH(Operation, move);
+    m_db->exec("DELETE FROM item");
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    QSignalSpy moved(dataset.get(), &Dataset::currentRowChanged);
+    move(*dataset);
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(dataset->currentRow(), -1);
+    QCOMPARE(dataset->state(), Dataset::State::Browse);
+    QVERIFY(dataset->isBof() && dataset->isEof());
 }
 
 void TestDataset::appendPostsAndReadsTheServerKey()
