@@ -67,6 +67,7 @@ private slots:
     void updateWritesOnlyChangedColumns();
     void joinWritesOnlyTheUpdateTable();
     void joinListsRowsWithMissingReferences();
+    void textIsCutToTheFieldSize_data();
     void textIsCutToTheFieldSize();
     void accentedTextRoundTrips();
     void fieldReadsAndWrites_data();
@@ -534,15 +535,30 @@ void TestDataset::joinListsRowsWithMissingReferences()
     QVERIFY(title->asStringAt(2).isEmpty());
 }
 
+void TestDataset::textIsCutToTheFieldSize_data()
+{
+    // `name` holds 10 characters; the server counts code points, not UTF-16 units.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("short text is kept") << u"ABC"_s << u"ABC"_s;
+    QTest::newRow("accented letters") << u"ÁÉÍÓÚÇÃÕÂÊXYZ"_s << u"ÁÉÍÓÚÇÃÕÂÊ"_s;
+    QTest::newRow("a character outside the basic plane at the cut")
+        << u"ABCDEFGHI😀Z"_s << u"ABCDEFGHI😀"_s;
+    QTest::newRow("only such characters") << u"😀😁😂🤣😃😄😅😆😉😊😋😎"_s
+                                          << u"😀😁😂🤣😃😄😅😆😉😊"_s;
+}
+
 void TestDataset::textIsCutToTheFieldSize()
 {
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->edit();
-    dataset->fieldByName(u"name"_s)->setAsString(u"ÁÉÍÓÚÇÃÕÂÊXYZ"_s);
-    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ÁÉÍÓÚÇÃÕÂÊ"_s);
+    dataset->fieldByName(u"name"_s)->setAsString(text);
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), stored);
     dataset->post();
-    QCOMPARE(m_db->scalar("select name from item where id = 1"), u"ÁÉÍÓÚÇÃÕÂÊ"_s);
+    QCOMPARE(m_db->scalar("select name from item where id = 1"), stored);
 }
 
 void TestDataset::accentedTextRoundTrips()
