@@ -164,17 +164,26 @@ void recordVersion(Connection &connection, int version)
                        QByteArray::number(version) + ", NOW())");
 }
 
-// Holds the server's named lock for the lifetime of the object.
+// Takes the server's named lock, which belongs to the connection's session.
+Connection &locked(Connection &connection)
+{
+    const auto result = connection.query("SELECT GET_LOCK(" + migrationLock + ", " +
+                                         QByteArray::number(migrationLockSeconds) + ")");
+    if (result->value(0, 0).view() != "1")
+        throw DatabaseError(
+            QStringLiteral("Another program is migrating the database schema; try again later"));
+    return connection;
+}
+
+// Holds the server's named lock for the lifetime of the object. The migration is a unit
+// of work: a connection lost under it (the lock released with it) fails the migration
+// instead of going on unlocked on a fresh connection.
 class MigrationLock {
 public:
     explicit MigrationLock(Connection &connection)
-        : m_connection(connection)
+        : m_connection(locked(connection))
+        , m_unit(connection)
     {
-        const auto result = connection.query("SELECT GET_LOCK(" + migrationLock + ", " +
-                                             QByteArray::number(migrationLockSeconds) + ")");
-        if (result->value(0, 0).view() != "1")
-            throw DatabaseError(QStringLiteral(
-                "Another program is migrating the database schema; try again later"));
     }
     ~MigrationLock()
     {
@@ -189,6 +198,7 @@ public:
 
 private:
     Connection &m_connection;
+    UnitOfWork m_unit;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "sqltext.h"
 #include "testdatabase.h"
+#include "transaction.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -78,6 +79,9 @@ private slots:
     void executeRunsStatementsWithParameters();
     void failedConnectIsReportedAndRetried();
     void lostConnectionLosesNothing();
+    void connectionLostInsideAUnitOfWorkFails_data();
+    void connectionLostInsideAUnitOfWorkFails();
+    void unansweredQueryEndsInAnError();
 
 private:
     std::unique_ptr<Dataset> makeDataset(const QStringList &sql, bool persistent = true);
@@ -736,6 +740,69 @@ void TestDataset::lostConnectionLosesNothing()
     QCOMPARE(dataset.fieldByName(u"name"_s)->asStringAt(0), u"TYPED"_s);
     QCOMPARE(dataset.fieldByName(u"name"_s)->asStringAt(1), u"AFTER"_s);
     server(u"stop"_s);
+}
+
+void TestDataset::connectionLostInsideAUnitOfWorkFails_data()
+{
+    using Begin = std::function<std::shared_ptr<void>(Connection &)>;
+    QTest::addColumn<Begin>("begin");
+    QTest::addColumn<QString>("insideKept"); // the row written before the loss
+    QTest::newRow("transaction") << Begin([](Connection &c) {
+        return std::make_shared<Transaction>(c);
+    }) << u"0"_s;
+    QTest::newRow("named lock") << Begin([](Connection &c) {
+        c.query("SELECT GET_LOCK('ordivane.test', 10)");
+        return std::make_shared<UnitOfWork>(c);
+    }) << u"1"_s;
+}
+
+// A transaction or a lock lives in its session: after the connection is lost (killed here
+// by the server's administrator), the rest of the unit must fail, not run on its own on a
+// fresh connection. Between units the connection reconnects as before.
+void TestDataset::connectionLostInsideAUnitOfWorkFails()
+{
+    using Begin = std::function<std::shared_ptr<void>(Connection &)>;
+    QFETCH(Begin, begin);
+    QFETCH(QString, insideKept);
+    Connection connection;
+    connection.setParams(m_db->params());
+    int lostReports = 0;
+    connection.setServerLostHandler([&] { ++lostReports; });
+    const QByteArray id =
+        connection.query("SELECT CONNECTION_ID()")->value(0, 0).view().toByteArray();
+    {
+        const std::shared_ptr<void> unit = begin(connection);
+        QVERIFY(connection.inUnitOfWork());
+        connection.execute("INSERT INTO item (name, day) VALUES ('INSIDE', '2024-01-01')");
+        m_db->exec("KILL CONNECTION " + id);
+        QVERIFY(!errorOf([&] {
+                     connection.execute(
+                         "INSERT INTO item (name, day) VALUES ('AFTER', '2024-01-01')");
+                 }).isEmpty());
+        QCOMPARE(lostReports, 1);
+        QVERIFY(!errorOf([&] { connection.query("SELECT 1"); }).isEmpty());
+    }
+    QVERIFY(!connection.inUnitOfWork());
+    const auto count = [&](const char *name) {
+        return QString::fromUtf8(
+            connection.query("SELECT COUNT(*) FROM item WHERE name = '" + QByteArray(name) + "'")
+                ->value(0, 0)
+                .view());
+    };
+    QCOMPARE(count("AFTER"), u"0"_s); // the unit is over: this reconnects
+    QCOMPARE(count("INSIDE"), insideKept);
+    QVERIFY(connection.query("SELECT CONNECTION_ID()")->value(0, 0).view() != id);
+}
+
+// A server that stops answering ends the statement with an error instead of freezing it.
+void TestDataset::unansweredQueryEndsInAnError()
+{
+    ConnectionParams params = m_db->params();
+    params.readTimeoutSeconds = 1;
+    Connection connection;
+    connection.setParams(params);
+    QVERIFY(!errorOf([&] { connection.query("SELECT SLEEP(10)"); }).isEmpty());
+    QCOMPARE(connection.query("SELECT 1")->value(0, 0).view(), "1");
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
