@@ -2,7 +2,12 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR=${ORDIVANE_BUILD_DIR:-$ROOT/build}
+# Each kind of build keeps a folder of its own, so that going from running to testing and
+# back rebuilds nothing: release/ for ./scripts/run and ./scripts/bench, test/ (sanitized,
+# with assertions) for ./scripts/test.
+BUILD_ROOT=${ORDIVANE_BUILD_DIR:-$ROOT/build}
+RELEASE_DIR=$BUILD_ROOT/release
+TEST_DIR=$BUILD_ROOT/test
 
 # Debian packages the application needs to build and run.
 RUNTIME_PACKAGES=(
@@ -36,12 +41,10 @@ ensure_packages() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Configures (once) and builds the tree in $BUILD_DIR with the given extra CMake options.
+# Configures and builds the tree in the folder given first, with the CMake options that follow.
 build_tree() {
-    if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-        cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    else
-        cmake "$BUILD_DIR" "$@" >/dev/null
-    fi
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    local dir=$1
+    shift
+    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
 }

@@ -1,6 +1,7 @@
 #include "demodata.h"
 
 #include "connection.h"
+#include "transaction.h"
 
 #include <QByteArrayList>
 
@@ -122,19 +123,10 @@ bool isEmpty(Connection &connection)
 
 void load(Connection &connection)
 {
-    connection.execute("START TRANSACTION");
-    try {
-        for (const char *statement : statements)
-            connection.execute(statement);
-        connection.execute("COMMIT");
-    } catch (...) {
-        try {
-            connection.execute("ROLLBACK");
-        } catch (...) {
-            // The connection is gone, and the server rolled the transaction back with it.
-        }
-        throw;
-    }
+    Transaction transaction(connection);
+    for (const char *statement : statements)
+        connection.execute(statement);
+    transaction.commit();
 }
 
 } // namespace DemoData

@@ -14,13 +14,22 @@ const QByteArray tableOptions = " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=
 const QList<QByteArray> tables = {"usuario", "cliente", "empresa",      "produto",
                                   "tecnico", "pda",     "solicitacoes", "pdaitens"};
 
+// One statement of a migration. MySQL commits each DDL statement on its own, so a migration
+// that stopped half way runs again from its start on a database it has partly changed:
+// every statement either repeats harmlessly (CREATE TABLE IF NOT EXISTS, MODIFY, CONVERT)
+// or names the query that tells its change is there already (answering a non-zero count).
+struct Step {
+    QByteArray statement;
+    QByteArray doneWhen = {}; // empty: the statement repeats harmlessly
+};
+
 // The tables as the earlier program laid them out (its column widths, 10-character status
 // columns). CREATE TABLE IF NOT EXISTS adopts a database it made, rows and all. The
 // reference columns are plain integers without foreign keys: a reference may point to no
 // row, and pdaitens.idpda is 0 for an activity whose task is not saved yet.
-QList<QByteArray> earlierLayout()
+QList<Step> earlierLayout()
 {
-    QList<QByteArray> statements = {
+    const QList<QByteArray> statements = {
         "CREATE TABLE IF NOT EXISTS usuario ("
         " idusuario INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
         " usuario VARCHAR(20) NULL,"
@@ -101,44 +110,50 @@ QList<QByteArray> earlierLayout()
         " hrfinal TIME NULL,"
         " dtfinal DATE NULL)",
     };
-    for (QByteArray &statement : statements)
-        statement += tableOptions;
-    return statements;
+    QList<Step> steps;
+    for (const QByteArray &statement : statements)
+        steps.append({statement + tableOptions});
+    return steps;
 }
 
 // One statement per table, made from a template with %1 for the table's name.
-QList<QByteArray> forEveryTable(const QByteArray &statement)
+QList<Step> forEveryTable(const QByteArray &statement)
 {
-    QList<QByteArray> statements;
+    QList<Step> statements;
     for (const QByteArray &table : tables)
-        statements.append(QByteArray(statement).replace("%1", table));
+        statements.append({QByteArray(statement).replace("%1", table)});
     return statements;
 }
 
 // The status lists offer "EM ANDAMENTO" (12 characters) and the grids colour
 // "EM ATENDIMENTO" (14): a 10-character column silently cut them, so a status filter
 // never found the row again.
-QList<QByteArray> wideStatus()
+QList<Step> wideStatus()
 {
     return forEveryTable("ALTER TABLE %1 MODIFY status VARCHAR(20) NULL");
 }
 
-// Room for a password hash beside the old numeric password.
-QList<QByteArray> passwordHash()
+// Room for a password hash beside the old numeric password. Adding a column twice fails,
+// so the statement runs only when the column is not there yet; the check is made through
+// information_schema, which MySQL servers answer too (they have no ADD COLUMN IF NOT EXISTS).
+QList<Step> passwordHash()
 {
-    return {"ALTER TABLE usuario ADD COLUMN senhahash VARCHAR(255) NULL"};
+    return {{.statement = "ALTER TABLE usuario ADD COLUMN senhahash VARCHAR(255) NULL",
+             .doneWhen = "SELECT COUNT(*) FROM information_schema.columns"
+                         " WHERE table_schema = DATABASE() AND table_name = 'usuario'"
+                         " AND column_name = 'senhahash'"}};
 }
 
 // Tables of an older server may be latin1; CONVERT re-encodes every row's text, so
 // accented words keep their letters.
-QList<QByteArray> utf8mb4Tables()
+QList<Step> utf8mb4Tables()
 {
     return forEveryTable(
         "ALTER TABLE %1 CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
 }
 
 // The migrations in order: migration n brings a database to version n.
-QList<QList<QByteArray>> migrations()
+QList<QList<Step>> migrations()
 {
     return {earlierLayout(), wideStatus(), passwordHash(), utf8mb4Tables()};
 }
@@ -158,23 +173,39 @@ bool hasVersionTable(Connection &connection)
     return result->value(0, 0).view() != "0";
 }
 
+void apply(Connection &connection, const Step &step)
+{
+    if (!step.doneWhen.isEmpty() && connection.query(step.doneWhen)->value(0, 0).view() != "0")
+        return;
+    connection.execute(step.statement);
+}
+
 void recordVersion(Connection &connection, int version)
 {
     connection.execute("INSERT INTO " + versionTable + " (version, appliedat) VALUES (" +
                        QByteArray::number(version) + ", NOW())");
 }
 
-// Holds the server's named lock for the lifetime of the object.
+// Takes the server's named lock, which belongs to the connection's session.
+Connection &locked(Connection &connection)
+{
+    const auto result = connection.query("SELECT GET_LOCK(" + migrationLock + ", " +
+                                         QByteArray::number(migrationLockSeconds) + ")");
+    if (result->value(0, 0).view() != "1")
+        throw DatabaseError(
+            QStringLiteral("Another program is migrating the database schema; try again later"));
+    return connection;
+}
+
+// Holds the server's named lock for the lifetime of the object. The migration is a unit
+// of work: a connection lost under it (the lock released with it) fails the migration
+// instead of going on unlocked on a fresh connection.
 class MigrationLock {
 public:
     explicit MigrationLock(Connection &connection)
-        : m_connection(connection)
+        : m_connection(locked(connection))
+        , m_unit(connection)
     {
-        const auto result = connection.query("SELECT GET_LOCK(" + migrationLock + ", " +
-                                             QByteArray::number(migrationLockSeconds) + ")");
-        if (result->value(0, 0).view() != "1")
-            throw DatabaseError(QStringLiteral(
-                "Another program is migrating the database schema; try again later"));
     }
     ~MigrationLock()
     {
@@ -189,6 +220,7 @@ public:
 
 private:
     Connection &m_connection;
+    UnitOfWork m_unit;
 };
 
 } // namespace
@@ -214,13 +246,11 @@ int migrate(Connection &connection)
     connection.execute("CREATE TABLE IF NOT EXISTS " + versionTable +
                        " (version INT NOT NULL PRIMARY KEY, appliedat DATETIME NOT NULL)" +
                        tableOptions);
-    const QList<QList<QByteArray>> steps = migrations();
+    const QList<QList<Step>> steps = migrations();
     int version = currentVersion(connection);
-    // MySQL commits each DDL statement on its own, so a migration that stopped half way is
-    // repeated from its start; its MODIFY and CONVERT statements repeat harmlessly.
     for (; version < int(steps.size()); ++version) {
-        for (const QByteArray &statement : steps[version])
-            connection.execute(statement);
+        for (const Step &step : steps[version])
+            apply(connection, step);
         recordVersion(connection, version + 1);
     }
     return version;

@@ -21,6 +21,8 @@ private slots:
     void columns_data();
     void columns();
     void migrateIsIdempotent();
+    void migrationRunsAgainOnTheDatabaseItChanged_data();
+    void migrationRunsAgainOnTheDatabaseItChanged();
     void adoptsEarlierDatabase();
 
 private:
@@ -136,6 +138,34 @@ void TestSchema::migrateIsIdempotent()
     QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM schemaversion"),
              QString::number(Schema::latestVersion()));
     QCOMPARE(m_db.scalar("SELECT nome FROM produto"), u"IMPRESSORA"_s);
+}
+
+void TestSchema::migrationRunsAgainOnTheDatabaseItChanged_data()
+{
+    QTest::addColumn<int>("recorded");
+    for (int version = 0; version < Schema::latestVersion(); ++version)
+        QTest::addRow("from version %d", version) << version;
+}
+
+// A migration that stopped before its version was recorded (MySQL commits each DDL
+// statement on its own) runs again on a database it has changed already.
+void TestSchema::migrationRunsAgainOnTheDatabaseItChanged()
+{
+    QFETCH(int, recorded);
+    m_db.clear();
+    Schema::migrate(m_db.admin());
+    m_db.exec("INSERT INTO usuario (usuario, senhahash) VALUES ('ANA', 'hash')");
+    m_db.exec("DELETE FROM schemaversion WHERE version > " + QByteArray::number(recorded));
+    QCOMPARE(Schema::currentVersion(m_db.admin()), recorded);
+
+    QCOMPARE(Schema::migrate(m_db.admin()), Schema::latestVersion());
+    QStringList versions;
+    for (int version = 1; version <= Schema::latestVersion(); ++version)
+        versions << QString::number(version);
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(version ORDER BY version) FROM schemaversion"),
+             versions.join(u','));
+    QCOMPARE(m_db.scalar("SELECT CONCAT(usuario, '|', senhahash) FROM usuario"), u"ANA|hash"_s);
+    QCOMPARE(columnInfo("usuario", "senhahash", "column_type"), u"varchar(255)"_s);
 }
 
 void TestSchema::adoptsEarlierDatabase()

@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "sqltext.h"
 #include "testdatabase.h"
+#include "transaction.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -24,6 +25,8 @@ QString errorOf(const std::function<void()> &operation)
     }
     return {};
 }
+
+using Operation = std::function<void(Dataset &)>;
 
 const QStringList itemSql{u"select * from item"_s};
 const QStringList joinSql{u"select i.*, (g.title) grouptitle from item i"_s,
@@ -47,6 +50,10 @@ private slots:
     void closedDatasetRefusesOperations();
     void writingWhileBrowsingIsRefused();
     void openMakesFirstRowCurrent();
+    void endOfData_data();
+    void endOfData();
+    void movesOnAnEmptyDatasetDoNothing_data();
+    void movesOnAnEmptyDatasetDoNothing();
     void appendPostsAndReadsTheServerKey();
     void appendPostsAChangedPendingRowAndDropsAnUnchangedOne();
     void insertGoesBeforeTheCurrentRow();
@@ -61,6 +68,7 @@ private slots:
     void updateWritesOnlyChangedColumns();
     void joinWritesOnlyTheUpdateTable();
     void joinListsRowsWithMissingReferences();
+    void textIsCutToTheFieldSize_data();
     void textIsCutToTheFieldSize();
     void accentedTextRoundTrips();
     void fieldReadsAndWrites_data();
@@ -71,6 +79,9 @@ private slots:
     void executeRunsStatementsWithParameters();
     void failedConnectIsReportedAndRetried();
     void lostConnectionLosesNothing();
+    void connectionLostInsideAUnitOfWorkFails_data();
+    void connectionLostInsideAUnitOfWorkFails();
+    void unansweredQueryEndsInAnError();
 
 private:
     std::unique_ptr<Dataset> makeDataset(const QStringList &sql, bool persistent = true);
@@ -182,22 +193,22 @@ void TestDataset::firstFromTable()
 
 void TestDataset::closedDatasetRefusesOperations_data()
 {
-    QTest::addColumn<std::function<void(Dataset &)>>("operation");
-    QTest::newRow("append") << std::function<void(Dataset &)>([](Dataset &d) { d.append(); });
-    QTest::newRow("insert") << std::function<void(Dataset &)>([](Dataset &d) { d.insert(); });
-    QTest::newRow("edit") << std::function<void(Dataset &)>([](Dataset &d) { d.edit(); });
-    QTest::newRow("post") << std::function<void(Dataset &)>([](Dataset &d) { d.post(); });
-    QTest::newRow("cancel") << std::function<void(Dataset &)>([](Dataset &d) { d.cancel(); });
-    QTest::newRow("remove") << std::function<void(Dataset &)>([](Dataset &d) { d.remove(); });
-    QTest::newRow("refresh") << std::function<void(Dataset &)>([](Dataset &d) { d.refresh(); });
-    QTest::newRow("next") << std::function<void(Dataset &)>([](Dataset &d) { d.next(); });
-    QTest::newRow("write field") << std::function<void(Dataset &)>(
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("append") << Operation([](Dataset &d) { d.append(); });
+    QTest::newRow("insert") << Operation([](Dataset &d) { d.insert(); });
+    QTest::newRow("edit") << Operation([](Dataset &d) { d.edit(); });
+    QTest::newRow("post") << Operation([](Dataset &d) { d.post(); });
+    QTest::newRow("cancel") << Operation([](Dataset &d) { d.cancel(); });
+    QTest::newRow("remove") << Operation([](Dataset &d) { d.remove(); });
+    QTest::newRow("refresh") << Operation([](Dataset &d) { d.refresh(); });
+    QTest::newRow("next") << Operation([](Dataset &d) { d.next(); });
+    QTest::newRow("write field") << Operation(
         [](Dataset &d) { d.fieldByName(u"name"_s)->setAsString(u"X"_s); });
 }
 
 void TestDataset::closedDatasetRefusesOperations()
 {
-    QFETCH(std::function<void(Dataset &)>, operation);
+    QFETCH(Operation, operation);
     auto dataset = makeDataset(itemSql);
     QCOMPARE(errorOf([&] { operation(*dataset); }),
              u"Cannot perform this operation on a closed dataset"_s);
@@ -224,7 +235,81 @@ void TestDataset::openMakesFirstRowCurrent()
     QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ALPHA"_s);
     dataset->last();
     QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"GAMMA"_s);
+}
+
+void TestDataset::endOfData_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one row") << 1;
+    QTest::newRow("three rows") << 3;
+}
+
+// The loops of report scripts and closing rules: `while (!eof) { ...; next(); }` visits
+// every row once, and the same backwards with bof and prior.
+void TestDataset::endOfData()
+{
+    QFETCH(int, rows);
+    m_db->exec("DELETE FROM item WHERE id > " + QByteArray::number(rows));
+    const QStringList names = QStringList{u"ALPHA"_s, u"BETA"_s, u"GAMMA"_s}.mid(0, rows);
+    auto dataset = makeDataset(itemSql);
+    Field *name = dataset->fieldByName(u"name"_s);
+    dataset->open();
+    QCOMPARE(dataset->isBof(), rows == 0);
+    QCOMPARE(dataset->isEof(), rows == 0);
+
+    QStringList forwards;
+    while (!dataset->isEof() && forwards.size() <= rows) {
+        forwards << name->asString();
+        dataset->next();
+    }
+    QCOMPARE(forwards, names);
+    QCOMPARE(dataset->currentRow(), rows - 1); // next() on the last row stays there
+    QCOMPARE(dataset->isBof(), rows == 0);
     QVERIFY(dataset->isEof());
+
+    dataset->last();
+    QCOMPARE(dataset->isEof(), rows == 0);
+    QStringList backwards;
+    while (!dataset->isBof() && backwards.size() <= rows) {
+        backwards.prepend(name->asString());
+        dataset->prior();
+    }
+    QCOMPARE(backwards, names);
+    QCOMPARE(dataset->currentRow(), rows > 0 ? 0 : -1);
+    QVERIFY(dataset->isBof());
+
+    dataset->first();
+    QCOMPARE(dataset->isBof(), rows == 0);
+    QCOMPARE(dataset->isEof(), rows == 0);
+    dataset->next();
+    dataset->close();
+    dataset->open();
+    QCOMPARE(dataset->isEof(), rows == 0);
+}
+
+void TestDataset::movesOnAnEmptyDatasetDoNothing_data()
+{
+    QTest::addColumn<Operation>("move");
+    QTest::newRow("first") << Operation([](Dataset &d) { d.first(); });
+    QTest::newRow("last") << Operation([](Dataset &d) { d.last(); });
+    QTest::newRow("next") << Operation([](Dataset &d) { d.next(); });
+    QTest::newRow("prior") << Operation([](Dataset &d) { d.prior(); });
+    QTest::newRow("move to a row") << Operation([](Dataset &d) { d.moveTo(2); });
+}
+
+void TestDataset::movesOnAnEmptyDatasetDoNothing()
+{
+    QFETCH(Operation, move);
+    m_db->exec("DELETE FROM item");
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    QSignalSpy moved(dataset.get(), &Dataset::currentRowChanged);
+    move(*dataset);
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(dataset->currentRow(), -1);
+    QCOMPARE(dataset->state(), Dataset::State::Browse);
+    QVERIFY(dataset->isBof() && dataset->isEof());
 }
 
 void TestDataset::appendPostsAndReadsTheServerKey()
@@ -454,15 +539,30 @@ void TestDataset::joinListsRowsWithMissingReferences()
     QVERIFY(title->asStringAt(2).isEmpty());
 }
 
+void TestDataset::textIsCutToTheFieldSize_data()
+{
+    // `name` holds 10 characters; the server counts code points, not UTF-16 units.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("short text is kept") << u"ABC"_s << u"ABC"_s;
+    QTest::newRow("accented letters") << u"ÁÉÍÓÚÇÃÕÂÊXYZ"_s << u"ÁÉÍÓÚÇÃÕÂÊ"_s;
+    QTest::newRow("a character outside the basic plane at the cut")
+        << u"ABCDEFGHI😀Z"_s << u"ABCDEFGHI😀"_s;
+    QTest::newRow("only such characters") << u"😀😁😂🤣😃😄😅😆😉😊😋😎"_s
+                                          << u"😀😁😂🤣😃😄😅😆😉😊"_s;
+}
+
 void TestDataset::textIsCutToTheFieldSize()
 {
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
     auto dataset = makeDataset(itemSql);
     dataset->open();
     dataset->edit();
-    dataset->fieldByName(u"name"_s)->setAsString(u"ÁÉÍÓÚÇÃÕÂÊXYZ"_s);
-    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"ÁÉÍÓÚÇÃÕÂÊ"_s);
+    dataset->fieldByName(u"name"_s)->setAsString(text);
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), stored);
     dataset->post();
-    QCOMPARE(m_db->scalar("select name from item where id = 1"), u"ÁÉÍÓÚÇÃÕÂÊ"_s);
+    QCOMPARE(m_db->scalar("select name from item where id = 1"), stored);
 }
 
 void TestDataset::accentedTextRoundTrips()
@@ -640,6 +740,69 @@ void TestDataset::lostConnectionLosesNothing()
     QCOMPARE(dataset.fieldByName(u"name"_s)->asStringAt(0), u"TYPED"_s);
     QCOMPARE(dataset.fieldByName(u"name"_s)->asStringAt(1), u"AFTER"_s);
     server(u"stop"_s);
+}
+
+void TestDataset::connectionLostInsideAUnitOfWorkFails_data()
+{
+    using Begin = std::function<std::shared_ptr<void>(Connection &)>;
+    QTest::addColumn<Begin>("begin");
+    QTest::addColumn<QString>("insideKept"); // the row written before the loss
+    QTest::newRow("transaction") << Begin([](Connection &c) {
+        return std::make_shared<Transaction>(c);
+    }) << u"0"_s;
+    QTest::newRow("named lock") << Begin([](Connection &c) {
+        c.query("SELECT GET_LOCK('ordivane.test', 10)");
+        return std::make_shared<UnitOfWork>(c);
+    }) << u"1"_s;
+}
+
+// A transaction or a lock lives in its session: after the connection is lost (killed here
+// by the server's administrator), the rest of the unit must fail, not run on its own on a
+// fresh connection. Between units the connection reconnects as before.
+void TestDataset::connectionLostInsideAUnitOfWorkFails()
+{
+    using Begin = std::function<std::shared_ptr<void>(Connection &)>;
+    QFETCH(Begin, begin);
+    QFETCH(QString, insideKept);
+    Connection connection;
+    connection.setParams(m_db->params());
+    int lostReports = 0;
+    connection.setServerLostHandler([&] { ++lostReports; });
+    const QByteArray id =
+        connection.query("SELECT CONNECTION_ID()")->value(0, 0).view().toByteArray();
+    {
+        const std::shared_ptr<void> unit = begin(connection);
+        QVERIFY(connection.inUnitOfWork());
+        connection.execute("INSERT INTO item (name, day) VALUES ('INSIDE', '2024-01-01')");
+        m_db->exec("KILL CONNECTION " + id);
+        QVERIFY(!errorOf([&] {
+                     connection.execute(
+                         "INSERT INTO item (name, day) VALUES ('AFTER', '2024-01-01')");
+                 }).isEmpty());
+        QCOMPARE(lostReports, 1);
+        QVERIFY(!errorOf([&] { connection.query("SELECT 1"); }).isEmpty());
+    }
+    QVERIFY(!connection.inUnitOfWork());
+    const auto count = [&](const char *name) {
+        return QString::fromUtf8(
+            connection.query("SELECT COUNT(*) FROM item WHERE name = '" + QByteArray(name) + "'")
+                ->value(0, 0)
+                .view());
+    };
+    QCOMPARE(count("AFTER"), u"0"_s); // the unit is over: this reconnects
+    QCOMPARE(count("INSIDE"), insideKept);
+    QVERIFY(connection.query("SELECT CONNECTION_ID()")->value(0, 0).view() != id);
+}
+
+// A server that stops answering ends the statement with an error instead of freezing it.
+void TestDataset::unansweredQueryEndsInAnError()
+{
+    ConnectionParams params = m_db->params();
+    params.readTimeoutSeconds = 1;
+    Connection connection;
+    connection.setParams(params);
+    QVERIFY(!errorOf([&] { connection.query("SELECT SLEEP(10)"); }).isEmpty());
+    QCOMPARE(connection.query("SELECT 1")->value(0, 0).view(), "1");
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

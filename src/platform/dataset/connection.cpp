@@ -62,8 +62,9 @@ void Connection::open()
     if (!mysql)
         throw DatabaseError(QStringLiteral("Out of memory for a new connection"));
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    const unsigned timeoutSeconds = 10;
-    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeoutSeconds);
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &m_params.connectTimeoutSeconds);
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &m_params.readTimeoutSeconds);
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &m_params.writeTimeoutSeconds);
     my_bool reconnect = 0;
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
 
@@ -96,6 +97,8 @@ void Connection::close()
         return;
     mysql_close(m_mysql);
     m_mysql = nullptr;
+    if (inUnitOfWork())
+        m_unitLost = true;
     emit closed();
 }
 
@@ -121,6 +124,16 @@ void Connection::reconnectIfLost()
 
 void Connection::run(const QByteArray &sql, Repeat repeat)
 {
+    if (inUnitOfWork()) {
+        if (m_unitLost)
+            throw DatabaseError(
+                QStringLiteral("The connection to the server was lost in the middle of a "
+                               "transaction or lock; the unit of work was abandoned"),
+                CR_SERVER_LOST);
+        if (mysql_real_query(m_mysql, sql.constData(), sql.size()) != 0)
+            fail();
+        return;
+    }
     if (repeat == Repeat::Never)
         reconnectIfLost();
     else
@@ -182,4 +195,17 @@ QByteArray Connection::quoteIdentifier(QByteArrayView name)
     QByteArray quoted = name.toByteArray();
     quoted.replace('`', "``");
     return '`' + quoted + '`';
+}
+
+UnitOfWork::UnitOfWork(Connection &connection)
+    : m_connection(connection)
+{
+    connection.open();
+    ++connection.m_unitsOfWork;
+}
+
+UnitOfWork::~UnitOfWork()
+{
+    if (--m_connection.m_unitsOfWork == 0)
+        m_connection.m_unitLost = false;
 }

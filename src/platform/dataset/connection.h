@@ -14,6 +14,12 @@ struct ConnectionParams {
     QString database;
     QString user;
     QString password;
+    // A server that does not answer ends in an error instead of a frozen window: a connect
+    // within seconds, a read or a write within minutes (well above the longest report
+    // query). A read is repeated once on a fresh connection, so it may wait twice as long.
+    unsigned connectTimeoutSeconds = 10;
+    unsigned readTimeoutSeconds = 300;
+    unsigned writeTimeoutSeconds = 300;
 };
 
 // One MariaDB/MySQL connection through the client library, in utf8mb4 and auto-commit.
@@ -23,6 +29,10 @@ struct ConnectionParams {
 // connection (the server restarted) is re-established by the next command: reads are
 // repeated once on a fresh connection, and before a write the connection is checked, so
 // a write is never sent twice. Every command shows the busy cursor while it runs.
+//
+// Reconnecting happens only between units of work (see UnitOfWork): inside one, a lost
+// connection fails every command until the unit ends, because a fresh connection would
+// run the rest outside the transaction or without the lock.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -56,11 +66,15 @@ public:
     // `name` as a quoted identifier.
     static QByteArray quoteIdentifier(QByteArrayView name);
 
+    // True while a UnitOfWork is open on this connection.
+    bool inUnitOfWork() const { return m_unitsOfWork > 0; }
+
 signals:
     void opened();
     void closed();
 
 private:
+    friend class UnitOfWork;
     enum class Repeat { Safe, Never };
     void run(const QByteArray &sql, Repeat repeat);
     void reconnectIfLost();
@@ -71,4 +85,22 @@ private:
     MYSQL *m_mysql = nullptr;
     std::function<void()> m_serverLostHandler;
     bool m_inServerLostHandler = false;
+    int m_unitsOfWork = 0;
+    bool m_unitLost = false; // the connection closed while a unit of work was open
+};
+
+// Marks a unit of work on a connection for its lifetime: a transaction, or a named lock the
+// session holds. Create it right after the statement that begins the unit (START
+// TRANSACTION, GET_LOCK), which may still reconnect; from then on until the guard goes, a
+// command that finds the connection lost fails, and so does every later command of the
+// unit. Units nest; the connection reconnects again once the outermost one ends.
+class UnitOfWork {
+public:
+    explicit UnitOfWork(Connection &connection);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork &) = delete;
+    UnitOfWork &operator=(const UnitOfWork &) = delete;
+
+private:
+    Connection &m_connection;
 };

@@ -189,7 +189,9 @@ QByteArray Dataset::boundSql() const
 
 void Dataset::bindFields()
 {
-    if (!m_persistentFields) {
+    // Fields made from the result live from open to close: a refresh keeps them, so that
+    // pointers to them (the key refresh() finds its row by, a bound control) stay valid.
+    if (!m_persistentFields && !isActive()) {
         m_fields.clear();
         for (int c = 0; c < m_result->columnCount(); ++c)
             m_fields.push_back(std::make_unique<Field>(this, c, fieldDefOf(m_result->column(c))));
@@ -226,6 +228,7 @@ void Dataset::load()
     m_rows.resize(size_t(m_result->rowCount()));
     for (int i = 0; i < rowCount(); ++i)
         m_rows[size_t(i)].stored = i;
+    m_bof = m_eof = false;
 }
 
 void Dataset::open()
@@ -342,24 +345,37 @@ void Dataset::last()
 
 void Dataset::next()
 {
+    checkActive();
+    if (m_current >= rowCount() - 1) {
+        m_eof = true;
+        return;
+    }
     moveTo(m_current + 1);
 }
 
 void Dataset::prior()
 {
+    checkActive();
+    if (m_current <= 0) {
+        m_bof = true;
+        return;
+    }
     moveTo(m_current - 1);
 }
 
 void Dataset::moveTo(int row)
 {
     checkActive();
-    row = std::clamp(row, 0, rowCount() - 1);
-    if (row == m_current)
+    if (m_rows.empty())
         return;
-    if (m_state == State::Insert && !m_modified && row > m_current)
-        --row; // leaving drops the untouched new row above the target
-    leavePending();
-    setCurrent(std::clamp(row, 0, rowCount() - 1));
+    row = std::clamp(row, 0, rowCount() - 1);
+    if (row != m_current) {
+        if (m_state == State::Insert && !m_modified && row > m_current)
+            --row; // leaving drops the untouched new row above the target
+        leavePending();
+        setCurrent(std::clamp(row, 0, rowCount() - 1));
+    }
+    m_bof = m_eof = false;
 }
 
 bool Dataset::locate(const QString &fieldName, const QVariant &value)
@@ -394,6 +410,7 @@ void Dataset::insert()
 void Dataset::insertRow(int position)
 {
     m_returnRow = m_current;
+    m_bof = m_eof = false;
     emit rowAboutToBeInserted(position);
     m_rows.insert(m_rows.begin() + position, Row{-1, std::make_unique<Values>(m_fields.size())});
     emit rowInserted(position);
@@ -555,6 +572,7 @@ void Dataset::remove()
                           " WHERE " + keyCondition());
     const int row = m_current;
     removeRow(row);
+    m_bof = m_eof = false;
     m_current = std::min(row, rowCount() - 1);
     emit rowRemoved(row);
     emit currentRowChanged(m_current);

@@ -65,7 +65,8 @@ public:
     const std::vector<std::unique_ptr<Parameter>> &parameters() const { return m_parameters; }
     Parameter *paramByName(const QString &name) const; // throws when absent
 
-    // Persistent fields; without them, opening makes one field per result column.
+    // Persistent fields; without them, opening makes one field per result column, kept
+    // until the dataset closes.
     Field *addField(const FieldDef &def);
     const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
@@ -91,14 +92,18 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     int currentRow() const { return m_current; } // -1 when there is no row
 
-    // Moving posts a changed pending row and drops an unchanged one first.
+    // Moving posts a changed pending row and drops an unchanged one first. On an empty
+    // dataset none of them does anything.
     void first();
     void last();
-    void next();
-    void prior();
+    void next();  // on the last row: stays, and isEof() becomes true
+    void prior(); // on the first row: stays, and isBof() becomes true
     void moveTo(int row);
-    bool isBof() const { return m_current <= 0; }
-    bool isEof() const { return m_current < 0 || m_current == rowCount() - 1; }
+    // End of data, as loops read it: `while (!isEof()) { ...; next(); }` visits every row
+    // once. True on an empty dataset; otherwise only after next() on the last row (isEof)
+    // or prior() on the first (isBof). Opening, re-reading and every other move clear both.
+    bool isBof() const { return m_bof || m_rows.empty(); }
+    bool isEof() const { return m_eof || m_rows.empty(); }
     // Moves to the first row whose field equals `value` (as text); false when none does.
     bool locate(const QString &fieldName, const QVariant &value);
 
@@ -174,6 +179,8 @@ private:
     std::vector<Row> m_rows;
     QString m_updateTable;
     int m_current = -1;
+    bool m_bof = false;   // prior() found no row before the current one
+    bool m_eof = false;   // next() found no row after the current one
     int m_returnRow = -1; // the row to go back to when a new row is cancelled
     State m_state = State::Inactive;
 

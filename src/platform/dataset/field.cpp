@@ -192,6 +192,19 @@ QByteArray serverText(const QTime &time)
     return time.toString(u"HH:mm:ss").toLatin1();
 }
 
+// The first `count` characters of `text`, counted as the server counts them: by code points,
+// so a character outside the basic plane (a surrogate pair) is kept or dropped whole.
+QString leftCodePoints(const QString &text, int count)
+{
+    qsizetype end = 0;
+    for (int taken = 0; taken < count && end < text.size(); ++taken) {
+        const bool pair =
+            text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
+
 DatabaseError invalidValue(const QString &text, const char *kind)
 {
     return DatabaseError(
@@ -337,7 +350,7 @@ void Field::setAsString(const QString &text)
     switch (m_def.type) {
     case FieldType::String:
     case FieldType::Blob:
-        write((m_def.size > 0 ? text.left(m_def.size) : text).toUtf8());
+        write((m_def.size > 0 ? leftCodePoints(text, m_def.size) : text).toUtf8());
         return;
     default:
         break;

@@ -74,7 +74,7 @@ public:
     QVariant valueAt(int row) const;
 
     // Writers: the dataset must be editing or inserting. Text longer than the field's
-    // size is cut to it, silently.
+    // size (in characters: code points, as the server counts them) is cut to it, silently.
     void setAsString(const QString &text);
     void setAsInteger(qint64 value);
     void setAsFloat(double value);
