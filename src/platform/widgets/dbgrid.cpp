@@ -54,12 +54,29 @@ private:
     DbGrid *m_grid;
 };
 
+// The row indicator, a vertical header of fixed width. Its size hint is that width:
+// QHeaderView's own measures the titles of up to 200 rows whenever the row count or the
+// current row changes, more work than painting the rows shown.
+class RowIndicator : public QHeaderView {
+public:
+    explicit RowIndicator(QWidget *parent)
+        : QHeaderView(Qt::Vertical, parent)
+    {
+        // As QTableView's own vertical header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override { return {maximumWidth(), defaultSectionSize()}; }
+};
+
 } // namespace
 
 DbGrid::DbGrid(QWidget *parent)
     : QTableView(parent)
     , m_model(new DatasetModel(this))
 {
+    setVerticalHeader(new RowIndicator(this));
     setModel(m_model);
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
