@@ -1,4 +1,5 @@
 #include "applocale.h"
+#include "appmemory.h"
 #include "frmlogin.h"
 #include "localserver.h"
 #include "messages.h"
@@ -31,6 +32,7 @@ QPixmap splashPicture()
 // server), then the data module, then the login window, which is the main form.
 int main(int argc, char *argv[])
 {
+    AppMemory::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Ordivane"_s);
     QApplication::setOrganizationName(u"Ordivane"_s);
