@@ -20,6 +20,7 @@ private slots:
     void showsFieldsTitledWithDisplayLabels();
     void showsTheColumnsTheScreenGives();
     void selectingARowMakesItCurrent();
+    void clickingTheRowIndicatorMakesTheRowCurrent();
     void movingByCodeMovesTheSelection();
     void readsOnlyTheRowsItShows();
     void paintingHookReplacesSelectionColours();
@@ -120,6 +121,19 @@ void TestDbGrid::selectingARowMakesItCurrent()
     QTest::keyClick(m_grid, Qt::Key_Up);
     QCOMPARE(m_contacts->currentRow(), 2);
     QCOMPARE(m_contacts->fieldByName(u"name"_s)->asString(), u"NAME3"_s);
+}
+
+void TestDbGrid::clickingTheRowIndicatorMakesTheRowCurrent()
+{
+    showActive(*m_window);
+    QHeaderView *indicator = m_grid->verticalHeader();
+    const QPoint row2(indicator->width() / 2,
+                      indicator->sectionViewportPosition(2) + indicator->sectionSize(2) / 2);
+    QTest::mouseClick(indicator->viewport(), Qt::LeftButton, {}, row2);
+    QCOMPARE(m_contacts->currentRow(), 2);
+    QVERIFY(m_grid->selectionModel()->isRowSelected(2, {}));
+    QCOMPARE(m_grid->model()->headerData(2, Qt::Vertical).toString(), u"\u25B6"_s);
+    QCOMPARE(m_grid->model()->headerData(0, Qt::Vertical).toString(), QString());
 }
 
 void TestDbGrid::movingByCodeMovesTheSelection()
