@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,8 @@ private slots:
     void movingByCodeMovesTheSelection();
     void readsOnlyTheRowsItShows();
     void paintingHookReplacesSelectionColours();
+    void cellsLookAsTheStyleDrawsThem_data();
+    void cellsLookAsTheStyleDrawsThem();
     void ctrlDelDeletesAfterConfirmation_data();
     void ctrlDelDeletesAfterConfirmation();
     void ctrlDelDoesNothingWhenNotAllowed();
@@ -193,6 +196,30 @@ void TestDbGrid::paintingHookReplacesSelectionColours()
     QCOMPARE(after.pixelColor(QPoint(plainSelected.right() - 2, plainSelected.top() + 2)),
              highlight);
     QCOMPARE(after.pixelColor(corner), red);
+}
+
+void TestDbGrid::cellsLookAsTheStyleDrawsThem_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("without the focus") << false;
+    QTest::newRow("with the focus on the current cell") << true;
+}
+
+// The grid paints its cells itself, laying their texts out fewer times than the style's item
+// drawing: plain and selected rows, numbers aligned right, a text cut to a narrow column and
+// the focus frame look exactly as Qt's own delegate draws them.
+void TestDbGrid::cellsLookAsTheStyleDrawsThem()
+{
+    QFETCH(bool, focused);
+    showActive(*m_window);
+    if (focused)
+        m_grid->setFocus();
+    m_contacts->moveTo(2);
+    m_grid->setColumnWidth(1, 30);
+    const QImage own = m_grid->viewport()->grab().toImage();
+    m_grid->setItemDelegate(new QStyledItemDelegate(m_grid));
+    const QImage styled = m_grid->viewport()->grab().toImage();
+    QCOMPARE(own, styled);
 }
 
 void TestDbGrid::ctrlDelDeletesAfterConfirmation_data()
