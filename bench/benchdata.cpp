@@ -107,8 +107,14 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-        m_wall[run.benchmark_name()] = run.GetAdjustedRealTime();
-        m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        // With --benchmark_repetitions the median of the repetitions, reported after them,
+        // stands for the benchmark.
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.run_type == Run::RT_Aggregate && !median)
+            continue;
+        const std::string name = median ? run.run_name.str() : run.benchmark_name();
+        m_wall[name] = run.GetAdjustedRealTime();
+        m_cpu[name] = run.GetAdjustedCPUTime();
     }
 }
 

@@ -34,8 +34,9 @@ void fillRequests(Connection &connection, const RequestVolume &volume = {});
 // shared by the runs. Invalid (not open) when it cannot connect; lastError() says why.
 QSqlDatabase qtDatabase(const ConnectionParams &params);
 
-// Shows the runs as usual and keeps each benchmark's wall and CPU time per iteration, so
-// that a program can print the ratios it is about.
+// Shows the runs as usual and keeps each benchmark's wall and CPU time per iteration (the
+// median of its repetitions when it is repeated), so that a program can print the ratios it
+// is about.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override;

@@ -1,4 +1,5 @@
 #include "applocale.h"
+#include "appmemory.h"
 #include "exitonsignal.h"
 #include "frmlogin.h"
 #include "guardedhandler.h"
@@ -33,6 +34,7 @@ QPixmap splashPicture()
 // server), then the data module, then the login window, which is the main form.
 int main(int argc, char *argv[])
 {
+    AppMemory::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Ordivane"_s);
     QApplication::setOrganizationName(u"Ordivane"_s);

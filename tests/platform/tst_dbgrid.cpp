@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -20,9 +21,12 @@ private slots:
     void showsFieldsTitledWithDisplayLabels();
     void showsTheColumnsTheScreenGives();
     void selectingARowMakesItCurrent();
+    void clickingTheRowIndicatorMakesTheRowCurrent();
     void movingByCodeMovesTheSelection();
     void readsOnlyTheRowsItShows();
     void paintingHookReplacesSelectionColours();
+    void cellsLookAsTheStyleDrawsThem_data();
+    void cellsLookAsTheStyleDrawsThem();
     void ctrlDelDeletesAfterConfirmation_data();
     void ctrlDelDeletesAfterConfirmation();
     void ctrlDelDoesNothingWhenNotAllowed();
@@ -120,6 +124,19 @@ void TestDbGrid::selectingARowMakesItCurrent()
     QCOMPARE(m_contacts->fieldByName(u"name"_s)->asString(), u"NAME3"_s);
 }
 
+void TestDbGrid::clickingTheRowIndicatorMakesTheRowCurrent()
+{
+    showActive(*m_window);
+    QHeaderView *indicator = m_grid->verticalHeader();
+    const QPoint row2(indicator->width() / 2,
+                      indicator->sectionViewportPosition(2) + indicator->sectionSize(2) / 2);
+    QTest::mouseClick(indicator->viewport(), Qt::LeftButton, {}, row2);
+    QCOMPARE(m_contacts->currentRow(), 2);
+    QVERIFY(m_grid->selectionModel()->isRowSelected(2, {}));
+    QCOMPARE(m_grid->model()->headerData(2, Qt::Vertical).toString(), u"\u25B6"_s);
+    QCOMPARE(m_grid->model()->headerData(0, Qt::Vertical).toString(), QString());
+}
+
 void TestDbGrid::movingByCodeMovesTheSelection()
 {
     m_contacts->moveTo(4);
@@ -177,6 +194,30 @@ void TestDbGrid::paintingHookReplacesSelectionColours()
     QCOMPARE(after.pixelColor(QPoint(plainSelected.right() - 2, plainSelected.top() + 2)),
              highlight);
     QCOMPARE(after.pixelColor(corner), red);
+}
+
+void TestDbGrid::cellsLookAsTheStyleDrawsThem_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("without the focus") << false;
+    QTest::newRow("with the focus on the current cell") << true;
+}
+
+// The grid paints its cells itself, laying their texts out fewer times than the style's item
+// drawing: plain and selected rows, numbers aligned right, a text cut to a narrow column and
+// the focus frame look exactly as Qt's own delegate draws them.
+void TestDbGrid::cellsLookAsTheStyleDrawsThem()
+{
+    QFETCH(bool, focused);
+    showActive(*m_window);
+    if (focused)
+        m_grid->setFocus();
+    m_contacts->moveTo(2);
+    m_grid->setColumnWidth(1, 30);
+    const QImage own = m_grid->viewport()->grab().toImage();
+    m_grid->setItemDelegate(new QStyledItemDelegate(m_grid));
+    const QImage styled = m_grid->viewport()->grab().toImage();
+    QCOMPARE(own, styled);
 }
 
 void TestDbGrid::ctrlDelDeletesAfterConfirmation_data()

@@ -13,13 +13,11 @@ ResultSet::ResultSet(MYSQL_RES *result)
                              QByteArray(f.org_name, f.org_name_length), f.type, f.length, f.flags,
                              f.decimals, f.charsetnr});
     }
+    // A stored result's rows are a list (MYSQL_ROWS, declared in mysql.h) and a row offset
+    // is a node of it: following the links finds every offset without fetching any row.
     m_rows.reserve(size_t(mysql_num_rows(result)));
-    for (;;) {
-        MYSQL_ROW_OFFSET offset = mysql_row_tell(result);
-        if (!mysql_fetch_row(result))
-            break;
-        m_rows.push_back(offset);
-    }
+    for (MYSQL_ROW_OFFSET row = mysql_row_tell(result); row; row = row->next)
+        m_rows.push_back(row);
 }
 
 ResultSet::~ResultSet()

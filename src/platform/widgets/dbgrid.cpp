@@ -5,18 +5,23 @@
 #include "guardedhandler.h"
 #include "messages.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 namespace {
 
 constexpr int defaultWidthInCharacters = 10;
 constexpr int widestDefaultInCharacters = 40;
 
-// Paints a cell by default, then, when the grid's hook gives colours, paints it again in
-// them: they replace the selection colours too.
+// Paints a cell as the style paints an item view's item of text: its panel, the text elided
+// to the cell in the text colour, the focus frame. The style's own item drawing lays each
+// text out three times (to measure it, to elide it, to draw it), which made painting most
+// of a grid's work; here a text that fits is laid out once. Colours the grid's hook gives
+// replace the default and selection colours.
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(DbGrid *grid)
@@ -28,30 +33,103 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (!m_grid->cellPainter())
-            return;
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        if (m_grid->cellPainter())
+            applyHookColours(cell, index);
+        const QWidget *widget = cell.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+
+        QPalette::ColorGroup group =
+            cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        const bool selected = cell.state & QStyle::State_Selected;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &cell, widget) + 1;
+        painter->save();
+        painter->setClipRect(cell.rect);
+        painter->setPen(
+            cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        drawText(painter, cell, cell.rect.adjusted(margin, 0, -margin, 0));
+        painter->restore();
+
+        if (cell.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(cell);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = cell.palette.color(
+                group == QPalette::Disabled ? QPalette::Disabled : QPalette::Normal,
+                selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+private:
+    // The text on one line, aligned in `rect` as the style aligns it, elided when it is
+    // wider: one layout of the text when it fits.
+    static void drawText(QPainter *painter, const QStyleOptionViewItem &cell, const QRect &rect)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::ManualWrap);
+        option.setTextDirection(cell.direction);
+        option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+        QTextLayout layout(cell.text, cell.font);
+        layout.setTextOption(option);
+        QTextLine line = layOut(layout, rect.width());
+        if (line.naturalTextWidth() > rect.width()) {
+            layout.setText(
+                cell.fontMetrics.elidedText(cell.text, cell.textElideMode, rect.width()));
+            line = layOut(layout, rect.width());
+        }
+        const QSize size(rect.width(), qRound(line.height()));
+        const Qt::Alignment vertical = cell.displayAlignment & Qt::AlignVertical_Mask;
+        layout.draw(painter, QStyle::alignedRect(cell.direction, vertical, size, rect).topLeft());
+    }
+
+    static QTextLine layOut(QTextLayout &layout, int width)
+    {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(width);
+        layout.endLayout();
+        return line;
+    }
+
+    void applyHookColours(QStyleOptionViewItem &cell, const QModelIndex &index) const
+    {
         CellColors colors;
         m_grid->cellPainter()(index.row(), m_grid->datasetModel()->fieldAt(index.column()), colors);
         if (!colors.background && !colors.text)
             return;
-        QStyleOptionViewItem own = option;
-        initStyleOption(&own, index);
-        const QColor background = colors.background.value_or(own.palette.color(QPalette::Base));
-        const QColor text = colors.text.value_or(own.palette.color(QPalette::Text));
+        const QColor background = colors.background.value_or(cell.palette.color(QPalette::Base));
+        const QColor text = colors.text.value_or(cell.palette.color(QPalette::Text));
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            own.palette.setColor(group, QPalette::Highlight, background);
-            own.palette.setColor(group, QPalette::HighlightedText, text);
-            own.palette.setColor(group, QPalette::Text, text);
+            cell.palette.setColor(group, QPalette::Highlight, background);
+            cell.palette.setColor(group, QPalette::HighlightedText, text);
+            cell.palette.setColor(group, QPalette::Text, text);
         }
-        own.backgroundBrush = background;
-        own.state &= ~QStyle::State_HasFocus;
-        painter->fillRect(option.rect, background);
-        QStyledItemDelegate::paint(painter, own, index);
+        cell.backgroundBrush = background;
+        cell.state &= ~QStyle::State_HasFocus;
     }
 
-private:
     DbGrid *m_grid;
+};
+
+// The row indicator, a vertical header of fixed width. Its size hint is that width:
+// QHeaderView's own measures the titles of up to 200 rows whenever the row count or the
+// current row changes, more work than painting the rows shown.
+class RowIndicator : public QHeaderView {
+public:
+    explicit RowIndicator(QWidget *parent)
+        : QHeaderView(Qt::Vertical, parent)
+    {
+        // As QTableView's own vertical header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override { return {maximumWidth(), defaultSectionSize()}; }
 };
 
 } // namespace
@@ -60,6 +138,7 @@ DbGrid::DbGrid(QWidget *parent)
     : QTableView(parent)
     , m_model(new DatasetModel(this))
 {
+    setVerticalHeader(new RowIndicator(this));
     setModel(m_model);
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
