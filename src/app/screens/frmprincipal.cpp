@@ -3,6 +3,7 @@
 #include "applocale.h"
 #include "frmcadcliente.h"
 #include "frmcadempresa.h"
+#include "frmcadpda.h"
 #include "frmcadprodutos.h"
 #include "frmcadtecnicos.h"
 #include "frmcadusuario.h"
@@ -122,6 +123,7 @@ void Tfrmprincipal::buildMenu()
     connectHandler(CadTcnico1, &QAction::triggered, this, &Tfrmprincipal::CadTcnico1Click);
     connectHandler(CadProdutos1, &QAction::triggered, this, &Tfrmprincipal::CadProdutos1Click);
     connectHandler(btCadUsurio1, &QAction::triggered, this, &Tfrmprincipal::btCadUsurio1Click);
+    connectHandler(NovoChamado1, &QAction::triggered, this, &Tfrmprincipal::NovoChamado1Click);
 }
 
 void Tfrmprincipal::buildStatusBar()
@@ -189,6 +191,11 @@ void Tfrmprincipal::CadTcnico1Click()
 void Tfrmprincipal::CadProdutos1Click()
 {
     showModalScreen<Tfrmcadprodutos>();
+}
+
+void Tfrmprincipal::NovoChamado1Click()
+{
+    showModalScreen<Tfrmcadpda>();
 }
 
 void Tfrmprincipal::btCadUsurio1Click()

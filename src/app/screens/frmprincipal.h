@@ -34,6 +34,7 @@ public:
     void CadCliente1Click();
     void CadTcnico1Click();
     void CadProdutos1Click();
+    void NovoChamado1Click();
     void btCadUsurio1Click();
     void CadEmpresa1Click();
     void Sair1Click();

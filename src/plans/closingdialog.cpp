@@ -1,0 +1,87 @@
+#include "closingdialog.h"
+
+#include "dataset.h"
+#include "datepicker.h"
+#include "messages.h"
+#include "tdm.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTime>
+
+using namespace Qt::StringLiterals;
+
+ClosingDialog::ClosingDialog(QWidget *parent, const QString &name, const QString &caption,
+                             QSize clientSize)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    QFont font(u"Tahoma"_s);
+    font.setPixelSize(11);
+    setFont(font);
+    setFixedSize(clientSize);
+    // Button, Esc or the close box: the dialog is gone once closed.
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+QLabel *ClosingDialog::addLabel(const QString &name, const QString &text, QPoint at)
+{
+    auto *label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+DatePicker *ClosingDialog::addDatePicker(const QString &name, const QRect &geometry)
+{
+    auto *picker = new DatePicker(this);
+    picker->setObjectName(name);
+    picker->setGeometry(geometry);
+    return picker;
+}
+
+QPushButton *ClosingDialog::addConfirmButton(const QString &name, const QString &text,
+                                             const QRect &geometry)
+{
+    auto *button = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), text, this);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setDefault(true);
+    return button;
+}
+
+bool ClosingDialog::EncerrarRegistro(const QString &table, const QString &keyColumn,
+                                     std::optional<int> key, const QDate &dtfinal)
+{
+    if (!key)
+        return false;
+    Dataset *qAux02 = dm->qAux02;
+    qAux02->close();
+    qAux02->setSql({u"update %1 set status = 'ENCERRADA', dtfinal = :dtfinal, hrfinal = :hrfinal "
+                    u"where %2 = :chave"_s.arg(table, keyColumn)});
+    qAux02->paramByName(u"dtfinal"_s)->setValue(dtfinal);
+    qAux02->paramByName(u"hrfinal"_s)->setAsString(QTime::currentTime().toString(u"HH:mm:ss"_s));
+    qAux02->paramByName(u"chave"_s)->setAsInteger(*key);
+    // Rows are counted as matched, so a row closed a second time still counts.
+    return qAux02->execute() > 0;
+}
+
+void ClosingDialog::RegistroNaoEncontrado()
+{
+    Messages::showInformation(u"Registro não encontrado!"_s, this);
+    close();
+}
+
+void ClosingDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        move(screen()->availableGeometry().center() - rect().center());
+}

@@ -1,0 +1,610 @@
+#include "frmcadpda.h"
+
+#include "datasource.h"
+#include "datepicker.h"
+#include "dbcombobox.h"
+#include "dbdateedit.h"
+#include "dbedit.h"
+#include "dbgrid.h"
+#include "dblookupcombobox.h"
+#include "frmencerraatividade.h"
+#include "frmencerrartarefa.h"
+#include "guardedhandler.h"
+#include "messages.h"
+#include "session.h"
+#include "tdm.h"
+#include "uppercaseinput.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTime>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QSize clientSize(1194, 571);
+constexpr int editHeight = 24; // of the register tab's edits and boxes
+constexpr int activityGridHeight = 269;
+// Background of the boxes the user fills in: the light grey-blue of an inactive title bar.
+const QColor inactiveCaption(0xBF, 0xCD, 0xDB);
+
+const QStringList statusTarefa{u"ABERTA"_s, u"CANCELADA"_s, u"ENCERRADA"_s, u"EM ANDAMENTO"_s};
+const QStringList statusAtividade{u"NENHUM"_s, u"ABERTA"_s, u"CANCELADA"_s, u"ENCERRADA"_s};
+const QString encerrada = u"ENCERRADA"_s;
+
+const QStringList sqlPdaPorData{
+    u"select * from pda where dtcadastro between :dtinicial and :dtfinal"_s};
+// The status is a parameter: typed text never becomes SQL.
+const QStringList sqlPdaPorStatus{u"select * from pda where status = :status"_s};
+const QStringList sqlItensNaoAnexados{u"select * from pdaitens where idpda = 0 "_s};
+const QStringList sqlItensDaTarefa{u"select * from pdaitens where idpda = 0 or idpda = :idpda"_s};
+const QStringList sqlTecnicoDaTarefa{u"select tec.* from tecnico tec"_s,
+                                     u"where tec.idtecnico = :tecnico"_s};
+const QStringList sqlAnexarItens{u"update pdaitens set idpda = :idpda where idpda = 0"_s};
+
+// The colours of the rows whose status a grid knows; other rows keep the default ones.
+struct StatusColour {
+    QString status;
+    QColor background;
+};
+const QColor statusText(0xFF, 0xFF, 0xFF);
+const QColor verde(0x00, 0x80, 0x00);
+const QColor azul(0x00, 0x70, 0xA6);
+const std::vector<StatusColour> coresTarefa{
+    {u"ABERTA"_s, verde},
+    {u"ENCERRADA"_s, azul},
+    {u"CANCELADA"_s, QColor(0x80, 0x00, 0x00)},
+    {u"EM ATENDIMENTO"_s, QColor(0xFF, 0xFF, 0x00)},
+};
+const std::vector<StatusColour> coresAtividade{{u"ABERTA"_s, verde}, {u"ENCERRADA"_s, azul}};
+
+void pintarStatus(const std::vector<StatusColour> &cores, const QString &status, CellColors &colors)
+{
+    for (const StatusColour &cor : cores) {
+        if (cor.status == status) {
+            colors.background = cor.background;
+            colors.text = statusText;
+            return;
+        }
+    }
+}
+
+// The glyph of the activity row's buttons: a plus or a minus sign in one colour.
+QIcon signGlyph(const QColor &colour, bool plus)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(2, 6, 12, 4, colour);
+    if (plus)
+        painter.fillRect(6, 2, 4, 12, colour);
+    return QIcon(pixmap);
+}
+
+QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, QPoint at)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+template<typename Control>
+Control *addControl(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+void useEntryBackground(QWidget *control)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, inactiveCaption);
+    control->setPalette(palette);
+}
+
+QToolButton *addSpeedButton(QWidget *parent, const QString &name, QPoint at, const QIcon &glyph)
+{
+    auto *button = addControl<QToolButton>(parent, name, {at, QSize(25, 24)});
+    button->setIcon(glyph);
+    button->setAutoRaise(true);
+    // Clicking it leaves the focus where it is: the description box is not left.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(name);
+    return item;
+}
+
+QAction *addSeparator(QMenu *menu, const QString &name)
+{
+    QAction *separator = menu->addSeparator();
+    separator->setObjectName(name);
+    return separator;
+}
+
+void popupOver(DbGrid *grid, QMenu *menu)
+{
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](QPoint at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+}
+
+// The key of the dataset's current row; none on an empty list or a new row not yet posted.
+std::optional<int> chaveAtual(const Field *key)
+{
+    if (key->dataset()->isEmpty() || key->isNull())
+        return std::nullopt;
+    return key->asInteger();
+}
+
+} // namespace
+
+Tfrmcadpda::Tfrmcadpda(QWidget *parent)
+    : Tfrmtelabase(parent)
+{
+    setObjectName(u"frmcadpda"_s);
+    setFixedSize(clientSize);
+    configureFilterBar({.descriptionCaption = u"Digite o nome da descrição da Tarefa"_s,
+                        .showCodeAndDescription = false,
+                        .statusAndDatesLeft = 781});
+    buildTaskControls();
+    buildActivityControls();
+    buildMenus();
+    setRegisterTabOrder({edpdadtinicial, edpdatecnico, edpdadescricao, edpdaitensdescricao,
+                         edpdaitensstatus, DBGrid2});
+    connectHandler(edlocfiltrostatus, &QComboBox::currentTextChanged, this,
+                   &Tfrmcadpda::edlocfiltrostatusChange);
+    connectHandler(btimprimir, &QPushButton::clicked, this, &Tfrmcadpda::btimprimirClick);
+    runGuarded([this] { FormCreate(); });
+}
+
+void Tfrmcadpda::buildTaskControls()
+{
+    dsPda = bindDataset(u"dsPda"_s, dm->qPda, u"idpda"_s,
+                        {
+                            column(u"idpda"_s).centredTitle(),
+                            column(u"idtecnico"_s).centredTitle().hidden(),
+                            column(u"descricaopda"_s, 475).centredTitle(),
+                            column(u"status"_s, 100).centredTitle(),
+                            column(u"dtcadastro"_s, 100).centredTitle(),
+                            column(u"dtinicial"_s, 100).centredTitle(),
+                            column(u"hrinicial"_s, 100).centredTitle(),
+                            column(u"dtfinal"_s, 100).centredTitle(),
+                            column(u"hrfinal"_s, 100).centredTitle(),
+                        });
+    DBGrid1->setCellPainter([this](int row, const Field *field, CellColors &colors) {
+        DBGrid1DrawColumnCell(row, field, colors);
+    });
+    dsTecnicoPda = new DataSource(dm->qTecnico, this);
+    dsTecnicoPda->setObjectName(u"dsTecnicoPda"_s);
+
+    edstatus->clear();
+    edstatus->addItems(statusTarefa);
+    edcodigo->setGeometry(3, 22, 100, editHeight);
+    eddtcadastro->setGeometry(109, 22, 100, editHeight);
+    edstatus->setGeometry(215, 22, 150, editHeight);
+
+    Label2 = addFieldLabel(u"Label2"_s, u"Data Inicial"_s, 3, 52);
+    edpdadtinicial =
+        addControl<DbDateEdit>(GroupBox2, u"edpdadtinicial"_s, {3, 71, 100, editHeight});
+    edpdadtinicial->setField(dsPda, u"dtinicial"_s);
+    Label5 = addFieldLabel(u"Label5"_s, u"Selecione o Técnico"_s, 109, 52);
+    edpdatecnico =
+        addControl<DbLookupComboBox>(GroupBox2, u"edpdatecnico"_s, {109, 71, 534, editHeight});
+    edpdatecnico->setField(dsPda, u"idtecnico"_s);
+    edpdatecnico->setListSource(dsTecnicoPda, u"idtecnico"_s, u"nome"_s);
+    useEntryBackground(edpdatecnico);
+    Label11 = addFieldLabel(u"Label11"_s, u" Nome do Plano de Ação do dia"_s, 649, 52);
+    edpdadescricao =
+        addFieldEdit(u"edpdadescricao"_s, {649, 71, 534, editHeight}, u"descricaopda"_s);
+    useEntryBackground(edpdadescricao);
+}
+
+void Tfrmcadpda::buildActivityControls()
+{
+    GroupBox3 = addControl<QGroupBox>(GroupBox2, u"GroupBox3"_s, {3, 101, 1180, 68});
+    Label10 = addLabel(GroupBox3, u"Label10"_s, u"Descrição da Atividade do Dia"_s, {3, 10});
+    edpdaitensdescricao =
+        addControl<DbEdit>(GroupBox3, u"edpdaitensdescricao"_s, {3, 29, 981, editHeight});
+    edpdaitensdescricao->setUpperCase(true);
+    useEntryBackground(edpdaitensdescricao);
+    edpdaitensdescricao->installEventFilter(this);
+    Label9 = addLabel(GroupBox3, u"Label9"_s, u"Status"_s, {990, 10});
+    edpdaitensstatus =
+        addControl<QComboBox>(GroupBox3, u"edpdaitensstatus"_s, {990, 29, 125, editHeight});
+    edpdaitensstatus->setEditable(true);
+    edpdaitensstatus->setInsertPolicy(QComboBox::NoInsert);
+    edpdaitensstatus->addItems(statusAtividade);
+    edpdaitensstatus->setCurrentIndex(-1);
+    UpperCaseInput::apply(edpdaitensstatus, true);
+    useEntryBackground(edpdaitensstatus);
+    btaddpdaitens = addSpeedButton(GroupBox3, u"btaddpdaitens"_s, {1121, 29},
+                                   signGlyph(QColor(0x00, 0x00, 0xFF), true));
+    btdelpdaitens = addSpeedButton(GroupBox3, u"btdelpdaitens"_s, {1152, 29},
+                                   signGlyph(QColor(0xFF, 0x00, 0x00), false));
+    connectHandler(btaddpdaitens, &QToolButton::clicked, this, &Tfrmcadpda::btaddpdaitensClick);
+    connectHandler(btdelpdaitens, &QToolButton::clicked, this, &Tfrmcadpda::btdelpdaitensClick);
+
+    QFont editFont(u"Tahoma"_s);
+    editFont.setPixelSize(13);
+    for (QWidget *control :
+         QList<QWidget *>{edcodigo, eddtcadastro, edstatus, edpdadtinicial, edpdatecnico,
+                          edpdadescricao, edpdaitensdescricao, edpdaitensstatus})
+        control->setFont(editFont);
+
+    dsPdaItens = new DataSource(dm->qPdaItens, this);
+    dsPdaItens->setObjectName(u"dsPdaItens"_s);
+    DBGrid2 = new DbGrid(GroupBox2);
+    DBGrid2->setObjectName(u"DBGrid2"_s);
+    DBGrid2->setColumns({
+        column(u"idpdaitens"_s).centredTitle(),
+        column(u"idpda"_s).centredTitle().hidden(),
+        column(u"descricao"_s, 590).centredTitle(),
+        column(u"status"_s, 100).centredTitle(),
+        column(u"dtinicial"_s, 100).centredTitle(),
+        column(u"hrinicial"_s, 100).centredTitle(),
+        column(u"hrfinal"_s, 100).centredTitle(),
+        column(u"dtfinal"_s, 100).centredTitle(),
+    });
+    DBGrid2->setDataSource(dsPdaItens);
+    DBGrid2->setCellPainter([this](int row, const Field *field, CellColors &colors) {
+        DBGrid2DrawColumnCell(row, field, colors);
+    });
+    DBGrid2->setFixedSize(1182, activityGridHeight);
+    // The activity grid sits at the bottom of the register tab, under the entry row.
+    auto *bottom = new QVBoxLayout(GroupBox2);
+    bottom->setContentsMargins(2, 0, 2, 2);
+    bottom->addStretch(1);
+    bottom->addWidget(DBGrid2);
+}
+
+void Tfrmcadpda::buildMenus()
+{
+    PMenuGridPda = new QMenu(this);
+    PMenuGridPda->setObjectName(u"PMenuGridPda"_s);
+    btNovatarefa1 = addMenuItem(PMenuGridPda, u"btNovatarefa1"_s, u"Nova Tarefa"_s);
+    btEditarTarefa1 = addMenuItem(PMenuGridPda, u"btEditarTarefa1"_s, u"Editar Tarefa"_s);
+    N1 = addSeparator(PMenuGridPda, u"N1"_s);
+    btEncerrarTarefa1 = addMenuItem(PMenuGridPda, u"btEncerrarTarefa1"_s, u"Encerrar Tarefa"_s);
+    btVisualizar1 = addMenuItem(PMenuGridPda, u"btVisualizar1"_s, u"Visualizar Tarefa"_s);
+    N2 = addSeparator(PMenuGridPda, u"N2"_s);
+    btImprimirTarefa1 = addMenuItem(PMenuGridPda, u"btImprimirTarefa1"_s, u"Imprimir Tarefa"_s);
+    popupOver(DBGrid1, PMenuGridPda);
+    connectHandler(btNovatarefa1, &QAction::triggered, this, &Tfrmcadpda::btNovatarefa1Click);
+    connectHandler(btEditarTarefa1, &QAction::triggered, this, &Tfrmcadpda::btEditarTarefa1Click);
+    connectHandler(btEncerrarTarefa1, &QAction::triggered, this,
+                   &Tfrmcadpda::btEncerrarTarefa1Click);
+    connectHandler(btVisualizar1, &QAction::triggered, this, &Tfrmcadpda::btVisualizar1Click);
+    connectHandler(btImprimirTarefa1, &QAction::triggered, this,
+                   &Tfrmcadpda::btImprimirTarefa1Click);
+
+    PMenuGridPdaitens = new QMenu(this);
+    PMenuGridPdaitens->setObjectName(u"PMenuGridPdaitens"_s);
+    btEncerrarAtividade =
+        addMenuItem(PMenuGridPdaitens, u"btEncerrarAtividade"_s, u"Encerrar Atividade"_s);
+    btDeletarAtividade1 =
+        addMenuItem(PMenuGridPdaitens, u"btDeletarAtividade1"_s, u"Deletar Atividade"_s);
+    popupOver(DBGrid2, PMenuGridPdaitens);
+    connectHandler(btEncerrarAtividade, &QAction::triggered, this,
+                   &Tfrmcadpda::btEncerrarAtividadeClick);
+    connectHandler(btDeletarAtividade1, &QAction::triggered, this,
+                   &Tfrmcadpda::btDeletarAtividade1Click);
+}
+
+// Leaving the activity description is a step of its own; another window or a popup taking
+// the focus (a message box) is not leaving it.
+bool Tfrmcadpda::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edpdaitensdescricao && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            runGuarded([this] { edpdaitensdescricaoExit(); });
+    }
+    return Tfrmtelabase::eventFilter(watched, event);
+}
+
+// An open dataset keeps its query and rows: the screen shows what the last step left.
+void Tfrmcadpda::FormCreate()
+{
+    Tfrmtelabase::FormCreate();
+    if (!dm->qPdaItens->isActive())
+        dm->qPdaItens->open();
+}
+
+void Tfrmcadpda::FormShow()
+{
+    Tfrmtelabase::FormShow();
+    if (!dm->qTecnico->isActive())
+        dm->qTecnico->open();
+    edlocdtatainicial->setDate(QDate::currentDate());
+    edlocdatafinal->setDate(QDate::currentDate());
+    Permissaousuario();
+    setWindowTitle(u"Ordivane | Cadastro de Plano Diário de Tarefas"_s);
+}
+
+// "Excluir" and the grid's Ctrl+Del, for administrators only.
+void Tfrmcadpda::Permissaousuario()
+{
+    PermitirExclusao(isAdministrador());
+}
+
+void Tfrmcadpda::btnovoClick()
+{
+    Tfrmtelabase::btnovoClick();
+    // Editing or viewing a task narrows the technician list to that task's technician; a new
+    // task may be given any technician.
+    Dataset *qTecnico = dm->qTecnico;
+    if (qTecnico->sqlLines() != Tdm::sqlTecnico) {
+        qTecnico->setSql(Tdm::sqlTecnico);
+        qTecnico->open();
+    }
+    dm->qPdadtinicial->setAsDate(QDate::currentDate());
+    edpdadescricao->setFocus();
+    LimpaGridPdaiItens();
+}
+
+// Runs even while "Novo" is disabled, during a new task.
+void Tfrmcadpda::btNovatarefa1Click()
+{
+    btnovoClick();
+}
+
+void Tfrmcadpda::LimpaGridPdaiItens()
+{
+    Dataset *qPdaItens = dm->qPdaItens;
+    qPdaItens->close();
+    qPdaItens->setSql(sqlItensNaoAnexados);
+    qPdaItens->open();
+}
+
+void Tfrmcadpda::bteditarClick()
+{
+    if (dm->qPda->isEmpty()) {
+        Messages::showInformation(u"Não possui dados para edição"_s, this);
+        return;
+    }
+    Tfrmtelabase::bteditarClick();
+    BuscarIntesInseridos();
+    BuscarTecnicoPda();
+}
+
+// "Editar" itself opens a closed task; only this item refuses one.
+void Tfrmcadpda::btEditarTarefa1Click()
+{
+    if (dm->qPdastatus->asString() == encerrada) {
+        Messages::showInformation(u"Tarefa já encerrada!"_s, this);
+        return;
+    }
+    bteditarClick();
+}
+
+void Tfrmcadpda::btVisualizar1Click()
+{
+    if (dm->qPda->isEmpty()) {
+        Messages::showInformation(u"Não existem dados para visualizar!"_s, this);
+        return;
+    }
+    tbprincipal->setCurrentIndex(1);
+    BuscarIntesInseridos();
+    BuscarTecnicoPda();
+}
+
+void Tfrmcadpda::BuscarIntesInseridos()
+{
+    Dataset *qPdaItens = dm->qPdaItens;
+    qPdaItens->close();
+    qPdaItens->setSql(sqlItensDaTarefa);
+    qPdaItens->paramByName(u"idpda"_s)->setAsInteger(dm->qPdaidpda->asInteger());
+    qPdaItens->open();
+}
+
+void Tfrmcadpda::BuscarTecnicoPda()
+{
+    Dataset *qTecnico = dm->qTecnico;
+    qTecnico->close();
+    qTecnico->setSql(sqlTecnicoDaTarefa);
+    qTecnico->paramByName(u"tecnico"_s)->setAsInteger(dm->qPdaidtecnico->asInteger());
+    qTecnico->open();
+}
+
+void Tfrmcadpda::btsalvarClick()
+{
+    Dataset *qPda = dm->qPda;
+    // A search or the status filter re-queries the list during "Novo" or "Editar", which ends
+    // the entry: there is nothing left to save.
+    if (!qPda->isEditing()) {
+        Messages::showInformation(u"Não há tarefa em edição para salvar."_s, this);
+        Tfrmtelabase::btsalvarClick();
+        return;
+    }
+    if (edpdadescricao->text().isEmpty()) {
+        Messages::showInformation(u" Campo Descrição está em branco!"_s, this);
+        edpdadescricao->setFocus();
+        return;
+    }
+    const bool novaTarefa = qPda->state() == Dataset::State::Insert;
+    dm->qPdastatus->setAsString(edstatus->currentText());
+    dm->qPdahrinicial->setAsTime(QTime::currentTime());
+    qPda->post();
+    // The key the server gave this row: the highest number in the table may be another
+    // workstation's task saved at the same time.
+    const int idpda = dm->qPdaidpda->asInteger();
+    Messages::showInformation(
+        novaTarefa ? u"Tarefa gravada com sucesso!"_s : u"Tarefa editada com sucesso!"_s, this);
+    qPda->refresh();
+    AnexarAtividades(idpda);
+    dm->qPdaItens->close();
+    dm->qPdaItens->open();
+    Tfrmtelabase::btsalvarClick();
+}
+
+void Tfrmcadpda::AnexarAtividades(int idpda)
+{
+    Dataset *qAux02 = dm->qAux02;
+    qAux02->close();
+    qAux02->setSql(sqlAnexarItens);
+    qAux02->paramByName(u"idpda"_s)->setAsInteger(idpda);
+    qAux02->execute();
+}
+
+// Activities already added stay stored; those of a new task stay unattached.
+void Tfrmcadpda::btcancelarClick()
+{
+    Tfrmtelabase::btcancelarClick();
+    dm->qPdaItens->cancel();
+}
+
+void Tfrmcadpda::btaddpdaitensClick()
+{
+    if (edpdaitensdescricao->text().isEmpty()) {
+        Messages::showInformation(u"Digite uma descrição para o campo atividade!"_s, this);
+        edpdaitensdescricao->setFocus();
+        return;
+    }
+    if (edpdaitensstatus->currentText().isEmpty()) {
+        Messages::showInformation(u"Selecione uma opção do campo status!"_s, this);
+        edpdaitensstatus->setFocus();
+        return;
+    }
+    InserirPdaitens();
+    LimparCamposPdaItens();
+    edpdaitensdescricao->setFocus();
+}
+
+// Stored at once, unattached: the next save of a task attaches it.
+void Tfrmcadpda::InserirPdaitens()
+{
+    Dataset *qPdaItens = dm->qPdaItens;
+    qPdaItens->insert();
+    dm->qPdaItensdescricao->setAsString(edpdaitensdescricao->text());
+    dm->qPdaItensstatus->setAsString(edpdaitensstatus->currentText());
+    dm->qPdaItensidpda->setAsInteger(0);
+    dm->qPdaItensdtinicial->setAsDate(QDate::currentDate());
+    dm->qPdaItenshrinicial->setAsTime(QTime::currentTime());
+    qPdaItens->post();
+    Messages::showInformation(u"Atividade gravada com sucesso!"_s, this);
+    qPdaItens->close();
+    qPdaItens->open();
+}
+
+void Tfrmcadpda::LimparCamposPdaItens()
+{
+    edpdaitensdescricao->clear();
+    edpdaitensstatus->setCurrentIndex(0);
+}
+
+void Tfrmcadpda::edpdaitensdescricaoExit()
+{
+    edpdaitensstatus->setCurrentIndex(1);
+}
+
+// At once, without a question, in every mode and whatever task the activity belongs to.
+void Tfrmcadpda::btdelpdaitensClick()
+{
+    dm->qPdaItens->remove();
+}
+
+void Tfrmcadpda::btDeletarAtividade1Click()
+{
+    btdelpdaitensClick();
+}
+
+// Tasks registered between the two dates, both included.
+void Tfrmcadpda::btpesquisarClick()
+{
+    Dataset *qPda = dm->qPda;
+    qPda->close();
+    qPda->setSql(sqlPdaPorData);
+    qPda->paramByName(u"dtinicial"_s)->setValue(edlocdtatainicial->date());
+    qPda->paramByName(u"dtfinal"_s)->setValue(edlocdatafinal->date());
+    qPda->open();
+}
+
+// Tasks stored with exactly the typed word; no word lists every task.
+void Tfrmcadpda::edlocfiltrostatusChange(const QString &text)
+{
+    Dataset *qPda = dm->qPda;
+    qPda->close();
+    if (text.isEmpty()) {
+        qPda->setSql(Tdm::sqlPda);
+    } else {
+        qPda->setSql(sqlPdaPorStatus);
+        qPda->paramByName(u"status"_s)->setAsString(text);
+    }
+    qPda->open();
+}
+
+void Tfrmcadpda::DBGrid1DrawColumnCell(int row, const Field *, CellColors &colors)
+{
+    pintarStatus(coresTarefa, dm->qPdastatus->asStringAt(row), colors);
+}
+
+void Tfrmcadpda::DBGrid2DrawColumnCell(int row, const Field *, CellColors &colors)
+{
+    pintarStatus(coresAtividade, dm->qPdaItensstatus->asStringAt(row), colors);
+}
+
+// The report engine narrows the list to the current task and its activities and shows the
+// task report here.
+void Tfrmcadpda::btimprimirClick() {}
+
+void Tfrmcadpda::btImprimirTarefa1Click()
+{
+    if (dm->qPda->isEmpty()) {
+        Messages::showInformation(u"Não existem dados para impressão!"_s, this);
+        return;
+    }
+    btimprimirClick();
+}
+
+void Tfrmcadpda::btEncerrarTarefa1Click()
+{
+    if (dm->qPda->isEmpty()) {
+        Messages::showInformation(u"Não existem Tarefas para Encerrar!"_s, this);
+        return;
+    }
+    if (dm->qPdastatus->asString() == encerrada) {
+        Messages::showInformation(u"Tarefa já encerrada!"_s, this);
+        return;
+    }
+    frmencerrartarefa = new Tfrmencerrartarefa(this);
+    AssociarCamposTarefaPdaEncerramento();
+    frmencerrartarefa->show();
+}
+
+// An activity of any status may be closed again, attached or not.
+void Tfrmcadpda::btEncerrarAtividadeClick()
+{
+    frmencerraatividade = new Tfrmencerraatividade(this);
+    AssociarCamposAtividadesPdaItensEncerramento();
+    frmencerraatividade->show();
+}
+
+void Tfrmcadpda::AssociarCamposTarefaPdaEncerramento()
+{
+    frmencerrartarefa->AssociarCamposTarefaPdaEncerramento(chaveAtual(dm->qPdaidpda));
+}
+
+void Tfrmcadpda::AssociarCamposAtividadesPdaItensEncerramento()
+{
+    frmencerraatividade->AssociarCamposAtividadesPdaItensEncerramento(
+        chaveAtual(dm->qPdaItensidpdaitens));
+}

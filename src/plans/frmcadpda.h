@@ -1,0 +1,106 @@
+#pragma once
+
+#include "frmtelabase.h"
+
+#include <QPointer>
+
+struct CellColors;
+class DbDateEdit;
+class DbLookupComboBox;
+class Field;
+class QMenu;
+class Tfrmencerraatividade;
+class Tfrmencerrartarefa;
+
+// The action plan screen: tasks (table `pda`, through the data module's qPda), each with a
+// technician and its activities (table `pdaitens`, through qPdaItens). An activity is stored
+// the moment it is added, unattached (`idpda` 0); saving a task attaches every unattached
+// activity to it. The grids' popup menus open the dialogs that close activities and tasks.
+//
+// The screen replaces the SQL of qPda, qPdaItens and qTecnico as it works and leaves them so.
+class Tfrmcadpda : public Tfrmtelabase {
+    Q_OBJECT
+public:
+    explicit Tfrmcadpda(QWidget *parent = nullptr);
+
+    DataSource *dsPda = nullptr;
+    DataSource *dsPdaItens = nullptr;
+    DataSource *dsTecnicoPda = nullptr;
+
+    QLabel *Label2 = nullptr;
+    DbDateEdit *edpdadtinicial = nullptr;
+    QLabel *Label5 = nullptr;
+    DbLookupComboBox *edpdatecnico = nullptr;
+    QLabel *Label11 = nullptr;
+    DbEdit *edpdadescricao = nullptr;
+    QGroupBox *GroupBox3 = nullptr;
+    QLabel *Label10 = nullptr;
+    DbEdit *edpdaitensdescricao = nullptr; // bound to no field
+    QLabel *Label9 = nullptr;
+    QComboBox *edpdaitensstatus = nullptr;
+    QToolButton *btaddpdaitens = nullptr;
+    QToolButton *btdelpdaitens = nullptr;
+    DbGrid *DBGrid2 = nullptr;
+
+    QMenu *PMenuGridPda = nullptr;
+    QAction *btNovatarefa1 = nullptr;
+    QAction *btEditarTarefa1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *btEncerrarTarefa1 = nullptr;
+    QAction *btVisualizar1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *btImprimirTarefa1 = nullptr;
+    QMenu *PMenuGridPdaitens = nullptr;
+    QAction *btEncerrarAtividade = nullptr;
+    QAction *btDeletarAtividade1 = nullptr;
+
+    // The closing dialogs opened last; each acts on its own row, so several may be open.
+    QPointer<Tfrmencerrartarefa> frmencerrartarefa;
+    QPointer<Tfrmencerraatividade> frmencerraatividade;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void Permissaousuario();
+
+    void btnovoClick() override;
+    void btNovatarefa1Click();
+    void LimpaGridPdaiItens();
+    void bteditarClick() override;
+    void btEditarTarefa1Click();
+    void btVisualizar1Click();
+    void BuscarIntesInseridos();
+    void BuscarTecnicoPda();
+    void btsalvarClick() override;
+    void btcancelarClick() override;
+
+    void btaddpdaitensClick();
+    void InserirPdaitens();
+    void LimparCamposPdaItens();
+    void edpdaitensdescricaoExit();
+    void btdelpdaitensClick();
+    void btDeletarAtividade1Click();
+
+    void btpesquisarClick() override;
+    void edlocfiltrostatusChange(const QString &text);
+
+    void DBGrid1DrawColumnCell(int row, const Field *field, CellColors &colors);
+    void DBGrid2DrawColumnCell(int row, const Field *field, CellColors &colors);
+
+    void btimprimirClick();
+    void btImprimirTarefa1Click();
+
+    void btEncerrarTarefa1Click();
+    void btEncerrarAtividadeClick();
+    void AssociarCamposTarefaPdaEncerramento();
+    void AssociarCamposAtividadesPdaItensEncerramento();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildTaskControls();
+    void buildActivityControls();
+    void buildMenus();
+    // Attaches every unattached activity to the task `idpda`.
+    static void AnexarAtividades(int idpda);
+};

@@ -1,0 +1,56 @@
+#include "frmencerraatividade.h"
+
+#include "dataset.h"
+#include "datepicker.h"
+#include "dbedit.h"
+#include "guardedhandler.h"
+#include "keypreview.h"
+#include "tdm.h"
+
+#include <QDate>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+Tfrmencerraatividade::Tfrmencerraatividade(QWidget *parent)
+    : ClosingDialog(parent, u"frmencerraatividade"_s, u"Encerrar Atividade"_s, {224, 91})
+{
+    Label1 = addLabel(u"Label1"_s, u"Cód. Atividade"_s, {8, 8});
+    edcodatividade = new DbEdit(this);
+    edcodatividade->setObjectName(u"edcodatividade"_s);
+    edcodatividade->setGeometry(8, 27, 100, 21);
+    edcodatividade->setReadOnly(true);
+    edcodatividade->setUpperCase(true);
+    Label2 = addLabel(u"Label2"_s, u"Dt. Encerrramento"_s, {114, 8});
+    eddtencerramentoatividade = addDatePicker(u"eddtencerramentoatividade"_s, {114, 27, 100, 21});
+    BitBtn1 = addConfirmButton(u"BitBtn1"_s, u"Encerrar Atividade"_s, {40, 54, 137, 35});
+    edcodatividade->setFocus();
+    connectHandler(BitBtn1, &QPushButton::clicked, this, &Tfrmencerraatividade::BitBtn1Click);
+    KeyPreview::closeOnEscape(this);
+}
+
+void Tfrmencerraatividade::AssociarCamposAtividadesPdaItensEncerramento(
+    std::optional<int> idpdaitens)
+{
+    m_idpdaitens = idpdaitens;
+    edcodatividade->setText(idpdaitens ? QString::number(*idpdaitens) : QString());
+    eddtencerramentoatividade->setDate(QDate::currentDate());
+}
+
+void Tfrmencerraatividade::BitBtn1Click()
+{
+    EncerrarAtividadePdaItens();
+    close();
+}
+
+void Tfrmencerraatividade::EncerrarAtividadePdaItens()
+{
+    if (!EncerrarRegistro(u"pdaitens"_s, u"idpdaitens"_s, m_idpdaitens,
+                          eddtencerramentoatividade->date())) {
+        RegistroNaoEncontrado();
+        return;
+    }
+    Dataset *qPdaItens = dm->qPdaItens;
+    qPdaItens->close();
+    qPdaItens->open();
+}

@@ -1,0 +1,99 @@
+#include "frmencerrartarefa.h"
+
+#include "dataset.h"
+#include "datepicker.h"
+#include "guardedhandler.h"
+#include "keypreview.h"
+#include "messages.h"
+#include "tdm.h"
+
+#include <QDate>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+Tfrmencerrartarefa::Tfrmencerrartarefa(QWidget *parent)
+    : ClosingDialog(parent, u"frmencerrartarefa"_s, u"Encerrar Tarefa"_s, {224, 92})
+{
+    btencerrartarefa =
+        addConfirmButton(u"btencerrartarefa"_s, u"Encerrar Tarefa"_s, {40, 56, 137, 30});
+    Label1 = addLabel(u"Label1"_s, u"Cód. Tarefa"_s, {8, 8});
+    edcodtarefa = new QLineEdit(this);
+    edcodtarefa->setObjectName(u"edcodtarefa"_s);
+    edcodtarefa->setGeometry(8, 29, 100, 21);
+    Label2 = addLabel(u"Label2"_s, u"Dt. Encerramento"_s, {116, 8});
+    eddtencerramentotarefa = addDatePicker(u"eddtencerramentotarefa"_s, {116, 29, 100, 21});
+    setTabOrder(btencerrartarefa, edcodtarefa);
+    setTabOrder(edcodtarefa, eddtencerramentotarefa);
+    btencerrartarefa->setFocus();
+    connectHandler(btencerrartarefa, &QPushButton::clicked, this,
+                   &Tfrmencerrartarefa::btencerrartarefaClick);
+    // The dialog has no key of its own: Esc, which would close a Qt dialog, is swallowed.
+    new KeyPreview(this, [](QKeyEvent *event) { return event->key() == Qt::Key_Escape; });
+}
+
+void Tfrmencerrartarefa::AssociarCamposTarefaPdaEncerramento(std::optional<int> idpda)
+{
+    m_idpda = idpda;
+    edcodtarefa->setText(idpda ? QString::number(*idpda) : QString());
+    eddtencerramentotarefa->setDate(QDate::currentDate());
+}
+
+void Tfrmencerrartarefa::btencerrartarefaClick()
+{
+    EncerrarTarefaPda();
+}
+
+void Tfrmencerrartarefa::EncerrarTarefaPda()
+{
+    if (!m_idpda || !TarefaExiste(*m_idpda)) {
+        RegistroNaoEncontrado();
+        return;
+    }
+    if (!AtividadesEncerradas(*m_idpda)) {
+        Messages::showInformation(u"Tarefa possui atividades em aberto!"_s, this);
+        close();
+        return;
+    }
+    if (!EncerrarRegistro(u"pda"_s, u"idpda"_s, m_idpda, eddtencerramentotarefa->date())) {
+        RegistroNaoEncontrado(); // deleted by another workstation in between
+        return;
+    }
+    Messages::showInformation(u"Tarefa encerrada com sucesso!"_s, this);
+    // The task grid shows the closed task in its colour, unless the screen is entering a
+    // task there: re-reading would throw that entry away.
+    Dataset *qPda = dm->qPda;
+    if (!qPda->isEditing()) {
+        qPda->close();
+        qPda->open();
+    }
+    close();
+}
+
+bool Tfrmencerrartarefa::TarefaExiste(int idpda)
+{
+    Dataset *qAux01 = dm->qAux01;
+    qAux01->close();
+    qAux01->setSql({u"select idpda from pda where idpda = :idpda"_s});
+    qAux01->paramByName(u"idpda"_s)->setAsInteger(idpda);
+    qAux01->open();
+    const bool existe = !qAux01->isEmpty();
+    qAux01->close();
+    return existe;
+}
+
+bool Tfrmencerrartarefa::AtividadesEncerradas(int idpda)
+{
+    Dataset *qPdaItens = dm->qPdaItens;
+    qPdaItens->close();
+    qPdaItens->setSql({u"select * from pdaitens where idpda = :idpda "_s});
+    qPdaItens->paramByName(u"idpda"_s)->setAsInteger(idpda);
+    qPdaItens->open();
+    for (int row = 0; row < qPdaItens->rowCount(); ++row) {
+        if (dm->qPdaItensstatus->asStringAt(row) != u"ENCERRADA")
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "closingdialog.h"
+
+class QLineEdit;
+
+// The close-task dialog: closes one task of the action plan, with the date chosen here, when
+// every activity of that task is closed. Esc does nothing in it.
+class Tfrmencerrartarefa : public ClosingDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmencerrartarefa(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *edcodtarefa = nullptr; // shows the task's number; what is typed over it is not read
+    QLabel *Label2 = nullptr;
+    DatePicker *eddtencerramentotarefa = nullptr;
+    QPushButton *btencerrartarefa = nullptr;
+
+    // Fills the dialog for the task `idpda` (none: no task was current), closing today.
+    void AssociarCamposTarefaPdaEncerramento(std::optional<int> idpda);
+    void btencerrartarefaClick();
+    void EncerrarTarefaPda();
+
+private:
+    static bool TarefaExiste(int idpda);
+    // Lists the task's activities in qPdaItens (the screen's activity grid) and answers
+    // whether every one of them is closed.
+    static bool AtividadesEncerradas(int idpda);
+
+    std::optional<int> m_idpda;
+};
