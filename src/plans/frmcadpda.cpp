@@ -7,8 +7,6 @@
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "dblookupcombobox.h"
-#include "frmencerraatividade.h"
-#include "frmencerrartarefa.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "session.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frmencerraatividade.h"
+#include "frmencerrartarefa.h"
 #include "frmtelabase.h"
 
 #include <QPointer>
@@ -9,8 +11,6 @@ class DbDateEdit;
 class DbLookupComboBox;
 class Field;
 class QMenu;
-class Tfrmencerraatividade;
-class Tfrmencerrartarefa;
 
 // The action plan screen: tasks (table `pda`, through the data module's qPda), each with a
 // technician and its activities (table `pdaitens`, through qPdaItens). An activity is stored

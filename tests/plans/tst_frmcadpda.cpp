@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -37,6 +38,8 @@ private slots:
     void walkThrough();
     void saveTask_data();
     void saveTask();
+    void saveAfterTheListWasReadAgain_data();
+    void saveAfterTheListWasReadAgain();
     void activityNeedsDescriptionAndStatus_data();
     void activityNeedsDescriptionAndStatus();
     void cancelledTaskLeavesItsActivitiesToTheNextSave();
@@ -243,11 +246,27 @@ void TestCadPda::walkThrough()
              u"LEVAR CABO/ABERTA/0/1/1/1|INSTALAR/NENHUM/0/1/1/1"_s);
     QCOMPARE(keys(m_screen->DBGrid2), u"3|6|7"_s);
 
-    QCOMPARE(messages([this] { m_screen->btsalvar->click(); }),
-             QStringList{u"Tarefa gravada com sucesso!"_s});
+    {
+        // Another workstation saves a task while this one shows its message, after its post:
+        // the newest task in the table is then not this one.
+        QStringList shown;
+        WindowWatcher<QMessageBox> otherWorkstation([&](QMessageBox *box) {
+            shown << box->text();
+            m_bed->db().exec("INSERT INTO pda (descricaopda, status) VALUES ('OUTRA', 'ABERTA')");
+            QMetaObject::invokeMethod(
+                box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
+        });
+        m_screen->btsalvar->click();
+        QCOMPARE(shown, QStringList{u"Tarefa gravada com sucesso!"_s});
+    }
+    m_screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen));
     const QString novaTarefa =
         m_bed->db().scalar("select idpda from pda where descricaopda = 'VISITAR CLIENTE'");
     QVERIFY(!novaTarefa.isEmpty());
+    QCOMPARE(stored(*m_bed, "idpdaitens", "pdaitens",
+                    "idpda = (select idpda from pda where descricaopda = 'OUTRA')"),
+             QString());
     QCOMPARE(stored(*m_bed,
                     "concat(idtecnico, '/', status, '/', dtcadastro = curdate(), '/', "
                     "date(dtinicial) = curdate(), '/', hrinicial is not null)",
@@ -347,6 +366,44 @@ void TestCadPda::saveTask()
              u"1"_s);
     QCOMPARE(m_screen->tbprincipal->currentIndex(), 0);
     QVERIFY(!m_screen->btsalvar->isEnabled());
+}
+
+void TestCadPda::saveAfterTheListWasReadAgain_data()
+{
+    QTest::addColumn<bool>("newTask");
+    QTest::addColumn<bool>("search"); // else the status filter
+    QTest::newRow("search during Novo") << true << true;
+    QTest::newRow("filter during Novo") << true << false;
+    QTest::newRow("search during Editar") << false << true;
+    QTest::newRow("filter during Editar") << false << false;
+}
+
+// Reading the task list again ends the entry under way: "Salvar" then has nothing to save,
+// says so and returns to browsing.
+void TestCadPda::saveAfterTheListWasReadAgain()
+{
+    QFETCH(bool, newTask);
+    QFETCH(bool, search);
+    const QString tasksBefore = stored(*m_bed, "concat(descricaopda, status, hrinicial)", "pda");
+    if (newTask)
+        m_screen->btnovo->click();
+    else
+        m_screen->bteditar->click();
+    QTest::keyClicks(m_screen->edpdadescricao, u"perdida"_s);
+    if (search)
+        m_screen->btpesquisar->click();
+    else
+        m_screen->edlocfiltrostatus->setEditText(u"ABERTA"_s);
+    QCOMPARE(dm->qPda->state(), Dataset::State::Browse);
+    QVERIFY(m_screen->btsalvar->isEnabled());
+
+    QCOMPARE(messages([this] { m_screen->btsalvar->click(); }),
+             QStringList{u"Não há tarefa em edição para salvar."_s});
+    QCOMPARE(m_screen->tbprincipal->currentIndex(), 0);
+    QVERIFY(!m_screen->btsalvar->isEnabled());
+    QVERIFY(m_screen->btnovo->isEnabled());
+    QCOMPARE(stored(*m_bed, "concat(descricaopda, status, hrinicial)", "pda"), tasksBefore);
+    QCOMPARE(m_bed->db().scalar("select count(*) from pdaitens where idpda = 0"), u"1"_s);
 }
 
 void TestCadPda::activityNeedsDescriptionAndStatus_data()
