@@ -1,12 +1,10 @@
 #include "closingdialog.h"
 
 #include "dataset.h"
-#include "datepicker.h"
 #include "messages.h"
 #include "tdm.h"
 
 #include <QDate>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -28,23 +26,6 @@ ClosingDialog::ClosingDialog(QWidget *parent, const QString &name, const QString
     setFixedSize(clientSize);
     // Button, Esc or the close box: the dialog is gone once closed.
     setAttribute(Qt::WA_DeleteOnClose);
-}
-
-QLabel *ClosingDialog::addLabel(const QString &name, const QString &text, QPoint at)
-{
-    auto *label = new QLabel(text, this);
-    label->setObjectName(name);
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
-DatePicker *ClosingDialog::addDatePicker(const QString &name, const QRect &geometry)
-{
-    auto *picker = new DatePicker(this);
-    picker->setObjectName(name);
-    picker->setGeometry(geometry);
-    return picker;
 }
 
 QPushButton *ClosingDialog::addConfirmButton(const QString &name, const QString &text,

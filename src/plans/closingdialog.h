@@ -20,8 +20,6 @@ class ClosingDialog : public QDialog {
 protected:
     ClosingDialog(QWidget *parent, const QString &name, const QString &caption, QSize clientSize);
 
-    QLabel *addLabel(const QString &name, const QString &text, QPoint at);
-    DatePicker *addDatePicker(const QString &name, const QRect &geometry);
     QPushButton *addConfirmButton(const QString &name, const QString &text, const QRect &geometry);
 
     // Stores "ENCERRADA", the closing date `dtfinal` and the time of this moment in the row of

@@ -9,6 +9,8 @@
 #include "dblookupcombobox.h"
 #include "guardedhandler.h"
 #include "messages.h"
+#include "namedchild.h"
+#include "preparedquery.h"
 #include "session.h"
 #include "tdm.h"
 #include "uppercaseinput.h"
@@ -89,24 +91,6 @@ QIcon signGlyph(const QColor &colour, bool plus)
     return QIcon(pixmap);
 }
 
-QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, QPoint at)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
-template<typename Control>
-Control *addControl(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *control = new Control(parent);
-    control->setObjectName(name);
-    control->setGeometry(geometry);
-    return control;
-}
-
 void useEntryBackground(QWidget *control)
 {
     QPalette palette = control->palette();
@@ -116,7 +100,7 @@ void useEntryBackground(QWidget *control)
 
 QToolButton *addSpeedButton(QWidget *parent, const QString &name, QPoint at, const QIcon &glyph)
 {
-    auto *button = addControl<QToolButton>(parent, name, {at, QSize(25, 24)});
+    auto *button = addNamedChild<QToolButton>(parent, name, {at, QSize(25, 24)});
     button->setIcon(glyph);
     button->setAutoRaise(true);
     // Clicking it leaves the focus where it is: the description box is not left.
@@ -202,11 +186,11 @@ void Tfrmcadpda::buildTaskControls()
 
     Label2 = addFieldLabel(u"Label2"_s, u"Data Inicial"_s, 3, 52);
     edpdadtinicial =
-        addControl<DbDateEdit>(GroupBox2, u"edpdadtinicial"_s, {3, 71, 100, editHeight});
+        addNamedChild<DbDateEdit>(GroupBox2, u"edpdadtinicial"_s, {3, 71, 100, editHeight});
     edpdadtinicial->setField(dsPda, u"dtinicial"_s);
     Label5 = addFieldLabel(u"Label5"_s, u"Selecione o Técnico"_s, 109, 52);
     edpdatecnico =
-        addControl<DbLookupComboBox>(GroupBox2, u"edpdatecnico"_s, {109, 71, 534, editHeight});
+        addNamedChild<DbLookupComboBox>(GroupBox2, u"edpdatecnico"_s, {109, 71, 534, editHeight});
     edpdatecnico->setField(dsPda, u"idtecnico"_s);
     edpdatecnico->setListSource(dsTecnicoPda, u"idtecnico"_s, u"nome"_s);
     useEntryBackground(edpdatecnico);
@@ -218,16 +202,16 @@ void Tfrmcadpda::buildTaskControls()
 
 void Tfrmcadpda::buildActivityControls()
 {
-    GroupBox3 = addControl<QGroupBox>(GroupBox2, u"GroupBox3"_s, {3, 101, 1180, 68});
-    Label10 = addLabel(GroupBox3, u"Label10"_s, u"Descrição da Atividade do Dia"_s, {3, 10});
+    GroupBox3 = addNamedChild<QGroupBox>(GroupBox2, u"GroupBox3"_s, {3, 101, 1180, 68});
+    Label10 = addNamedLabel(GroupBox3, u"Label10"_s, u"Descrição da Atividade do Dia"_s, {3, 10});
     edpdaitensdescricao =
-        addControl<DbEdit>(GroupBox3, u"edpdaitensdescricao"_s, {3, 29, 981, editHeight});
+        addNamedChild<DbEdit>(GroupBox3, u"edpdaitensdescricao"_s, {3, 29, 981, editHeight});
     edpdaitensdescricao->setUpperCase(true);
     useEntryBackground(edpdaitensdescricao);
     edpdaitensdescricao->installEventFilter(this);
-    Label9 = addLabel(GroupBox3, u"Label9"_s, u"Status"_s, {990, 10});
+    Label9 = addNamedLabel(GroupBox3, u"Label9"_s, u"Status"_s, {990, 10});
     edpdaitensstatus =
-        addControl<QComboBox>(GroupBox3, u"edpdaitensstatus"_s, {990, 29, 125, editHeight});
+        addNamedChild<QComboBox>(GroupBox3, u"edpdaitensstatus"_s, {990, 29, 125, editHeight});
     edpdaitensstatus->setEditable(true);
     edpdaitensstatus->setInsertPolicy(QComboBox::NoInsert);
     edpdaitensstatus->addItems(statusAtividade);
@@ -375,31 +359,41 @@ void Tfrmcadpda::LimpaGridPdaiItens()
 
 void Tfrmcadpda::bteditarClick()
 {
-    if (dm->qPda->isEmpty()) {
-        Messages::showInformation(u"Não possui dados para edição"_s, this);
+    if (!ExistemTarefas(u"Não possui dados para edição"_s))
         return;
-    }
     Tfrmtelabase::bteditarClick();
     BuscarIntesInseridos();
     BuscarTecnicoPda();
 }
 
+bool Tfrmcadpda::ExistemTarefas(const QString &mensagem)
+{
+    if (!dm->qPda->isEmpty())
+        return true;
+    Messages::showInformation(mensagem, this);
+    return false;
+}
+
+bool Tfrmcadpda::TarefaEncerrada()
+{
+    if (dm->qPdastatus->asString() != encerrada)
+        return false;
+    Messages::showInformation(u"Tarefa já encerrada!"_s, this);
+    return true;
+}
+
 // "Editar" itself opens a closed task; only this item refuses one.
 void Tfrmcadpda::btEditarTarefa1Click()
 {
-    if (dm->qPdastatus->asString() == encerrada) {
-        Messages::showInformation(u"Tarefa já encerrada!"_s, this);
+    if (TarefaEncerrada())
         return;
-    }
     bteditarClick();
 }
 
 void Tfrmcadpda::btVisualizar1Click()
 {
-    if (dm->qPda->isEmpty()) {
-        Messages::showInformation(u"Não existem dados para visualizar!"_s, this);
+    if (!ExistemTarefas(u"Não existem dados para visualizar!"_s))
         return;
-    }
     tbprincipal->setCurrentIndex(1);
     BuscarIntesInseridos();
     BuscarTecnicoPda();
@@ -407,20 +401,15 @@ void Tfrmcadpda::btVisualizar1Click()
 
 void Tfrmcadpda::BuscarIntesInseridos()
 {
-    Dataset *qPdaItens = dm->qPdaItens;
-    qPdaItens->close();
-    qPdaItens->setSql(sqlItensDaTarefa);
-    qPdaItens->paramByName(u"idpda"_s)->setAsInteger(dm->qPdaidpda->asInteger());
-    qPdaItens->open();
+    prepararConsulta(dm->qPdaItens, sqlItensDaTarefa, u"idpda"_s, dm->qPdaidpda->asInteger());
+    dm->qPdaItens->open();
 }
 
 void Tfrmcadpda::BuscarTecnicoPda()
 {
-    Dataset *qTecnico = dm->qTecnico;
-    qTecnico->close();
-    qTecnico->setSql(sqlTecnicoDaTarefa);
-    qTecnico->paramByName(u"tecnico"_s)->setAsInteger(dm->qPdaidtecnico->asInteger());
-    qTecnico->open();
+    prepararConsulta(dm->qTecnico, sqlTecnicoDaTarefa, u"tecnico"_s,
+                     dm->qPdaidtecnico->asInteger());
+    dm->qTecnico->open();
 }
 
 void Tfrmcadpda::btsalvarClick()
@@ -456,11 +445,8 @@ void Tfrmcadpda::btsalvarClick()
 
 void Tfrmcadpda::AnexarAtividades(int idpda)
 {
-    Dataset *qAux02 = dm->qAux02;
-    qAux02->close();
-    qAux02->setSql(sqlAnexarItens);
-    qAux02->paramByName(u"idpda"_s)->setAsInteger(idpda);
-    qAux02->execute();
+    prepararConsulta(dm->qAux02, sqlAnexarItens, u"idpda"_s, idpda);
+    dm->qAux02->execute();
 }
 
 // Activities already added stay stored; those of a new task stay unattached.
@@ -566,23 +552,17 @@ void Tfrmcadpda::btimprimirClick() {}
 
 void Tfrmcadpda::btImprimirTarefa1Click()
 {
-    if (dm->qPda->isEmpty()) {
-        Messages::showInformation(u"Não existem dados para impressão!"_s, this);
+    if (!ExistemTarefas(u"Não existem dados para impressão!"_s))
         return;
-    }
     btimprimirClick();
 }
 
 void Tfrmcadpda::btEncerrarTarefa1Click()
 {
-    if (dm->qPda->isEmpty()) {
-        Messages::showInformation(u"Não existem Tarefas para Encerrar!"_s, this);
+    if (!ExistemTarefas(u"Não existem Tarefas para Encerrar!"_s))
         return;
-    }
-    if (dm->qPdastatus->asString() == encerrada) {
-        Messages::showInformation(u"Tarefa já encerrada!"_s, this);
+    if (TarefaEncerrada())
         return;
-    }
     frmencerrartarefa = new Tfrmencerrartarefa(this);
     AssociarCamposTarefaPdaEncerramento();
     frmencerrartarefa->show();

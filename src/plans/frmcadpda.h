@@ -101,6 +101,10 @@ private:
     void buildTaskControls();
     void buildActivityControls();
     void buildMenus();
+    // Whether the task list has a row; when it has none, says so with `mensagem`.
+    bool ExistemTarefas(const QString &mensagem);
+    // Whether the current task is closed; when it is, says so.
+    bool TarefaEncerrada();
     // Attaches every unattached activity to the task `idpda`.
     static void AnexarAtividades(int idpda);
 };

@@ -5,6 +5,7 @@
 #include "dbedit.h"
 #include "guardedhandler.h"
 #include "keypreview.h"
+#include "namedchild.h"
 #include "tdm.h"
 
 #include <QDate>
@@ -15,14 +16,13 @@ using namespace Qt::StringLiterals;
 Tfrmencerraatividade::Tfrmencerraatividade(QWidget *parent)
     : ClosingDialog(parent, u"frmencerraatividade"_s, u"Encerrar Atividade"_s, {224, 91})
 {
-    Label1 = addLabel(u"Label1"_s, u"Cód. Atividade"_s, {8, 8});
-    edcodatividade = new DbEdit(this);
-    edcodatividade->setObjectName(u"edcodatividade"_s);
-    edcodatividade->setGeometry(8, 27, 100, 21);
+    Label1 = addNamedLabel(this, u"Label1"_s, u"Cód. Atividade"_s, {8, 8});
+    edcodatividade = addNamedChild<DbEdit>(this, u"edcodatividade"_s, {8, 27, 100, 21});
     edcodatividade->setReadOnly(true);
     edcodatividade->setUpperCase(true);
-    Label2 = addLabel(u"Label2"_s, u"Dt. Encerrramento"_s, {114, 8});
-    eddtencerramentoatividade = addDatePicker(u"eddtencerramentoatividade"_s, {114, 27, 100, 21});
+    Label2 = addNamedLabel(this, u"Label2"_s, u"Dt. Encerrramento"_s, {114, 8});
+    eddtencerramentoatividade =
+        addNamedChild<DatePicker>(this, u"eddtencerramentoatividade"_s, {114, 27, 100, 21});
     BitBtn1 = addConfirmButton(u"BitBtn1"_s, u"Encerrar Atividade"_s, {40, 54, 137, 35});
     edcodatividade->setFocus();
     connectHandler(BitBtn1, &QPushButton::clicked, this, &Tfrmencerraatividade::BitBtn1Click);

@@ -5,6 +5,8 @@
 #include "guardedhandler.h"
 #include "keypreview.h"
 #include "messages.h"
+#include "namedchild.h"
+#include "preparedquery.h"
 #include "tdm.h"
 
 #include <QDate>
@@ -19,12 +21,11 @@ Tfrmencerrartarefa::Tfrmencerrartarefa(QWidget *parent)
 {
     btencerrartarefa =
         addConfirmButton(u"btencerrartarefa"_s, u"Encerrar Tarefa"_s, {40, 56, 137, 30});
-    Label1 = addLabel(u"Label1"_s, u"Cód. Tarefa"_s, {8, 8});
-    edcodtarefa = new QLineEdit(this);
-    edcodtarefa->setObjectName(u"edcodtarefa"_s);
-    edcodtarefa->setGeometry(8, 29, 100, 21);
-    Label2 = addLabel(u"Label2"_s, u"Dt. Encerramento"_s, {116, 8});
-    eddtencerramentotarefa = addDatePicker(u"eddtencerramentotarefa"_s, {116, 29, 100, 21});
+    Label1 = addNamedLabel(this, u"Label1"_s, u"Cód. Tarefa"_s, {8, 8});
+    edcodtarefa = addNamedChild<QLineEdit>(this, u"edcodtarefa"_s, {8, 29, 100, 21});
+    Label2 = addNamedLabel(this, u"Label2"_s, u"Dt. Encerramento"_s, {116, 8});
+    eddtencerramentotarefa =
+        addNamedChild<DatePicker>(this, u"eddtencerramentotarefa"_s, {116, 29, 100, 21});
     setTabOrder(btencerrartarefa, edcodtarefa);
     setTabOrder(edcodtarefa, eddtencerramentotarefa);
     btencerrartarefa->setFocus();
@@ -75,9 +76,7 @@ void Tfrmencerrartarefa::EncerrarTarefaPda()
 bool Tfrmencerrartarefa::TarefaExiste(int idpda)
 {
     Dataset *qAux01 = dm->qAux01;
-    qAux01->close();
-    qAux01->setSql({u"select idpda from pda where idpda = :idpda"_s});
-    qAux01->paramByName(u"idpda"_s)->setAsInteger(idpda);
+    prepararConsulta(qAux01, {u"select idpda from pda where idpda = :idpda"_s}, u"idpda"_s, idpda);
     qAux01->open();
     const bool existe = !qAux01->isEmpty();
     qAux01->close();
@@ -87,9 +86,8 @@ bool Tfrmencerrartarefa::TarefaExiste(int idpda)
 bool Tfrmencerrartarefa::AtividadesEncerradas(int idpda)
 {
     Dataset *qPdaItens = dm->qPdaItens;
-    qPdaItens->close();
-    qPdaItens->setSql({u"select * from pdaitens where idpda = :idpda "_s});
-    qPdaItens->paramByName(u"idpda"_s)->setAsInteger(idpda);
+    prepararConsulta(qPdaItens, {u"select * from pdaitens where idpda = :idpda "_s}, u"idpda"_s,
+                     idpda);
     qPdaItens->open();
     for (int row = 0; row < qPdaItens->rowCount(); ++row) {
         if (dm->qPdaItensstatus->asStringAt(row) != u"ENCERRADA")

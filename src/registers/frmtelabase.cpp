@@ -8,6 +8,7 @@
 #include "guardedhandler.h"
 #include "keypreview.h"
 #include "messages.h"
+#include "namedchild.h"
 #include "uppercaseinput.h"
 
 #include <QComboBox>
@@ -44,24 +45,6 @@ void fillBackground(QWidget *widget, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
-}
-
-QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, QPoint at)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
-template<typename Control>
-Control *addControl(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *control = new Control(parent);
-    control->setObjectName(name);
-    control->setGeometry(geometry);
-    return control;
 }
 
 QIcon themeIcon(const QString &name, QStyle::StandardPixmap fallback, const QStyle *style)
@@ -102,27 +85,27 @@ void Tfrmtelabase::buildFilterBar()
     GroupBox1->setFixedHeight(filterBarHeight);
     fillBackground(GroupBox1, palette().color(QPalette::Light));
 
-    Label7 = addLabel(GroupBox1, u"Label7"_s, u"Dig. Código"_s, {7, 7});
-    edloccodigo = addControl<QLineEdit>(GroupBox1, u"edloccodigo"_s, {7, 26, 100, fieldHeight});
-    Label8 = addLabel(GroupBox1, u"Label8"_s, u"Digite o Nome do Cliente"_s, {113, 7});
+    Label7 = addNamedLabel(GroupBox1, u"Label7"_s, u"Dig. Código"_s, {7, 7});
+    edloccodigo = addNamedChild<QLineEdit>(GroupBox1, u"edloccodigo"_s, {7, 26, 100, fieldHeight});
+    Label8 = addNamedLabel(GroupBox1, u"Label8"_s, u"Digite o Nome do Cliente"_s, {113, 7});
     edlocdescricao =
-        addControl<QLineEdit>(GroupBox1, u"edlocdescricao"_s, {113, 26, 350, fieldHeight});
-    Label12 = addLabel(GroupBox1, u"Label12"_s, u"Filtrar por Status"_s, {469, 7});
+        addNamedChild<QLineEdit>(GroupBox1, u"edlocdescricao"_s, {113, 26, 350, fieldHeight});
+    Label12 = addNamedLabel(GroupBox1, u"Label12"_s, u"Filtrar por Status"_s, {469, 7});
     edlocfiltrostatus =
-        addControl<QComboBox>(GroupBox1, u"edlocfiltrostatus"_s, {469, 26, 145, fieldHeight});
+        addNamedChild<QComboBox>(GroupBox1, u"edlocfiltrostatus"_s, {469, 26, 145, fieldHeight});
     edlocfiltrostatus->setEditable(true);
     edlocfiltrostatus->setInsertPolicy(QComboBox::NoInsert);
     edlocfiltrostatus->addItems(filterStatusItems);
     edlocfiltrostatus->setCurrentIndex(-1);
     UpperCaseInput::apply(edlocfiltrostatus, true);
-    Label6 = addLabel(GroupBox1, u"Label6"_s, u"Filtrar por Data"_s, {620, 7});
+    Label6 = addNamedLabel(GroupBox1, u"Label6"_s, u"Filtrar por Data"_s, {620, 7});
     edlocdtatainicial =
-        addControl<DatePicker>(GroupBox1, u"edlocdtatainicial"_s, {620, 26, 100, fieldHeight});
+        addNamedChild<DatePicker>(GroupBox1, u"edlocdtatainicial"_s, {620, 26, 100, fieldHeight});
     edlocdtatainicial->setDate(filterStartDate);
     edlocdatafinal =
-        addControl<DatePicker>(GroupBox1, u"edlocdatafinal"_s, {726, 26, 100, fieldHeight});
+        addNamedChild<DatePicker>(GroupBox1, u"edlocdatafinal"_s, {726, 26, 100, fieldHeight});
     edlocdatafinal->setDate(filterStartDate);
-    btpesquisar = addControl<QToolButton>(GroupBox1, u"btpesquisar"_s, {832, 25, 23, 22});
+    btpesquisar = addNamedChild<QToolButton>(GroupBox1, u"btpesquisar"_s, {832, 25, 23, 22});
     btpesquisar->setAutoRaise(true);
     btpesquisar->setIcon(themeIcon(u"edit-find"_s, QStyle::SP_FileDialogContentsView, style()));
     connectHandler(btpesquisar, &QToolButton::clicked, this, &Tfrmtelabase::btpesquisarClick);
@@ -177,20 +160,20 @@ void Tfrmtelabase::buildPages()
     tbprincipal->addTab(tbcadastro, u" | Tela de Cadastro | "_s);
 
     Label1 = addFieldLabel(u"Label1"_s, u"Código"_s, 3, 3);
-    edcodigo = addControl<DbEdit>(GroupBox2, u"edcodigo"_s, {3, 22, 100, fieldHeight});
+    edcodigo = addNamedChild<DbEdit>(GroupBox2, u"edcodigo"_s, {3, 22, 100, fieldHeight});
     edcodigo->setUpperCase(true);
     Label4 = addFieldLabel(u"Label4"_s, u"Dt. Cadastro"_s, 109, 3);
-    eddtcadastro = addControl<DbEdit>(GroupBox2, u"eddtcadastro"_s, {109, 22, 100, fieldHeight});
+    eddtcadastro = addNamedChild<DbEdit>(GroupBox2, u"eddtcadastro"_s, {109, 22, 100, fieldHeight});
     eddtcadastro->setUpperCase(true);
     Label3 = addFieldLabel(u"Label3"_s, u"Status"_s, 215, 3);
-    edstatus = addControl<DbComboBox>(GroupBox2, u"edstatus"_s, {215, 22, 100, fieldHeight});
+    edstatus = addNamedChild<DbComboBox>(GroupBox2, u"edstatus"_s, {215, 22, 100, fieldHeight});
     edstatus->setUpperCase(true);
     edstatus->addItems(registerStatusItems);
 }
 
 QLabel *Tfrmtelabase::addFieldLabel(const QString &name, const QString &text, int left, int top)
 {
-    return addLabel(GroupBox2, name, text, {left, top});
+    return addNamedLabel(GroupBox2, name, text, {left, top});
 }
 
 DataSource *Tfrmtelabase::bindDataset(const QString &sourceName, Dataset *dataset,
@@ -242,7 +225,7 @@ void Tfrmtelabase::GravarRegistro(const QString &mensagem)
 DbEdit *Tfrmtelabase::addFieldEdit(const QString &name, const QRect &geometry,
                                    const QString &fieldName)
 {
-    auto *edit = addControl<DbEdit>(GroupBox2, name, geometry);
+    auto *edit = addNamedChild<DbEdit>(GroupBox2, name, geometry);
     edit->setUpperCase(true);
     edit->setField(m_registro, fieldName);
     return edit;
@@ -251,7 +234,7 @@ DbEdit *Tfrmtelabase::addFieldEdit(const QString &name, const QRect &geometry,
 DbComboBox *Tfrmtelabase::addFieldComboBox(const QString &name, const QRect &geometry,
                                            const QString &fieldName, const QStringList &items)
 {
-    auto *comboBox = addControl<DbComboBox>(GroupBox2, name, geometry);
+    auto *comboBox = addNamedChild<DbComboBox>(GroupBox2, name, geometry);
     comboBox->addItems(items);
     comboBox->setUpperCase(true);
     comboBox->setField(m_registro, fieldName);
