@@ -45,8 +45,9 @@ bool ClosingDialog::EncerrarRegistro(const QString &table, const QString &keyCol
         return false;
     Dataset *qAux02 = dm->qAux02;
     qAux02->close();
-    qAux02->setSql({u"update %1 set status = 'ENCERRADA', dtfinal = :dtfinal, hrfinal = :hrfinal "
+    qAux02->setSql({u"update %1 set status = :status, dtfinal = :dtfinal, hrfinal = :hrfinal "
                     u"where %2 = :chave"_s.arg(table, keyColumn)});
+    qAux02->paramByName(u"status"_s)->setAsString(statusEncerrada);
     qAux02->paramByName(u"dtfinal"_s)->setValue(dtfinal);
     qAux02->paramByName(u"hrfinal"_s)->setAsString(QTime::currentTime().toString(u"HH:mm:ss"_s));
     qAux02->paramByName(u"chave"_s)->setAsInteger(*key);

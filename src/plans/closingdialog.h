@@ -4,6 +4,10 @@
 #include <optional>
 
 class DatePicker;
+
+// The status of a closed task or activity: the only word the closings write or test.
+inline const QString statusEncerrada = QStringLiteral("ENCERRADA");
+
 class QLabel;
 class QPushButton;
 

@@ -40,7 +40,6 @@ const QColor inactiveCaption(0xBF, 0xCD, 0xDB);
 
 const QStringList statusTarefa{u"ABERTA"_s, u"CANCELADA"_s, u"ENCERRADA"_s, u"EM ANDAMENTO"_s};
 const QStringList statusAtividade{u"NENHUM"_s, u"ABERTA"_s, u"CANCELADA"_s, u"ENCERRADA"_s};
-const QString encerrada = u"ENCERRADA"_s;
 
 const QStringList sqlPdaPorData{
     u"select * from pda where dtcadastro between :dtinicial and :dtfinal"_s};
@@ -376,7 +375,7 @@ bool Tfrmcadpda::ExistemTarefas(const QString &mensagem)
 
 bool Tfrmcadpda::TarefaEncerrada()
 {
-    if (dm->qPdastatus->asString() != encerrada)
+    if (dm->qPdastatus->asString() != statusEncerrada)
         return false;
     Messages::showInformation(u"Tarefa já encerrada!"_s, this);
     return true;

@@ -90,7 +90,7 @@ bool Tfrmencerrartarefa::AtividadesEncerradas(int idpda)
                      idpda);
     qPdaItens->open();
     for (int row = 0; row < qPdaItens->rowCount(); ++row) {
-        if (dm->qPdaItensstatus->asStringAt(row) != u"ENCERRADA")
+        if (dm->qPdaItensstatus->asStringAt(row) != statusEncerrada)
             return false;
     }
     return true;
