@@ -90,10 +90,13 @@ QIcon signGlyph(const QColor &colour, bool plus)
     return QIcon(pixmap);
 }
 
+// Edits paint their field with the base colour, a combo box without an edit of its own with
+// the button colour.
 void useEntryBackground(QWidget *control)
 {
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, inactiveCaption);
+    palette.setColor(QPalette::Button, inactiveCaption);
     control->setPalette(palette);
 }
 
