@@ -70,4 +70,31 @@ QColor rowColour(DbGrid *grid, int row)
     return image.pixelColor(spot * image.devicePixelRatio());
 }
 
+namespace {
+
+// Now, to the second, as the screens store it.
+QTime wholeSecondsNow()
+{
+    const QTime now = QTime::currentTime();
+    return QTime(now.hour(), now.minute(), now.second());
+}
+
+} // namespace
+
+ActionClock::ActionClock()
+    : m_before(wholeSecondsNow())
+{
+}
+
+bool ActionClock::covers(const QString &stored) const
+{
+    const QTime after = wholeSecondsNow();
+    const QTime time = QTime::fromString(stored, u"HH:mm:ss");
+    if (!time.isValid())
+        return false;
+    if (m_before <= after)
+        return m_before <= time && time <= after;
+    return time >= m_before || time <= after; // across midnight
+}
+
 } // namespace PlansFixture

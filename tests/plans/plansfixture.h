@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QStringList>
+#include <QTime>
 
 class DbGrid;
 class Tfrmcadpda;
@@ -27,5 +28,17 @@ void selectRow(DbGrid *grid, int row);
 int rowOfKey(const DbGrid *grid, int key);
 // The colour the grid paints a row with, read from its pixels away from the text.
 QColor rowColour(DbGrid *grid, int row);
+
+// The clock around an action: a time of day the action stored lies between the reading
+// taken when this is made and the one taken when it is asked.
+class ActionClock {
+public:
+    ActionClock();
+    // Whether `stored` ("HH:mm:ss", as the table gives it) was read during the action.
+    bool covers(const QString &stored) const;
+
+private:
+    QTime m_before;
+};
 
 } // namespace PlansFixture

@@ -143,20 +143,20 @@ void TestEncerramento::closingATask_data()
     QTest::addColumn<int>("idpda");
     QTest::addColumn<QString>("activities"); // statuses given to the task's activities
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("storedTask"); // status/dtfinal/hrfinal is set
+    QTest::addColumn<QString>("storedTask"); // status/dtfinal
 
     const QString refused = u"Tarefa possui atividades em aberto!"_s;
     const QString closed = u"Tarefa encerrada com sucesso!"_s;
     QTest::newRow("every activity closed")
-        << 3 << u"ENCERRADA|ENCERRADA"_s << closed << u"ENCERRADA/2024-02-29/1"_s;
+        << 3 << u"ENCERRADA|ENCERRADA"_s << closed << u"ENCERRADA/2024-02-29"_s;
     QTest::newRow("one cancelled")
-        << 3 << u"ENCERRADA|CANCELADA"_s << refused << u"CANCELADA/NULL/0"_s;
-    QTest::newRow("one open") << 3 << u"ABERTA|ENCERRADA"_s << refused << u"CANCELADA/NULL/0"_s;
-    QTest::newRow("one NENHUM") << 3 << u"NENHUM|ENCERRADA"_s << refused << u"CANCELADA/NULL/0"_s;
+        << 3 << u"ENCERRADA|CANCELADA"_s << refused << u"CANCELADA/NULL"_s;
+    QTest::newRow("one open") << 3 << u"ABERTA|ENCERRADA"_s << refused << u"CANCELADA/NULL"_s;
+    QTest::newRow("one NENHUM") << 3 << u"NENHUM|ENCERRADA"_s << refused << u"CANCELADA/NULL"_s;
     // Only the exact word counts as closed.
     QTest::newRow("one in lower case")
-        << 3 << u"ENCERRADA|encerrada"_s << refused << u"CANCELADA/NULL/0"_s;
-    QTest::newRow("no activities") << 4 << QString() << closed << u"ENCERRADA/2024-02-29/1"_s;
+        << 3 << u"ENCERRADA|encerrada"_s << refused << u"CANCELADA/NULL"_s;
+    QTest::newRow("no activities") << 4 << QString() << closed << u"ENCERRADA/2024-02-29"_s;
 }
 
 void TestEncerramento::closingATask()
@@ -175,14 +175,18 @@ void TestEncerramento::closingATask()
     // The date chosen in the dialog is the end date; typing over the number changes nothing.
     m_screen->frmencerrartarefa->eddtencerramentotarefa->setDate(QDate(2024, 2, 29));
     m_screen->frmencerrartarefa->edcodtarefa->setText(u"1"_s);
+    const ActionClock clock;
     QCOMPARE(messages([this] { m_screen->frmencerrartarefa->btencerrartarefa->click(); }),
              QStringList{message});
     QVERIFY(destroyedOnceClosed(dialog));
 
-    QCOMPARE(stored(*m_bed,
-                    "concat(status, '/', ifnull(dtfinal, 'NULL'), '/', hrfinal is not null)", "pda",
-                    "idpda = " + QByteArray::number(idpda)),
+    const QByteArray task = "idpda = " + QByteArray::number(idpda);
+    QCOMPARE(stored(*m_bed, "concat(status, '/', ifnull(dtfinal, 'NULL'))", "pda", task),
              storedTask);
+    // The end time is the time of confirming; a refused task keeps none.
+    const QString hrfinal = stored(*m_bed, "hrfinal", "pda", task);
+    QVERIFY2(storedTask.startsWith(u"ENCERRADA") ? clock.covers(hrfinal) : hrfinal == u"NULL",
+             qPrintable(hrfinal));
     QCOMPARE(stored(*m_bed, "status", "pda", "idpda = 1"), u"ABERTA"_s);
     // Refused or done, the activity grid lists that task's activities.
     QCOMPARE(keys(m_screen->DBGrid2), idpda == 3 ? u"4|5"_s : QString());
@@ -218,11 +222,12 @@ void TestEncerramento::closingAnActivity()
     QPointer<QDialog> dialog = openActivityDialog(idpdaitens);
     QVERIFY(dialog);
     m_screen->frmencerraatividade->eddtencerramentoatividade->setDate(QDate(2024, 3, 1));
+    const ActionClock clock;
     QCOMPARE(messages([this] { m_screen->frmencerraatividade->BitBtn1->click(); }), QStringList());
     QVERIFY(destroyedOnceClosed(dialog));
-    QCOMPARE(stored(*m_bed, "concat(status, '/', dtfinal, '/', hrfinal <> '00:00:01')", "pdaitens",
-                    where),
-             u"ENCERRADA/2024-03-01/1"_s);
+    QCOMPARE(stored(*m_bed, "concat(status, '/', dtfinal)", "pdaitens", where),
+             u"ENCERRADA/2024-03-01"_s);
+    QVERIFY(clock.covers(stored(*m_bed, "hrfinal", "pdaitens", where)));
     QCOMPARE(m_bed->db().scalar("select count(*) from pdaitens where status = 'ENCERRADA'"),
              idpdaitens == 1 ? u"2"_s : u"3"_s);
     // The grid lists the closed activity with its new status.

@@ -346,6 +346,7 @@ void TestCadPda::saveTask()
         m_screen->edstatus->clearEditText();
         QTest::keyClicks(m_screen->edstatus, status);
     }
+    const ActionClock clock;
     QCOMPARE(messages([this] { m_screen->btsalvar->click(); }), QStringList{message});
 
     if (storedTask.isEmpty()) {
@@ -360,7 +361,7 @@ void TestCadPda::saveTask()
     QCOMPARE(stored(*m_bed, "concat(descricaopda, '/', status)", "pda", saved), storedTask);
     // Every save moves the start time to the moment of saving and attaches the unattached
     // activity to the saved task.
-    QVERIFY(m_bed->db().scalar("select hrinicial <> '08:00:00' from pda where " + saved) == u"1");
+    QVERIFY(clock.covers(m_bed->db().scalar("select hrinicial from pda where " + saved)));
     QCOMPARE(m_bed->db().scalar("select idpda = (select max(idpda) from pda where " + saved +
                                 ") from pdaitens where idpdaitens = 3"),
              u"1"_s);
