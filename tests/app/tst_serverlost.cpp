@@ -38,7 +38,15 @@ void TestServerLost::initTestCase()
     QVERIFY(m_home.isValid());
     QSettings empty(m_home.filePath(u"empty.conf"_s), QSettings::IniFormat);
     m_server.emplace(m_home.filePath(u"Ordivane"_s));
-    m_dm.emplace(m_server->start(DatabaseSettings::load(empty)));
+    try {
+        m_dm.emplace(m_server->start(DatabaseSettings::load(empty)));
+    } catch (const LocalServerError &error) {
+        // The folder goes with the test: its log is the only account of what the server said.
+        QFile log(m_server->logFilePath());
+        if (log.open(QIODevice::ReadOnly))
+            qWarning().noquote() << log.readAll();
+        QFAIL(error.what());
+    }
     m_server->restartWhenLost(m_dm->conexao);
     dm = &*m_dm;
 }
