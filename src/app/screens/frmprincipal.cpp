@@ -4,6 +4,7 @@
 #include "frmcadcliente.h"
 #include "frmcadempresa.h"
 #include "frmcadprodutos.h"
+#include "frmcadsolicitacoes.h"
 #include "frmcadtecnicos.h"
 #include "frmcadusuario.h"
 #include "guardedhandler.h"
@@ -122,6 +123,7 @@ void Tfrmprincipal::buildMenu()
     connectHandler(CadTcnico1, &QAction::triggered, this, &Tfrmprincipal::CadTcnico1Click);
     connectHandler(CadProdutos1, &QAction::triggered, this, &Tfrmprincipal::CadProdutos1Click);
     connectHandler(btCadUsurio1, &QAction::triggered, this, &Tfrmprincipal::btCadUsurio1Click);
+    connectHandler(NovaSolicitao1, &QAction::triggered, this, &Tfrmprincipal::NovaSolicitao1Click);
 }
 
 void Tfrmprincipal::buildStatusBar()
@@ -194,6 +196,11 @@ void Tfrmprincipal::CadProdutos1Click()
 void Tfrmprincipal::btCadUsurio1Click()
 {
     showModalScreen<Tfrmcadusuario>();
+}
+
+void Tfrmprincipal::NovaSolicitao1Click()
+{
+    showModalScreen<Tfrmcadsolicitacoes>();
 }
 
 void Tfrmprincipal::Sair1Click()
