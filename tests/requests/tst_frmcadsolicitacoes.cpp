@@ -38,6 +38,7 @@ private slots:
     void aTypicalRequest();
     void save_data();
     void save();
+    void aRefusedPostLeavesTheRequestPending();
     void closingPreparation_data();
     void closingPreparation();
     void nothingListed_data();
@@ -368,6 +369,32 @@ void TestCadSolicitacoes::save()
     QCOMPARE(dm->qSolicitacoes->state(), Dataset::State::Browse);
     QCOMPARE(dm->qSolicitacoes->currentRow(), 0);
     QCOMPARE(listedIds(), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+}
+
+// The database's refusal stops the save where it failed: no success message, the request
+// pending on the register tab, "Salvar" enabled to try again.
+void TestCadSolicitacoes::aRefusedPostLeavesTheRequestPending()
+{
+    Tfrmcadsolicitacoes &screen = *m_screen;
+    screen.btnovo->click();
+    QTest::keyClicks(screen.eddescricaosolicitacao, u"SEM DATA"_s);
+    QTest::keyClicks(screen.eddescricaosolucao, u"FEITO"_s);
+    screen.eddtcadastro->setFocus();
+    screen.eddtcadastro->selectAll();
+    QTest::keyClick(screen.eddtcadastro, Qt::Key_Delete); // the required registration date
+    const QStringList refused = messagesOf(m_screen, [&] { screen.btsalvar->click(); });
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(!refused.first().contains(u"sucesso"_s), qPrintable(refused.first()));
+    QCOMPARE(QApplication::focusWidget(), screen.eddtcadastro);
+    QCOMPARE(dm->qSolicitacoes->state(), Dataset::State::Insert);
+    QCOMPARE(screen.tbprincipal->currentIndex(), 1);
+    QVERIFY(screen.btsalvar->isEnabled());
+    QCOMPARE(m_bed->db().scalar("SELECT COUNT(*) FROM solicitacoes"), u"3"_s);
+
+    dm->qSolicitacoesdtcadastro->setAsDate(QDate(2026, 3, 12));
+    QCOMPARE(messagesOf(m_screen, [&] { screen.btsalvar->click(); }),
+             QStringList{u"Solicitação encerrada com sucesso!\r\nNrº.: 4"_s});
+    QCOMPARE(stored("CONCAT_WS('/', status, dtcadastro)", 4), u"ENCERRADA/2026-03-12"_s);
 }
 
 void TestCadSolicitacoes::closingPreparation_data()

@@ -80,7 +80,8 @@ void FieldLink::userChanged()
         m_startingEdit = false;
     }
     m_modified = field() != nullptr;
-    emit edited();
+    if (m_modified)
+        emit edited();
 }
 
 void FieldLink::commit()
