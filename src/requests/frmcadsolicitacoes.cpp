@@ -100,12 +100,14 @@ Tfrmcadsolicitacoes::Tfrmcadsolicitacoes(QWidget *parent)
     setObjectName(u"frmcadsolicitacoes"_s);
     setFixedSize(clientSize);
     setWindowTitle(QString());
-    buildControls();
+    buildSearchTab();
+    buildRegisterTab();
     buildPopupMenu();
+    connectHandler(btimprimir, &QPushButton::clicked, this, &Tfrmcadsolicitacoes::btimprimirClick);
     runGuarded([this] { FormCreate(); });
 }
 
-void Tfrmcadsolicitacoes::buildControls()
+void Tfrmcadsolicitacoes::buildSearchTab()
 {
     configureFilterBar({.showCodeAndDescription = false, .statusAndDatesLeft = filterLeft});
     // Each typed character filters by the text as typed: no word is completed, so "AB" lists
@@ -136,6 +138,10 @@ void Tfrmcadsolicitacoes::buildControls()
     DBGrid1->setCellPainter([this](int row, const Field *field, CellColors &colors) {
         DBGrid1DrawColumnCell(row, field, colors);
     });
+}
+
+void Tfrmcadsolicitacoes::buildRegisterTab()
+{
     dsCientesSol = new DataSource(dm->qClientes, this);
     dsCientesSol->setObjectName(u"dsCientesSol"_s);
     dsTecnicoSol = new DataSource(dm->qTecnico, this);
@@ -231,7 +237,6 @@ void Tfrmcadsolicitacoes::buildControls()
                                   &eddtfinalprev->link(), &edhrfinalprev->link()})
         connectHandler(prediction, &FieldLink::edited, this,
                        &Tfrmcadsolicitacoes::CalcularTempoPrevisao);
-    connectHandler(btimprimir, &QPushButton::clicked, this, &Tfrmcadsolicitacoes::btimprimirClick);
 }
 
 void Tfrmcadsolicitacoes::buildPopupMenu()

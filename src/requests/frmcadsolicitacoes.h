@@ -87,7 +87,10 @@ public:
     void CalcularTempoPrevisao();
 
 private:
-    void buildControls();
+    // The filter bar's status filter and the grid of requests in their colours.
+    void buildSearchTab();
+    // The request's fields under their labels, the lookups' lists and the tab chain.
+    void buildRegisterTab();
     void buildPopupMenu();
     // Writes `status`, the predicted hours, posts, reports `mensagem` with the request's
     // number and reads the list again.

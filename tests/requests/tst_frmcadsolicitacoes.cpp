@@ -39,6 +39,7 @@ private slots:
     void save_data();
     void save();
     void aRefusedPostLeavesTheRequestPending();
+    void savingWithoutAPendingRequestIsAnError();
     void closingPreparation_data();
     void closingPreparation();
     void nothingListed_data();
@@ -395,6 +396,21 @@ void TestCadSolicitacoes::aRefusedPostLeavesTheRequestPending()
     QCOMPARE(messagesOf(m_screen, [&] { screen.btsalvar->click(); }),
              QStringList{u"Solicitação encerrada com sucesso!\r\nNrº.: 4"_s});
     QCOMPARE(stored("CONCAT_WS('/', status, dtcadastro)", 4), u"ENCERRADA/2026-03-12"_s);
+}
+
+// "Excluir" drops the new request being entered; "Salvar" then finds no request to save.
+void TestCadSolicitacoes::savingWithoutAPendingRequestIsAnError()
+{
+    Tfrmcadsolicitacoes &screen = *m_screen;
+    screen.btnovo->click();
+    QTest::keyClicks(screen.eddescricaosolicitacao, u"DESCARTADA"_s);
+    screen.btexcluir->click();
+    QCOMPARE(dm->qSolicitacoes->state(), Dataset::State::Browse);
+    QCOMPARE(messagesOf(m_screen, [&] { screen.btsalvar->click(); }),
+             QStringList{u"Dataset not in edit or insert mode"_s});
+    QCOMPARE(m_bed->db().scalar("SELECT COUNT(*) FROM solicitacoes"), u"3"_s);
+    QCOMPARE(stored("status", 1), u"ABERTA"_s);
+    QVERIFY(screen.btsalvar->isEnabled());
 }
 
 void TestCadSolicitacoes::closingPreparation_data()
