@@ -13,6 +13,7 @@
 #include "session.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,14 @@ void TestCadSolicitacoes::layoutAsDesigned()
                      u"N1="_s, u"VisualizarSolicitao1=Visualizar Solicitação"_s,
                      u"EncerrarSolicitao1=Encerrar Solicitação"_s, u"ImprimirSolicitao1="_s,
                      u"ImprimirSolicitao2=Imprimir Solicitação"_s}));
+
+    // A right-click on the grid opens the menu.
+    QWidget *cells = screen.DBGrid1->viewport();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(40, 10),
+                                 cells->mapToGlobal(QPoint(40, 10)));
+    QApplication::sendEvent(cells, &rightClick);
+    QTRY_VERIFY(screen.PMenuSolicitacoes->isVisible());
+    screen.PMenuSolicitacoes->close();
 
     screen.VisualizarSolicitao1->trigger();
     QCOMPARE(screen.tbprincipal->currentIndex(), 1);
