@@ -9,6 +9,8 @@
 #include "dbtimeedit.h"
 #include "widgetfixture.h"
 
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +36,9 @@ private slots:
     void lookupShowsAndWritesKeys();
     void dateAndTimeEditorsTakeTypedDigits();
     void dateAndTimeEditorsCanBeEmptied();
+    void tabLeavesAnEmptyDateOrTimeEditor();
+    void readOnlyLinkShowsButNeverWrites();
+    void editedTellsOfTheUsersChangesOnly();
     void numberEditWritesDecimals();
     void memoWritesUpperCaseText();
 
@@ -311,6 +316,73 @@ void TestDbControls::dateAndTimeEditorsCanBeEmptied()
     m_contacts->post();
     QCOMPARE(m_fixture.scalar("select concat(seen, ' ', starts) from contact where id = 1"),
              u"2020-12-25 00:05:00"_s);
+}
+
+// Empty, an editor has no sections for Tab to walk through: Tab goes on to the next control.
+void TestDbControls::tabLeavesAnEmptyDateOrTimeEditor()
+{
+    m_contacts->edit();
+    m_contacts->fieldByName(u"seen"_s)->clear();
+    m_contacts->fieldByName(u"starts"_s)->clear();
+    m_contacts->post();
+    auto *seen = bound<DbDateEdit>(u"seen"_s);
+    auto *starts = bound<DbTimeEdit>(u"starts"_s);
+    auto *after = new QLineEdit;
+    addControl(after);
+    showActive(*m_window);
+    seen->setFocus();
+    QTest::keyClick(seen, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), starts);
+    QTest::keyClick(starts, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QCOMPARE(m_contacts->state(), Dataset::State::Browse);
+}
+
+void TestDbControls::readOnlyLinkShowsButNeverWrites()
+{
+    auto *seen = bound<DbDateEdit>(u"seen"_s);
+    auto *starts = bound<DbTimeEdit>(u"starts"_s);
+    seen->link().setReadOnly(true);
+    starts->link().setReadOnly(true);
+    QSignalSpy edits(&seen->link(), &FieldLink::edited);
+    showActive(*m_window);
+    for (QAbstractSpinBox *editor :
+         {static_cast<QAbstractSpinBox *>(seen), static_cast<QAbstractSpinBox *>(starts)}) {
+        QVERIFY(editor->isReadOnly());
+        editor->setFocus();
+        QTest::keyClicks(editor, u"1234"_s);
+        QTest::keyClick(editor, Qt::Key_Up);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+    }
+    QCOMPARE(seen->date(), QDate(2022, 1, 11));
+    QCOMPARE(starts->text(), u"10:11"_s);
+    QCOMPARE(m_contacts->state(), Dataset::State::Browse);
+    QCOMPARE(edits.count(), 0);
+
+    // Still read-only in a row being edited, and on the next row.
+    m_contacts->edit();
+    m_contacts->next();
+    QVERIFY(seen->isReadOnly());
+}
+
+void TestDbControls::editedTellsOfTheUsersChangesOnly()
+{
+    auto *seen = bound<DbDateEdit>(u"seen"_s);
+    QSignalSpy edits(&seen->link(), &FieldLink::edited);
+    showActive(*m_window);
+    m_contacts->next();
+    m_contacts->edit();
+    m_contacts->fieldByName(u"seen"_s)->setAsDate(QDate(2024, 5, 6));
+    QCOMPARE(edits.count(), 0); // moves and writes by code
+    seen->setDate(QDate(2024, 5, 7));
+    QCOMPARE(edits.count(), 1);
+    QCOMPARE(m_contacts->state(), Dataset::State::Edit);
+    // Emptied by the user is a change too.
+    seen->setFocus();
+    seen->selectAll();
+    QTest::keyClick(seen, Qt::Key_Delete);
+    QCOMPARE(edits.count(), 2);
 }
 
 void TestDbControls::numberEditWritesDecimals()

@@ -5,6 +5,7 @@
 #include "frmcadempresa.h"
 #include "frmcadpda.h"
 #include "frmcadprodutos.h"
+#include "frmcadsolicitacoes.h"
 #include "frmcadtecnicos.h"
 #include "frmcadusuario.h"
 #include "guardedhandler.h"
@@ -124,6 +125,7 @@ void Tfrmprincipal::buildMenu()
     connectHandler(CadProdutos1, &QAction::triggered, this, &Tfrmprincipal::CadProdutos1Click);
     connectHandler(btCadUsurio1, &QAction::triggered, this, &Tfrmprincipal::btCadUsurio1Click);
     connectHandler(NovoChamado1, &QAction::triggered, this, &Tfrmprincipal::NovoChamado1Click);
+    connectHandler(NovaSolicitao1, &QAction::triggered, this, &Tfrmprincipal::NovaSolicitao1Click);
 }
 
 void Tfrmprincipal::buildStatusBar()
@@ -201,6 +203,11 @@ void Tfrmprincipal::NovoChamado1Click()
 void Tfrmprincipal::btCadUsurio1Click()
 {
     showModalScreen<Tfrmcadusuario>();
+}
+
+void Tfrmprincipal::NovaSolicitao1Click()
+{
+    showModalScreen<Tfrmcadsolicitacoes>();
 }
 
 void Tfrmprincipal::Sair1Click()

@@ -37,6 +37,7 @@ public:
     void NovoChamado1Click();
     void btCadUsurio1Click();
     void CadEmpresa1Click();
+    void NovaSolicitao1Click();
     void Sair1Click();
     void FormKeyPress(QKeyEvent *event);
     void FormClose();

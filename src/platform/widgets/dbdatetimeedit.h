@@ -65,6 +65,10 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
+        if (Edit::isReadOnly()) { // neither emptied nor started by a key
+            Edit::keyPressEvent(event);
+            return;
+        }
         const bool digit = event->text().size() == 1 && event->text().at(0).isDigit();
         if (m_null && digit) {
             leaveNull();
@@ -77,8 +81,19 @@ protected:
         Edit::keyPressEvent(event);
     }
 
+    // Empty, the editor has no sections to step through: Tab leaves it at once, where the
+    // section walk would keep the focus.
+    bool focusNextPrevChild(bool next) override
+    {
+        if (m_null)
+            return QWidget::focusNextPrevChild(next);
+        return Edit::focusNextPrevChild(next);
+    }
+
     void stepBy(int steps) override
     {
+        if (Edit::isReadOnly())
+            return;
         if (m_null)
             leaveNull();
         else

@@ -58,9 +58,15 @@ void FieldLink::reload()
     m_loading = false;
 }
 
+void FieldLink::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    reload();
+}
+
 void FieldLink::userChanged()
 {
-    if (m_loading || !m_source)
+    if (m_loading || m_readOnly || !m_source)
         return;
     Dataset *dataset = m_source->dataset();
     if (dataset && dataset->isActive() && !dataset->isEditing()) {
@@ -74,6 +80,8 @@ void FieldLink::userChanged()
         m_startingEdit = false;
     }
     m_modified = field() != nullptr;
+    if (m_modified)
+        emit edited();
 }
 
 void FieldLink::commit()

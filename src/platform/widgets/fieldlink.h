@@ -35,7 +35,9 @@ public:
     // Bound to a writable field of an open dataset.
     bool canModify() const;
     // Bound, but typing cannot change the field: the control should be read-only.
-    bool refusesInput() const { return isBound() && !canModify(); }
+    bool refusesInput() const { return isBound() && (m_readOnly || !canModify()); }
+    // Shows the field but never changes it, even when the field is writable.
+    void setReadOnly(bool readOnly);
 
     // The control reports a change made by the user. Changes made while the control is
     // being loaded are ignored. Throws DatabaseError when the row cannot be edited.
@@ -46,6 +48,11 @@ public:
     void commit();
     // Shows the field's value again, dropping what the user typed.
     void reload();
+
+signals:
+    // The user changed the control's value (the row is being edited by then); the field
+    // receives it when the control commits.
+    void edited();
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,6 +65,7 @@ private:
     QPointer<DataSource> m_source;
     QString m_fieldName;
     QList<QMetaObject::Connection> m_connections;
+    bool m_readOnly = false;
     bool m_loading = false;
     bool m_startingEdit = false;
     bool m_modified = false;
