@@ -1,0 +1,82 @@
+#include "scriptengine.h"
+
+#include "interpreter.h"
+#include "parser.h"
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+
+ScriptEngine::ScriptEngine(ScriptHost &host)
+    : m_host(host)
+    , m_interpreter(std::make_unique<Interpreter>(std::make_unique<Program>(), host, m_settings))
+{
+}
+
+ScriptEngine::~ScriptEngine() = default;
+
+// The one place where the interpreter's exceptions end: nothing a script does reaches
+// the caller as an exception, memory exhaustion by a script's strings included.
+template<typename Work> bool ScriptEngine::guarded(Work &&work)
+{
+    m_error.reset();
+    try {
+        work();
+        return true;
+    } catch (const ScriptError &error) {
+        m_error = error;
+    } catch (const std::bad_alloc &) {
+        m_error = ScriptError(u"Out of memory"_s);
+    } catch (const std::exception &exception) {
+        m_error = ScriptError(QString::fromLocal8Bit(exception.what()));
+    }
+    return false;
+}
+
+bool ScriptEngine::load(const QString &source)
+{
+    m_interpreter = std::make_unique<Interpreter>(std::make_unique<Program>(), m_host, m_settings);
+    return guarded([&] {
+        auto interpreter = std::make_unique<Interpreter>(parseProgram(source), m_host, m_settings);
+        interpreter->initialiseGlobals(m_stepLimit);
+        m_interpreter = std::move(interpreter);
+    });
+}
+
+bool ScriptEngine::runMain()
+{
+    return guarded([&] { m_interpreter->runMain(m_stepLimit); });
+}
+
+bool ScriptEngine::callProcedure(const QString &name, const Value &sender)
+{
+    return guarded([&] { m_interpreter->callEvent(name, sender, m_stepLimit); });
+}
+
+bool ScriptEngine::hasProcedure(const QString &name) const
+{
+    return m_interpreter->hasRoutine(name);
+}
+
+std::optional<Value> ScriptEngine::evaluate(const QString &expression)
+{
+    std::optional<Value> result;
+    guarded([&] {
+        result = m_interpreter->evaluateExpression(*parseExpression(expression), m_stepLimit);
+    });
+    return result;
+}
+
+std::optional<Value> ScriptEngine::evaluate(const Expression &parsed)
+{
+    std::optional<Value> result;
+    guarded([&] { result = m_interpreter->evaluateExpression(parsed, m_stepLimit); });
+    return result;
+}
+
+std::optional<Value> ScriptEngine::global(const QString &name) const
+{
+    return m_interpreter->global(name);
+}
+
+} // namespace report
