@@ -18,7 +18,11 @@ namespace {
 // interpreter uses whatever the script does.
 constexpr int maxDepth = 2000;
 // The most elements a static array may hold.
-constexpr qint64 maxArrayLength = 1'000'000;
+constexpr qint64 maxArrayLength = 100'000;
+// Building strings and arrays is work the step limit counts too: one step for so many
+// characters or elements, so that a loop of a few steps cannot copy gigabytes.
+constexpr int charactersPerStep = 4096;
+constexpr int elementsPerStep = 16;
 
 const QSet<QString> integerTypes = {u"integer"_s,  u"int64"_s,    u"longint"_s,
                                     u"cardinal"_s, u"longword"_s, u"word"_s,
@@ -80,9 +84,10 @@ void Interpreter::beginRun(qint64 stepLimit)
     m_frames.clear();
 }
 
-void Interpreter::step()
+void Interpreter::step(qint64 count)
 {
-    if (++m_steps > m_stepLimit) {
+    m_steps += count;
+    if (m_steps > m_stepLimit) {
         throw ScriptError(u"Stopped after %1 steps: an endless loop?"_s.arg(m_stepLimit),
                           ScriptError::Kind::Limit);
     }
@@ -182,6 +187,7 @@ Interpreter::Variable Interpreter::newVariable(const TypeSpec &type, const Expre
         if (high < low || high - low >= maxArrayLength || high - low < 0)
             fail(u"Invalid array bounds %1..%2"_s.arg(low).arg(high));
         variable.elementType = type.name.lower;
+        step((high - low + 1) / elementsPerStep);
         variable.value = Value::array(
             low, QList<Value>(qsizetype(high - low + 1), defaultValue(variable.elementType)));
         return variable;
@@ -431,13 +437,13 @@ Value Interpreter::evaluate(const Expression &expression)
     case Expression::Kind::Member:
         return evaluateMember(expression);
     case Expression::Kind::Call:
-        return evaluateCall(expression);
+        return charged(evaluateCall(expression));
     case Expression::Kind::Index:
         return evaluateIndex(expression);
     case Expression::Kind::Unary:
         return applyUnary(expression.op, evaluate(*expression.base));
     case Expression::Kind::Binary:
-        return evaluateBinary(expression);
+        return charged(evaluateBinary(expression));
     case Expression::Kind::Set: {
         for (const ExpressionPtr &upper : expression.upperBounds) {
             if (upper)
@@ -447,6 +453,13 @@ Value Interpreter::evaluate(const Expression &expression)
     }
     }
     return {};
+}
+
+Value Interpreter::charged(Value built)
+{
+    if (built.isString())
+        step(built.toStringValue().size() / charactersPerStep);
+    return built;
 }
 
 // A bare name: a variable, a constant, a function without arguments, a report or system

@@ -43,7 +43,8 @@ private:
     class DepthGuard;
 
     void beginRun(qint64 stepLimit);
-    void step();
+    void step(qint64 count = 1);
+    Value charged(Value built);
     QString procedureName() const;
 
     void declareConstants(const std::vector<ConstantDeclaration> &constants, Scope &scope);

@@ -42,6 +42,6 @@ Value applyUnary(Operator op, const Value &operand);
 int compareValues(const Value &left, const Value &right);
 
 // The longest string an operation may build, so that a doubling loop ends with a message.
-constexpr qsizetype maxStringLength = 16 * 1024 * 1024;
+constexpr qsizetype maxStringLength = 4 * 1024 * 1024;
 
 } // namespace report

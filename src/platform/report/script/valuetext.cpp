@@ -1,6 +1,7 @@
 #include "valuetext.h"
 
 #include "datetime.h"
+#include "operators.h"
 #include "scripterror.h"
 
 #include <cmath>
@@ -359,6 +360,8 @@ QString formatText(const QString &format, const QList<Value> &arguments,
             throw formatError(format);
         }
         out += padded(text, width, leftAligned);
+        if (out.size() > maxStringLength)
+            throw ScriptError(u"String too long"_s);
     }
     return out;
 }
