@@ -121,14 +121,13 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     FuzzHost host;
     report::ScriptEngine engine(host);
     engine.setStepLimit(fuzzStepLimit);
     if (engine.load(text) && engine.runMain()) {
-        for (const QString &handler : {u"DialogPage1OnShow"_s, u"BitBtn1OnClick"_s,
-                                       u"MasterData1OnBeforePrint"_s})
+        for (const QString &handler :
+             {u"DialogPage1OnShow"_s, u"BitBtn1OnClick"_s, u"MasterData1OnBeforePrint"_s})
             engine.callProcedure(handler, Value(host.findObject(u"memo1"_s)));
     }
     engine.evaluate(text);

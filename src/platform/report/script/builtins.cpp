@@ -284,6 +284,42 @@ Value increment(Arguments &a, bool up)
     return {};
 }
 
+QString trimBoth(const QString &t)
+{
+    return t.trimmed();
+}
+
+QString trimLeft(const QString &t)
+{
+    qsizetype i = 0;
+    while (i < t.size() && t.at(i).isSpace())
+        ++i;
+    return t.mid(i);
+}
+
+QString trimRight(const QString &t)
+{
+    qsizetype end = t.size();
+    while (end > 0 && t.at(end - 1).isSpace())
+        --end;
+    return t.left(end);
+}
+
+QString upper(const QString &t)
+{
+    return t.toUpper();
+}
+
+QString lower(const QString &t)
+{
+    return t.toLower();
+}
+
+template<QString (*transform)(const QString &)> Value textFunction(Arguments &a, const Settings &s)
+{
+    return transform(text(a[0], s));
+}
+
 Value compareText(Arguments &a, const Settings &s)
 {
     return qint64(QString::compare(text(a[0], s), text(a[1], s), Qt::CaseInsensitive));
@@ -335,48 +371,13 @@ const QHash<QString, Builtin> &builtins()
         {u"delete"_s, {3, 3, 1, deleteText}},
         {u"insert"_s, {3, 3, 2, insertText}},
         {u"setlength"_s, {2, 2, 1, setLength}},
-        {u"trim"_s,
-         {1, 1, 0,
-          [](Arguments &a, const Settings &s) -> Value {
-              return text(a[0], s).trimmed();
-          }}},
-        {u"trimleft"_s,
-         {1, 1, 0,
-          [](Arguments &a, const Settings &s) -> Value {
-              const QString t = text(a[0], s);
-              qsizetype i = 0;
-              while (i < t.size() && t.at(i).isSpace())
-                  ++i;
-              return t.mid(i);
-          }}},
-        {u"trimright"_s,
-         {1, 1, 0,
-          [](Arguments &a, const Settings &s) -> Value {
-              QString t = text(a[0], s);
-              while (!t.isEmpty() && t.back().isSpace())
-                  t.chop(1);
-              return t;
-          }}},
-        {u"uppercase"_s,
-         {1, 1, 0,
-          [](Arguments &a, const Settings &s) -> Value {
-              return text(a[0], s).toUpper();
-          }}},
-        {u"lowercase"_s,
-         {1, 1, 0,
-          [](Arguments &a, const Settings &s) -> Value {
-              return text(a[0], s).toLower();
-          }}},
-        {u"ansiuppercase"_s,
-         {1, 1, 0,
-          [](Arguments &a, const Settings &s) -> Value {
-              return text(a[0], s).toUpper();
-          }}},
-        {u"ansilowercase"_s,
-         {1, 1, 0,
-          [](Arguments &a, const Settings &s) -> Value {
-              return text(a[0], s).toLower();
-          }}},
+        {u"trim"_s, {1, 1, 0, textFunction<trimBoth>}},
+        {u"trimleft"_s, {1, 1, 0, textFunction<trimLeft>}},
+        {u"trimright"_s, {1, 1, 0, textFunction<trimRight>}},
+        {u"uppercase"_s, {1, 1, 0, textFunction<upper>}},
+        {u"lowercase"_s, {1, 1, 0, textFunction<lower>}},
+        {u"ansiuppercase"_s, {1, 1, 0, textFunction<upper>}},
+        {u"ansilowercase"_s, {1, 1, 0, textFunction<lower>}},
         {u"comparetext"_s, {2, 2, 0, compareText}},
         {u"chr"_s, {1, 1, 0, chr}},
         {u"ord"_s, {1, 1, 0, ord}},

@@ -153,28 +153,29 @@ std::optional<Value> Interpreter::global(const QString &name) const
 void Interpreter::declareConstants(const std::vector<ConstantDeclaration> &constants, Scope &scope)
 {
     for (const ConstantDeclaration &constant : constants) {
-        try {
-            Variable variable;
-            variable.value = evaluate(*constant.value);
-            variable.constant = true;
-            scope.insert(constant.name.lower, variable);
-        } catch (ScriptError &error) {
-            error.locate(constant.line, procedureName());
-            throw;
-        }
+        atLine(constant.line, [&] {
+            scope.insert(constant.name.lower, Variable{evaluate(*constant.value), {}, {}, true});
+        });
     }
 }
 
 void Interpreter::declareVariables(const std::vector<VariableDeclaration> &variables, Scope &scope)
 {
     for (const VariableDeclaration &declaration : variables) {
-        try {
+        atLine(declaration.line, [&] {
             for (const Name &name : declaration.names)
                 scope.insert(name.lower, newVariable(declaration.type, declaration.initial.get()));
-        } catch (ScriptError &error) {
-            error.locate(declaration.line, procedureName());
-            throw;
-        }
+        });
+    }
+}
+
+template<typename Work> void Interpreter::atLine(int line, Work &&work)
+{
+    try {
+        work();
+    } catch (ScriptError &error) {
+        error.locate(line, procedureName());
+        throw;
     }
 }
 

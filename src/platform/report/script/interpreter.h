@@ -47,6 +47,8 @@ private:
     Value charged(Value built);
     QString procedureName() const;
 
+    // Runs work, placing an error it raises at the line unless a deeper statement did.
+    template<typename Work> void atLine(int line, Work &&work);
     void declareConstants(const std::vector<ConstantDeclaration> &constants, Scope &scope);
     void declareVariables(const std::vector<VariableDeclaration> &variables, Scope &scope);
     Variable newVariable(const TypeSpec &type, const Expression *initial);

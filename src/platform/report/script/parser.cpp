@@ -472,29 +472,31 @@ private:
         return expression;
     }
 
-    std::optional<Operator> relationalOperator() const
+    using OperatorTable = std::initializer_list<std::pair<QStringView, Operator>>;
+
+    // The operator of this precedence level at the current token, symbol or keyword.
+    std::optional<Operator> operatorAt(OperatorTable table) const
     {
         const Token &token = current();
-        if (token.kind == Token::Kind::Symbol) {
-            static const QHash<QString, Operator> symbols = {
-                {u"="_s, Operator::Equal},      {u"<>"_s, Operator::NotEqual},
-                {u"<"_s, Operator::Less},       {u">"_s, Operator::Greater},
-                {u"<="_s, Operator::LessEqual}, {u">="_s, Operator::GreaterEqual}};
-            if (auto found = symbols.constFind(token.lower); found != symbols.cend())
-                return *found;
-        } else if (token.isKeyword(u"in")) {
-            return Operator::In;
+        const bool isOperator =
+            token.kind == Token::Kind::Symbol ||
+            (token.kind == Token::Kind::Identifier && isReservedWord(token.lower));
+        if (isOperator) {
+            for (const auto &[name, op] : table) {
+                if (token.lower == name)
+                    return op;
+            }
         }
         return std::nullopt;
     }
 
-    ExpressionPtr expression()
+    // One precedence level: operands of the next level joined left to right.
+    ExpressionPtr binaryLevel(OperatorTable table, ExpressionPtr (Parser::*operand)())
     {
-        const Nesting nesting(*this);
-        ExpressionPtr left = simpleExpression();
-        while (const std::optional<Operator> op = relationalOperator()) {
+        ExpressionPtr left = (this->*operand)();
+        while (const std::optional<Operator> op = operatorAt(table)) {
             const int line = advance().line;
-            ExpressionPtr right = simpleExpression();
+            ExpressionPtr right = (this->*operand)();
             if (*op == Operator::In && right->kind != Expression::Kind::Set)
                 fail(u"'in' needs a set such as [1, 2..5]"_s);
             left = binary(*op, std::move(left), std::move(right), line);
@@ -502,52 +504,39 @@ private:
         return left;
     }
 
+    // Pascal's precedence: comparisons below + - or xor, below * / div mod and shl shr.
+    ExpressionPtr expression()
+    {
+        const Nesting nesting(*this);
+        return binaryLevel({{u"=", Operator::Equal},
+                            {u"<>", Operator::NotEqual},
+                            {u"<", Operator::Less},
+                            {u">", Operator::Greater},
+                            {u"<=", Operator::LessEqual},
+                            {u">=", Operator::GreaterEqual},
+                            {u"in", Operator::In}},
+                           &Parser::simpleExpression);
+    }
+
     ExpressionPtr simpleExpression()
     {
-        ExpressionPtr left = term();
-        for (;;) {
-            const Token &token = current();
-            std::optional<Operator> op;
-            if (token.isSymbol(u"+"))
-                op = Operator::Add;
-            else if (token.isSymbol(u"-"))
-                op = Operator::Subtract;
-            else if (token.isKeyword(u"or"))
-                op = Operator::Or;
-            else if (token.isKeyword(u"xor"))
-                op = Operator::Xor;
-            if (!op)
-                return left;
-            const int line = advance().line;
-            left = binary(*op, std::move(left), term(), line);
-        }
+        return binaryLevel({{u"+", Operator::Add},
+                            {u"-", Operator::Subtract},
+                            {u"or", Operator::Or},
+                            {u"xor", Operator::Xor}},
+                           &Parser::term);
     }
 
     ExpressionPtr term()
     {
-        ExpressionPtr left = factor();
-        for (;;) {
-            const Token &token = current();
-            std::optional<Operator> op;
-            if (token.isSymbol(u"*"))
-                op = Operator::Multiply;
-            else if (token.isSymbol(u"/"))
-                op = Operator::Divide;
-            else if (token.isKeyword(u"div"))
-                op = Operator::IntDivide;
-            else if (token.isKeyword(u"mod"))
-                op = Operator::Modulo;
-            else if (token.isKeyword(u"and"))
-                op = Operator::And;
-            else if (token.isKeyword(u"shl"))
-                op = Operator::ShiftLeft;
-            else if (token.isKeyword(u"shr"))
-                op = Operator::ShiftRight;
-            if (!op)
-                return left;
-            const int line = advance().line;
-            left = binary(*op, std::move(left), factor(), line);
-        }
+        return binaryLevel({{u"*", Operator::Multiply},
+                            {u"/", Operator::Divide},
+                            {u"div", Operator::IntDivide},
+                            {u"mod", Operator::Modulo},
+                            {u"and", Operator::And},
+                            {u"shl", Operator::ShiftLeft},
+                            {u"shr", Operator::ShiftRight}},
+                           &Parser::factor);
     }
 
     ExpressionPtr factor()
