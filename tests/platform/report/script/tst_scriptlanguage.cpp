@@ -23,6 +23,7 @@ private slots:
     void stepLimitEndsEndlessLoops();
     void deepRecursionEndsWithAMessage();
     void deepNestingIsRefused();
+    void deepNestingAtRunTimeEndsWithAMessage();
     void eventsAreBoundByName();
     void loadReplacesTheScript();
     void globalsSurviveBetweenRuns();
@@ -357,6 +358,19 @@ void TestScriptLanguage::deepNestingIsRefused()
     for (int i = 0; i < 400; ++i)
         fine += u" + 1"_s;
     QCOMPARE(describe(engine.evaluate(fine).value()), u"Integer 401"_s);
+}
+
+void TestScriptLanguage::deepNestingAtRunTimeEndsWithAMessage()
+{
+    // Each call nests twenty blocks: the interpreter's own depth runs out before the
+    // number of calls does, and ends the run as the call limit would.
+    const QString blocks = u"begin "_s.repeated(20);
+    ScriptEngine engine(m_noHost);
+    QVERIFY(engine.load(u"procedure Down;\n"_s + blocks + u"Down;"_s + u" end;"_s.repeated(20) +
+                        u"\nbegin Down; end."_s));
+    QVERIFY(!engine.runMain());
+    QCOMPARE(engine.error()->kind(), ScriptError::Kind::Limit);
+    QCOMPARE(errorText(engine), u"Line 2 (Down): Script nested too deep"_s);
 }
 
 void TestScriptLanguage::eventsAreBoundByName()
