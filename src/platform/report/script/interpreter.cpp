@@ -48,6 +48,11 @@ bool isAssignable(const Expression &expression)
 
 } // namespace
 
+struct Interpreter::FramePopper {
+    std::deque<Frame> &frames;
+    ~FramePopper() { frames.pop_back(); }
+};
+
 class Interpreter::DepthGuard {
 public:
     explicit DepthGuard(Interpreter &interpreter)
@@ -76,13 +81,28 @@ Interpreter::Interpreter(std::unique_ptr<Program> program, ScriptHost &host,
 
 // ---- runs ----
 
-void Interpreter::beginRun(qint64 stepLimit)
-{
-    m_steps = 0;
-    m_stepLimit = stepLimit;
-    m_depth = 0;
-    m_frames.clear();
-}
+// A run may start within another: a host object the script calls prints a band whose
+// handler runs, or expands a memo. The inner run goes on from the outer one's frames, depth
+// and steps; only the outermost starts them afresh.
+class Interpreter::Run {
+public:
+    Run(Interpreter &interpreter, qint64 stepLimit)
+        : m_interpreter(interpreter)
+    {
+        if (interpreter.m_runs++ == 0) {
+            interpreter.m_steps = 0;
+            interpreter.m_stepLimit = stepLimit;
+            interpreter.m_depth = 0;
+            interpreter.m_frames.clear();
+        }
+    }
+    ~Run() { --m_interpreter.m_runs; }
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+private:
+    Interpreter &m_interpreter;
+};
 
 void Interpreter::step(qint64 count)
 {
@@ -95,12 +115,18 @@ void Interpreter::step(qint64 count)
 
 QString Interpreter::procedureName() const
 {
-    return m_frames.empty() ? QString() : m_frames.back().routine->name.text;
+    return m_frames.empty() || !m_frames.back().routine ? QString()
+                                                        : m_frames.back().routine->name.text;
+}
+
+bool Interpreter::isRunning() const
+{
+    return m_runs > 0;
 }
 
 void Interpreter::initialiseGlobals(qint64 stepLimit)
 {
-    beginRun(stepLimit);
+    const Run run(*this, stepLimit);
     m_globals.clear();
     declareConstants(m_program->constants, m_globals);
     declareVariables(m_program->variables, m_globals);
@@ -108,13 +134,13 @@ void Interpreter::initialiseGlobals(qint64 stepLimit)
 
 void Interpreter::runMain(qint64 stepLimit)
 {
-    beginRun(stepLimit);
+    const Run run(*this, stepLimit);
     executeList(m_program->main);
 }
 
 void Interpreter::callEvent(const QString &name, const Value &sender, qint64 stepLimit)
 {
-    beginRun(stepLimit);
+    const Run run(*this, stepLimit);
     const Routine *routine = findRoutine(name.toLower());
     if (!routine)
         return;
@@ -126,7 +152,10 @@ void Interpreter::callEvent(const QString &name, const Value &sender, qint64 ste
 
 Value Interpreter::evaluateExpression(const Expression &expression, qint64 stepLimit)
 {
-    beginRun(stepLimit);
+    const Run run(*this, stepLimit);
+    // An expression sees the globals, also when a procedure's handler expands it.
+    m_frames.push_back(Frame{nullptr, {}});
+    const FramePopper popper{m_frames};
     try {
         return evaluate(expression);
     } catch (ScriptError &error) {
@@ -636,10 +665,7 @@ Value Interpreter::invokeRoutine(const Routine &routine, QList<Value> &arguments
         frame.locals.insert(u"result"_s, Variable{defaultValue(type), type, {}, false});
     }
     m_frames.push_back(std::move(frame));
-    struct FramePopper {
-        std::deque<Frame> &frames;
-        ~FramePopper() { frames.pop_back(); }
-    } popper{m_frames};
+    const FramePopper popper{m_frames};
 
     declareConstants(routine.constants, m_frames.back().locals);
     declareVariables(routine.variables, m_frames.back().locals);

@@ -24,6 +24,7 @@ public:
     Value evaluateExpression(const Expression &expression, qint64 stepLimit);
 
     bool hasRoutine(const QString &name) const;
+    bool isRunning() const;
     std::optional<Value> global(const QString &name) const;
 
 private:
@@ -37,12 +38,13 @@ private:
     };
     using Scope = QHash<QString, Variable>;
     struct Frame {
-        const Routine *routine;
+        const Routine *routine; // null: an expression's frame, which sees the globals
         Scope locals;
     };
+    struct FramePopper;
     class DepthGuard;
+    class Run;
 
-    void beginRun(qint64 stepLimit);
     void step(qint64 count = 1);
     Value charged(Value built);
     QString procedureName() const;
@@ -97,6 +99,7 @@ private:
     qint64 m_steps = 0;
     qint64 m_stepLimit = 0;
     int m_depth = 0;
+    int m_runs = 0; // runs under way, one within another
 };
 
 } // namespace report

@@ -35,6 +35,12 @@ template<typename Work> bool ScriptEngine::guarded(Work &&work)
 
 bool ScriptEngine::load(const QString &source)
 {
+    if (m_interpreter->isRunning()) {
+        // A host object that loads a template from within its script would pull the
+        // running program from under it.
+        m_error = ScriptError(u"A script cannot be loaded while one runs"_s);
+        return false;
+    }
     m_interpreter = std::make_unique<Interpreter>(std::make_unique<Program>(), m_host, m_settings);
     return guarded([&] {
         auto interpreter = std::make_unique<Interpreter>(parseProgram(source), m_host, m_settings);

@@ -26,6 +26,10 @@ class Interpreter;
 // (its line, and the procedure at run time) in error(). A failed run leaves the globals as
 // the run left them. Each run (the main block, one event, one expression) may execute at
 // most stepLimit() statements and nest calls at most maxCallDepth deep.
+//
+// A host object may call back while a script runs (Engine.ShowBand printing a band whose
+// handler runs, a memo expanded): the inner run shares the outer one's limits, and load()
+// is refused until the outer run ends.
 class ScriptEngine {
 public:
     static constexpr qint64 defaultStepLimit = 10'000'000;

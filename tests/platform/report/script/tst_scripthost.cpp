@@ -72,6 +72,7 @@ private slots:
     void memberErrors();
     void hostFailureStopsTheScriptAtItsLine();
     void senderIsTheFiringObject();
+    void handlersRunWithinAHandler();
     void memoText_data();
     void memoText();
     void memoTextErrors_data();
@@ -271,6 +272,49 @@ void TestScriptHost::senderIsTheFiringObject()
                                   Value(std::static_pointer_cast<ScriptObject>(memo))),
              qPrintable(errorText(engine)));
     QCOMPARE(describe(memo->properties.value(u"text"_s)), u"String from [Page]"_s);
+}
+
+namespace {
+
+// Prints a band from within a script, as the page builder does for Engine.ShowBand: the
+// band's handler runs and its memo is expanded while the calling handler waits.
+class BandPrintingReport : public FakeReport {
+public:
+    std::optional<Value> callFunction(const QString &name, const QList<Value> &arguments) override
+    {
+        if (name.toLower() != u"showband"_s)
+            return FakeReport::callFunction(name, arguments);
+        engine->callProcedure(u"Child1OnBeforePrint"_s, arguments.value(0));
+        printed.append(MemoTextExpander(*engine).expand(u"[Count]:[Line]"_s).value_or(u"?"_s));
+        loadRefused = !engine->load(QString());
+        return Value();
+    }
+
+    ScriptEngine *engine = nullptr;
+    QStringList printed;
+    bool loadRefused = false;
+};
+
+} // namespace
+
+void TestScriptHost::handlersRunWithinAHandler()
+{
+    BandPrintingReport report;
+    report.variables = m_report.variables;
+    ScriptEngine engine(report);
+    report.engine = &engine;
+    QVERIFY(engine.load(u"var Count: Integer;\n"
+                        u"procedure Child1OnBeforePrint(Sender: TfrxComponent);\n"
+                        u"begin\n  Inc(Count);\nend;\n"
+                        u"procedure Footer1OnBeforePrint(Sender: TfrxComponent);\n"
+                        u"var I, Line: Integer;\nbegin\n  Line := 99;\n  for I := 1 to 3 do\n"
+                        u"    ShowBand(Sender);\n  Count := Count * 10;\nend;\nbegin end."_s));
+    QVERIFY2(engine.callProcedure(u"Footer1OnBeforePrint"_s), qPrintable(errorText(engine)));
+    QCOMPARE(describe(*engine.global(u"Count"_s)), u"Integer 30"_s);
+    // The memo saw the script's global and the report's Line, not the handler's local.
+    QCOMPARE(report.printed, (QStringList{u"1:4"_s, u"2:4"_s, u"3:4"_s}));
+    QVERIFY(report.loadRefused);
+    QVERIFY(engine.hasProcedure(u"Child1OnBeforePrint"_s));
 }
 
 void TestScriptHost::memoText_data()

@@ -137,15 +137,16 @@ void TestScriptValue::standardFunctions_data()
         << u"String [a b|a | a]"_s;
     QTest::newRow("UpperCase and LowerCase")
         << u"UpperCase('ação') + LowerCase('ÇÃ')"_s << u"String AÇÃOçã"_s;
-    QTest::newRow("AnsiUpperCase and AnsiLowerCase") << u"AnsiUpperCase('é') + AnsiLowerCase('É')"_s
-                                                     << u"String Éé"_s;
+    QTest::newRow("AnsiUpperCase and AnsiLowerCase")
+        << u"AnsiUpperCase('é') + AnsiLowerCase('É')"_s << u"String Éé"_s;
     QTest::newRow("Delete") << u"F := 'abcdef'; Delete(F, 2, 3); F"_s << u"String aef"_s;
-    QTest::newRow("Delete out of range") << u"F := 'abc'; Delete(F, 9, 1); Delete(F, 0, 1); F"_s
-                                         << u"String abc"_s;
+    QTest::newRow("Delete out of range")
+        << u"F := 'abc'; Delete(F, 9, 1); Delete(F, 0, 1); F"_s << u"String abc"_s;
     QTest::newRow("Insert") << u"F := 'ad'; Insert('bc', F, 2); Insert('e', F, 99); F"_s
                             << u"String abcde"_s;
-    QTest::newRow("SetLength") << u"F := 'abc'; SetLength(F, 2); S := F; SetLength(F, 4); S + '|' + F + '|'"_s
-                               << u"String ab|ab  |"_s;
+    QTest::newRow("SetLength")
+        << u"F := 'abc'; SetLength(F, 2); S := F; SetLength(F, 4); S + '|' + F + '|'"_s
+        << u"String ab|ab  |"_s;
     QTest::newRow("CompareText") << u"CompareText('abc', 'ABC')"_s << u"Integer 0"_s;
     QTest::newRow("Chr and Ord") << u"Chr(Ord('A') + 1)"_s << u"String B"_s;
     QTest::newRow("Ord of a boolean") << u"Ord(True)"_s << u"Integer 1"_s;
@@ -222,8 +223,8 @@ void TestScriptValue::standardFunctions_data()
     QTest::newRow("Sqrt") << u"Sqrt(16)"_s << u"Float 4"_s;
     QTest::newRow("Max and Min") << u"Max(1, 2.5) + Min(3, 4)"_s << u"Float 5,5"_s;
     QTest::newRow("Power") << u"Power(2, 10)"_s << u"Float 1024"_s;
-    QTest::newRow("Sin Cos Exp Ln") << u"Round(Sin(Pi / 2) + Cos(0) + Exp(0) + Ln(Exp(2)))"_s
-                                    << u"Integer 5"_s;
+    QTest::newRow("Sin Cos Exp Ln")
+        << u"Round(Sin(Pi / 2) + Cos(0) + Exp(0) + Ln(Exp(2)))"_s << u"Integer 5"_s;
     QTest::newRow("Pi") << u"Round(Pi * 100)"_s << u"Integer 314"_s;
     QTest::newRow("IIF") << u"IIF(1 > 2, 'a', 'b')"_s << u"String b"_s;
     QTest::newRow("Random in range")
