@@ -102,7 +102,7 @@ private:
     {
         switch (previous.kind) {
         case Token::Kind::Identifier:
-            return isReservedWord(previous.lower);
+            return isReservedWord(previous.lower) && previous.lower != u"nil"_s;
         case Token::Kind::Symbol:
             return previous.lower != u")"_s && previous.lower != u"]"_s;
         default:

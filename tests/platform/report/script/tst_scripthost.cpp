@@ -192,6 +192,7 @@ void TestScriptHost::members_data()
         << u"Q := qPda; Q.Open; R := qPda.Active;"_s << u"Boolean True"_s;
     QTest::newRow("object compared with nil")
         << u"R := (qPda <> nil) and (qPda.Active = False);"_s << u"Boolean True"_s;
+    QTest::newRow("nil on the left of a comparison") << u"R := nil <> qPda;"_s << u"Boolean True"_s;
     QTest::newRow("data field") << u"R := <qPda.\"idpda\"> * 2;"_s << u"Integer 14"_s;
     QTest::newRow("data field with a blank in its name")
         << u"R := <Clientes.\"Nome Fantasia\">;"_s << u"String Acme"_s;
