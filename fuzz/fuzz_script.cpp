@@ -31,7 +31,9 @@ public:
     {
         const QString member = name.toLower();
         if (member == u"add"_s && arguments.size() == 1) {
-            if (m_lines.size() >= maxPropertyCount)
+            if (m_lines.size() >= maxPropertyCount ||
+                arguments.front().type() == Value::Type::Object ||
+                arguments.front().type() == Value::Type::Array)
                 throw report::ScriptError(u"Too many lines"_s);
             m_lines.append(arguments.front());
             return Value();
@@ -58,8 +60,11 @@ public:
         return *found;
     }
 
+    // Plain values only: objects holding each other would be a cycle never freed.
     bool set(const QString &name, const QList<Value> &, const Value &value) override
     {
+        if (value.type() == Value::Type::Object || value.type() == Value::Type::Array)
+            return false;
         if (m_properties.size() >= maxPropertyCount && !m_properties.contains(name.toLower()))
             return false;
         m_properties.insert(name.toLower(), value);

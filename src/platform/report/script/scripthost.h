@@ -19,6 +19,9 @@ namespace report {
 // `Report.Variables['x']` are get with their arguments. A method's result is its value
 // (an object reference for chained members, null for a procedure).
 //
+// An object keeps the values a script gives it as it likes, but should not own other script
+// objects through them: shared pointers that hold each other are never freed.
+//
 // To fail the script statement that called it (a query that does not open, a wrong
 // argument), a member throws ScriptError with a message; the interpreter adds the line.
 class ScriptObject {
