@@ -90,8 +90,8 @@ struct Statement {
         Case,     // value (the selector), branches, elseBody
         Break,
         Continue,
-        Exit,
-        Try, // body, elseBody (except part) or finallyBody
+        Exit, // value: Exit(X) in a function
+        Try,  // body, elseBody (except part) or finallyBody
     };
     Kind kind;
     int line = 0;

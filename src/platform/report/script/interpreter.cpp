@@ -332,6 +332,8 @@ Interpreter::Flow Interpreter::execute(const Statement &statement)
         case Statement::Kind::Continue:
             return Flow::Continue;
         case Statement::Kind::Exit:
+            if (statement.value) // Exit(X) in a function: Result := X, then leave
+                setVariable(Name{u"Result"_s, u"result"_s}, evaluate(*statement.value));
             return Flow::Exit;
         case Statement::Kind::Try:
             return executeTry(statement);
@@ -570,8 +572,11 @@ Value Interpreter::evaluateCall(const Expression &expression)
 Value Interpreter::evaluateBinary(const Expression &expression)
 {
     const Value left = evaluate(*expression.base);
-    if (expression.op == Operator::In)
-        return setContains(*expression.right, left);
+    if (expression.op == Operator::In) {
+        if (expression.right->kind == Expression::Kind::Set)
+            return setContains(*expression.right, left);
+        return isMember(left, evaluate(*expression.right));
+    }
     // Boolean and/or stop as soon as the left side decides, as Pascal does by default:
     // (Obj <> nil) and Obj.Visible.
     if (left.type() == Value::Type::Boolean) {
@@ -581,6 +586,20 @@ Value Interpreter::evaluateBinary(const Expression &expression)
             return true;
     }
     return applyBinary(expression.op, left, evaluate(*expression.right));
+}
+
+// `in` a set held in a value: an array's items, or flags combined in an integer
+// (fsBold in Memo1.Font.Style), as sets are integers to templates.
+bool Interpreter::isMember(const Value &value, const Value &set)
+{
+    if (set.type() == Value::Type::Array) {
+        const QList<Value> &items = set.toArray().items;
+        return std::any_of(items.begin(), items.end(),
+                           [&](const Value &item) { return compareValues(item, value) == 0; });
+    }
+    if (set.type() == Value::Type::Integer && value.type() == Value::Type::Integer)
+        return value.toInteger() != 0 && (set.toInteger() & value.toInteger()) == value.toInteger();
+    fail(u"'in' needs a set, not %1"_s.arg(set.typeName()));
 }
 
 bool Interpreter::setContains(const Expression &set, const Value &value)

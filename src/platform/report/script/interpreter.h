@@ -73,6 +73,7 @@ private:
     Value evaluateCall(const Expression &expression);
     Value evaluateBinary(const Expression &expression);
     bool setContains(const Expression &set, const Value &value);
+    bool isMember(const Value &value, const Value &set);
     QList<Value> evaluateArguments(const std::vector<ExpressionPtr> &arguments);
     std::shared_ptr<ScriptObject> objectOf(const Expression &expression);
 

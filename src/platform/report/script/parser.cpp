@@ -342,6 +342,14 @@ private:
             return makeStatement(Statement::Kind::Empty, line);
         const bool standsAlone = !next().isSymbol(u":=") && !next().isSymbol(u"(") &&
                                  !next().isSymbol(u".") && !next().isSymbol(u"[");
+        if (word == u"exit"_s && next().isSymbol(u"(")) {
+            auto statement = makeStatement(Statement::Kind::Exit, line);
+            advance();
+            advance();
+            statement->value = expression();
+            expectSymbol(u")");
+            return statement;
+        }
         if (standsAlone && (word == u"break"_s || word == u"continue"_s || word == u"exit"_s)) {
             advance();
             return makeStatement(word == u"break"_s      ? Statement::Kind::Break
@@ -497,8 +505,6 @@ private:
         while (const std::optional<Operator> op = operatorAt(table)) {
             const int line = advance().line;
             ExpressionPtr right = (this->*operand)();
-            if (*op == Operator::In && right->kind != Expression::Kind::Set)
-                fail(u"'in' needs a set such as [1, 2..5]"_s);
             left = binary(*op, std::move(left), std::move(right), line);
         }
         return left;

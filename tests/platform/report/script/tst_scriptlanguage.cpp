@@ -105,6 +105,17 @@ void TestScriptLanguage::statements_data()
     QTest::newRow("in with a set")
         << u"var R: Boolean; begin R := ('q' in ['a'..'z', '_']) and not (5 in [1, 2]); end."_s
         << u"Boolean True"_s;
+    QTest::newRow("in with an array value")
+        << u"var A: Variant; R: Boolean; begin A := ['a', 'b']; R := ('b' in A) and not ('c' in A); end."_s
+        << u"Boolean True"_s;
+    QTest::newRow("in with flags in an integer")
+        << u"var S: Integer; R: Boolean; begin S := fsBold + fsUnderline;"
+           u" R := (fsBold in S) and not (fsItalic in S); end."_s
+        << u"Boolean True"_s;
+    QTest::newRow("Exit with a result")
+        << u"var R: Integer; function F(N: Integer): Integer; begin if N > 0 then Exit(N * 2);"
+           u" Result := -1; end; begin R := F(4) + F(0); end."_s
+        << u"Integer 7"_s;
     QTest::newRow("Inc and Dec")
         << u"var R: Integer; begin R := 5; Inc(R); Inc(R, 10); Dec(R, 3); Dec(R); end."_s
         << u"Integer 12"_s;
@@ -284,6 +295,8 @@ void TestScriptLanguage::errors_data()
     QTest::newRow("procedure declared twice")
         << u"procedure A; begin end;\nprocedure a; begin end;\nbegin end."_s
         << u"Line 2: 'a' is declared twice"_s;
+    QTest::newRow("in with no set") << u"var R: Variant;\nbegin\n  R := 1 in 'abc';\nend."_s
+                                    << u"Line 3: 'in' needs a set, not String"_s;
     QTest::newRow("with is not supported")
         << u"begin\n  with Memo1 do Text := '';\nend."_s << u"Line 2: 'with' is not supported"_s;
 }
