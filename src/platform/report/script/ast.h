@@ -131,7 +131,6 @@ struct Program {
     std::vector<ConstantDeclaration> constants;
     QHash<QString, std::shared_ptr<Routine>> routines; // by lower-case name
     std::vector<StatementPtr> main;
-    bool hasMain = false;
 };
 
 } // namespace report

@@ -46,7 +46,6 @@ public:
         }
         if (current().isKeyword(u"begin")) {
             program->main = compound();
-            program->hasMain = true;
             expectSymbol(u"."); // whatever follows "end." is not read, as in Pascal
         } else if (current().kind != Token::Kind::End) {
             fail(u"Expected 'begin' but found %1"_s.arg(describe(current())));
