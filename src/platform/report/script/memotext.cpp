@@ -31,7 +31,7 @@ qsizetype closingDelimiter(const QString &text, qsizetype from, const MemoTextOp
             i = end;
         } else if (nests && c == u'[') {
             ++depth;
-        } else if (text.mid(i, options.close.size()) == options.close) {
+        } else if (QStringView(text).mid(i).startsWith(options.close)) {
             if (depth == 0)
                 return i;
             --depth;
