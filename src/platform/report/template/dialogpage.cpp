@@ -1,0 +1,207 @@
+#include "dialogpage.h"
+
+#include "units.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+
+namespace {
+
+struct ControlClass {
+    QStringView tag;
+    ControlKind kind;
+};
+
+constexpr ControlClass controlClasses[] = {
+    {u"TfrxLabelControl", ControlKind::Label},         {u"TfrxEditControl", ControlKind::Edit},
+    {u"TfrxMemoControl", ControlKind::Memo},           {u"TfrxDateEditControl", ControlKind::DateEdit},
+    {u"TfrxComboBoxControl", ControlKind::ComboBox},   {u"TfrxListBoxControl", ControlKind::ListBox},
+    {u"TfrxCheckBoxControl", ControlKind::CheckBox},   {u"TfrxRadioButtonControl", ControlKind::RadioButton},
+    {u"TfrxButtonControl", ControlKind::Button},       {u"TfrxBitBtnControl", ControlKind::BitButton},
+    {u"TfrxGroupBoxControl", ControlKind::GroupBox},   {u"TfrxPanelControl", ControlKind::Panel},
+};
+
+struct ButtonKindName {
+    QStringView name;
+    DialogControl::ButtonKind kind;
+    int modalResult;
+};
+
+constexpr ButtonKindName buttonKinds[] = {
+    {u"bkOK", DialogControl::ButtonKind::Ok, ModalOk},
+    {u"bkCancel", DialogControl::ButtonKind::Cancel, ModalCancel},
+    {u"bkYes", DialogControl::ButtonKind::Yes, ModalYes},
+    {u"bkNo", DialogControl::ButtonKind::No, ModalNo},
+    {u"bkClose", DialogControl::ButtonKind::Close, ModalNone},
+    {u"bkAbort", DialogControl::ButtonKind::Abort, ModalAbort},
+    {u"bkRetry", DialogControl::ButtonKind::Retry, ModalRetry},
+    {u"bkIgnore", DialogControl::ButtonKind::Ignore, ModalIgnore},
+    {u"bkAll", DialogControl::ButtonKind::All, ModalAll},
+    {u"bkHelp", DialogControl::ButtonKind::Help, ModalNone},
+};
+
+int rounded(double value)
+{
+    return static_cast<int>(std::lround(std::clamp(value, -1.0e6, 1.0e6)));
+}
+
+QStringList splitLines(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u"\r\n"_s);
+    // A trailing line break ends the last line; it does not start another.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+DialogControl::DialogControl(const Element &element, const FontSpec &parentFont)
+    : m_element(&element)
+    , m_parentFont(parentFont)
+{
+}
+
+ControlKind DialogControl::kind() const
+{
+    for (const ControlClass &c : controlClasses) {
+        if (c.tag == m_element->tag())
+            return c.kind;
+    }
+    return ControlKind::Unsupported;
+}
+
+QRect DialogControl::geometry() const
+{
+    return {rounded(m_element->number(u"Left")), rounded(m_element->number(u"Top")),
+            rounded(m_element->number(u"Width")), rounded(m_element->number(u"Height"))};
+}
+
+QColor DialogControl::color() const
+{
+    return m_element->has(u"Color") ? colorFromStored(m_element->integer(u"Color")) : QColor();
+}
+
+QStringList DialogControl::lines() const
+{
+    return splitLines(m_element->value(u"Lines.Text"));
+}
+
+DialogControl::CharCase DialogControl::charCase() const
+{
+    const QString stored = m_element->value(u"CharCase");
+    if (stored == u"ecUpperCase")
+        return CharCase::Upper;
+    if (stored == u"ecLowerCase")
+        return CharCase::Lower;
+    return CharCase::Normal;
+}
+
+QDate DialogControl::date(QDate today) const
+{
+    if (!m_element->has(u"Date"))
+        return today;
+    const QDate stored = units::dateFromSerial(m_element->number(u"Date"));
+    return stored.isValid() ? stored : today;
+}
+
+QTime DialogControl::time() const
+{
+    const QTime stored = units::timeFromSerial(m_element->number(u"Time"));
+    return stored.isValid() ? stored : QTime(0, 0);
+}
+
+QStringList DialogControl::items() const
+{
+    return splitLines(m_element->value(u"Items.Text"));
+}
+
+bool DialogControl::isChecked() const
+{
+    if (m_element->has(u"Checked"))
+        return m_element->boolean(u"Checked", false);
+    return m_element->value(u"State") == u"cbChecked";
+}
+
+DialogControl::ButtonKind DialogControl::buttonKind() const
+{
+    const QString stored = m_element->value(u"Kind");
+    for (const ButtonKindName &k : buttonKinds) {
+        if (k.name == stored)
+            return k.kind;
+    }
+    return ButtonKind::Custom;
+}
+
+int DialogControl::modalResult() const
+{
+    if (m_element->has(u"ModalResult"))
+        return static_cast<int>(m_element->integer(u"ModalResult", ModalNone));
+    if (kind() != ControlKind::BitButton)
+        return ModalNone;
+    const QString stored = m_element->value(u"Kind");
+    for (const ButtonKindName &k : buttonKinds) {
+        if (k.name == stored)
+            return k.modalResult;
+    }
+    return ModalNone;
+}
+
+bool DialogControl::isDefault() const
+{
+    return m_element->boolean(u"Default", buttonKind() == ButtonKind::Ok);
+}
+
+bool DialogControl::isCancel() const
+{
+    return m_element->boolean(u"Cancel", buttonKind() == ButtonKind::Cancel);
+}
+
+QList<DialogControl> DialogControl::controls() const
+{
+    QList<DialogControl> controls;
+    const FontSpec own = font();
+    for (const Element &child : m_element->children())
+        controls.append(DialogControl(child, own));
+    return controls;
+}
+
+DialogPage::DialogPage(const Element &element, const FontSpec &reportFont)
+    : m_element(&element)
+    , m_reportFont(reportFont)
+{
+}
+
+QSize DialogPage::outerSize() const
+{
+    return {rounded(m_element->number(u"Width", 320)), rounded(m_element->number(u"Height", 240))};
+}
+
+QSize DialogPage::clientSize() const
+{
+    // A standard frame: 8 pixels each side, a 31-pixel caption and an 8-pixel bottom edge.
+    const QSize outer = outerSize();
+    return {rounded(m_element->number(u"ClientWidth", outer.width() - 16)),
+            rounded(m_element->number(u"ClientHeight", outer.height() - 39))};
+}
+
+QColor DialogPage::color() const
+{
+    return m_element->has(u"Color") ? colorFromStored(m_element->integer(u"Color")) : QColor();
+}
+
+QList<DialogControl> DialogPage::controls() const
+{
+    QList<DialogControl> controls;
+    const FontSpec pageFont = font();
+    for (const Element &child : m_element->children())
+        controls.append(DialogControl(child, pageFont));
+    return controls;
+}
+
+} // namespace report
