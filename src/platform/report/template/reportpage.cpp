@@ -165,36 +165,48 @@ BandTree::BandTree(const ReportPage &page)
             openByLevel[deeper] = -1;
     }
 
-    const auto nextDataNode = [&](int from) {
+    // Headers and footers take the nearest data band that has none yet, so a master's footer
+    // placed below its detail's footer still finds the master. Group bands stack: as many
+    // group footers as a data band has group headers.
+    const auto dataNodeBelow = [&](int from, const auto &accepts) {
         for (int i = from + 1; i < m_bands.size(); ++i) {
-            if (nodeOfBand[i] >= 0)
+            if (nodeOfBand[i] >= 0 && accepts(m_nodes[nodeOfBand[i]]))
                 return nodeOfBand[i];
         }
         return -1;
     };
-    const auto previousDataNode = [&](int from) {
+    const auto dataNodeAbove = [&](int from, const auto &accepts) {
         for (int i = from - 1; i >= 0; --i) {
-            if (nodeOfBand[i] >= 0)
+            if (nodeOfBand[i] >= 0 && accepts(m_nodes[nodeOfBand[i]]))
                 return nodeOfBand[i];
         }
         return -1;
+    };
+    const auto any = [](const DataNode &) { return true; };
+    const auto withoutHeader = [](const DataNode &n) { return !n.header; };
+    const auto withoutFooter = [](const DataNode &n) { return !n.footer; };
+    const auto withOpenGroup = [](const DataNode &n) {
+        return n.groupFooters.size() < n.groupHeaders.size();
     };
     for (int i = 0; i < m_bands.size(); ++i) {
+        int node = -1;
         switch (m_bands[i].kind()) {
         case BandKind::Header:
-            if (const int node = nextDataNode(i); node >= 0 && !m_nodes[node].header)
+            if ((node = dataNodeBelow(i, withoutHeader)) >= 0)
                 m_nodes[node].header = i;
             break;
         case BandKind::GroupHeader:
-            if (const int node = nextDataNode(i); node >= 0)
+            if ((node = dataNodeBelow(i, any)) >= 0)
                 m_nodes[node].groupHeaders.append(i);
             break;
         case BandKind::Footer:
-            if (const int node = previousDataNode(i); node >= 0 && !m_nodes[node].footer)
+            if ((node = dataNodeAbove(i, withoutFooter)) >= 0)
                 m_nodes[node].footer = i;
             break;
         case BandKind::GroupFooter:
-            if (const int node = previousDataNode(i); node >= 0)
+            if ((node = dataNodeAbove(i, withOpenGroup)) < 0)
+                node = dataNodeAbove(i, any);
+            if (node >= 0)
                 m_nodes[node].groupFooters.append(i);
             break;
         default:

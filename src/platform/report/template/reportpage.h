@@ -127,8 +127,9 @@ private:
 
 // How the bands of a page relate, inferred as the engine's designer lays them out: bands
 // ordered by their designer Top; a data band nests under the nearest data band of the level
-// above it; a header belongs to the data band directly below it and a footer to the one
-// directly above; group headers stack above their data band (outermost first) and group
+// above it; a header belongs to the nearest data band below it that has no header yet and a
+// footer to the nearest one above it that has no footer yet (a master's footer sits below
+// its detail's); group headers stack above their data band (outermost first) and group
 // footers below it (innermost first). Children are linked by name only (Band::childName).
 class BandTree {
 public:
