@@ -44,9 +44,14 @@ void walk(const ReportTemplate &report)
                     (void)memo.displayFormat();
                     break;
                 }
-                case ObjectKind::Line: (void)Line(object.element(), band.font()).line(); break;
-                case ObjectKind::Picture: (void)Picture(object.element(), band.font()).image(); break;
-                default: break;
+                case ObjectKind::Line:
+                    (void)Line(object.element(), band.font()).line();
+                    break;
+                case ObjectKind::Picture:
+                    (void)Picture(object.element(), band.font()).image();
+                    break;
+                default:
+                    break;
                 }
             }
         }

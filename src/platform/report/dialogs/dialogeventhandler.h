@@ -13,7 +13,8 @@ public:
     // Runs procedure `handler`, bound to `event` ("OnShow", "OnClick", "OnChange") of the
     // page or control named `sender`. An exception it throws ends the dialog: run() then
     // throws it to the caller.
-    virtual void runHandler(const QString &handler, const QString &event, const QString &sender) = 0;
+    virtual void runHandler(const QString &handler, const QString &event,
+                            const QString &sender) = 0;
 };
 
 } // namespace report

@@ -49,17 +49,28 @@ QStyle::StandardPixmap glyphOf(DialogControl::ButtonKind kind)
 {
     using Kind = DialogControl::ButtonKind;
     switch (kind) {
-    case Kind::Ok: return QStyle::SP_DialogOkButton;
-    case Kind::Cancel: return QStyle::SP_DialogCancelButton;
-    case Kind::Yes: return QStyle::SP_DialogYesButton;
-    case Kind::No: return QStyle::SP_DialogNoButton;
-    case Kind::Close: return QStyle::SP_DialogCloseButton;
-    case Kind::Abort: return QStyle::SP_DialogAbortButton;
-    case Kind::Retry: return QStyle::SP_DialogRetryButton;
-    case Kind::Ignore: return QStyle::SP_DialogIgnoreButton;
-    case Kind::All: return QStyle::SP_DialogYesToAllButton;
-    case Kind::Help: return QStyle::SP_DialogHelpButton;
-    case Kind::Custom: break;
+    case Kind::Ok:
+        return QStyle::SP_DialogOkButton;
+    case Kind::Cancel:
+        return QStyle::SP_DialogCancelButton;
+    case Kind::Yes:
+        return QStyle::SP_DialogYesButton;
+    case Kind::No:
+        return QStyle::SP_DialogNoButton;
+    case Kind::Close:
+        return QStyle::SP_DialogCloseButton;
+    case Kind::Abort:
+        return QStyle::SP_DialogAbortButton;
+    case Kind::Retry:
+        return QStyle::SP_DialogRetryButton;
+    case Kind::Ignore:
+        return QStyle::SP_DialogIgnoreButton;
+    case Kind::All:
+        return QStyle::SP_DialogYesToAllButton;
+    case Kind::Help:
+        return QStyle::SP_DialogHelpButton;
+    case Kind::Custom:
+        break;
     }
     return QStyle::SP_CustomBase;
 }
@@ -67,9 +78,12 @@ QStyle::StandardPixmap glyphOf(DialogControl::ButtonKind kind)
 QString withCase(const QString &text, DialogControl::CharCase charCase)
 {
     switch (charCase) {
-    case DialogControl::CharCase::Upper: return text.toUpper();
-    case DialogControl::CharCase::Lower: return text.toLower();
-    case DialogControl::CharCase::Normal: break;
+    case DialogControl::CharCase::Upper:
+        return text.toUpper();
+    case DialogControl::CharCase::Lower:
+        return text.toLower();
+    case DialogControl::CharCase::Normal:
+        break;
     }
     return text;
 }
@@ -242,7 +256,9 @@ QWidget *DialogWindow::createControl(const DialogControl &control, QWidget *pare
 
 void DialogWindow::connectEvents(const QString &name, QWidget *widget)
 {
-    const auto onChange = [this, name] { fire(name, u"OnChange"_s); };
+    const auto onChange = [this, name] {
+        fire(name, u"OnChange"_s);
+    };
     if (auto *button = qobject_cast<QPushButton *>(widget)) {
         connect(button, &QPushButton::clicked, this, [this, name] { buttonClicked(name); });
     } else if (auto *box = qobject_cast<QAbstractButton *>(widget)) {
@@ -273,7 +289,7 @@ void DialogWindow::buttonClicked(const QString &name)
 void DialogWindow::fire(const QString &sender, const QString &event)
 {
     const ControlInfo *info = find(sender);
-    const QString handler = info ? info->handlers.value(event)
+    const QString handler = info               ? info->handlers.value(event)
                             : sender == m_name ? m_pageHandlers.value(event)
                                                : QString();
     if (handler.isEmpty() || !m_events || m_handlerError)
@@ -459,7 +475,8 @@ bool DialogWindow::setValue(const QString &control, const QString &property, con
             button->setChecked(value.toBool());
             return true;
         }
-        if (key == u"modalresult" && qobject_cast<QPushButton *>(widget) && value.canConvert<int>()) {
+        if (key == u"modalresult" && qobject_cast<QPushButton *>(widget) &&
+            value.canConvert<int>()) {
             info.modalResult = value.toInt();
             return true;
         }

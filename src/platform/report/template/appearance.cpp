@@ -57,13 +57,6 @@ QColor colorFromStored(qint64 stored)
     return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
 }
 
-qint64 storedFromColor(const QColor &color)
-{
-    if (!color.isValid() || color.alpha() == 0)
-        return noColor;
-    return qint64(color.red()) | (qint64(color.green()) << 8) | (qint64(color.blue()) << 16);
-}
-
 QFont FontSpec::toQFont() const
 {
     QFont font(name);
@@ -77,9 +70,8 @@ QFont FontSpec::toQFont() const
 
 FontSpec resolveFont(const Element &element, const FontSpec &parent)
 {
-    const bool hasOwnFont = std::ranges::any_of(element.attributes(), [](const Attribute &a) {
-        return a.name.startsWith(u"Font.");
-    });
+    const bool hasOwnFont = std::ranges::any_of(
+        element.attributes(), [](const Attribute &a) { return a.name.startsWith(u"Font."); });
     if (element.boolean(u"ParentFont", !hasOwnFont || element.has(u"ParentFont")))
         return parent;
     FontSpec font;
@@ -118,39 +110,51 @@ QColor readFill(const Element &element)
 
 HorizontalAlignment readHorizontalAlignment(const Element &element)
 {
-    const QString value = element.value(u"HAlign");
-    if (value == u"haRight")
-        return HorizontalAlignment::Right;
-    if (value == u"haCenter")
-        return HorizontalAlignment::Center;
-    if (value == u"haBlock")
-        return HorizontalAlignment::Justified;
-    return HorizontalAlignment::Left;
+    struct AlignmentName {
+        QStringView name;
+        HorizontalAlignment value;
+    };
+    static constexpr AlignmentName names[] = {{u"haRight", HorizontalAlignment::Right},
+                                              {u"haCenter", HorizontalAlignment::Center},
+                                              {u"haBlock", HorizontalAlignment::Justified}};
+    return valueNamed(names, element.value(u"HAlign"), HorizontalAlignment::Left);
 }
 
 VerticalAlignment readVerticalAlignment(const Element &element)
 {
-    const QString value = element.value(u"VAlign");
-    if (value == u"vaCenter")
-        return VerticalAlignment::Center;
-    if (value == u"vaBottom")
-        return VerticalAlignment::Bottom;
-    return VerticalAlignment::Top;
+    struct AlignmentName {
+        QStringView name;
+        VerticalAlignment value;
+    };
+    static constexpr AlignmentName names[] = {{u"vaCenter", VerticalAlignment::Center},
+                                              {u"vaBottom", VerticalAlignment::Bottom}};
+    return valueNamed(names, element.value(u"VAlign"), VerticalAlignment::Top);
 }
 
 Qt::Alignment toQtAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical)
 {
     Qt::Alignment alignment;
     switch (horizontal) {
-    case HorizontalAlignment::Left: alignment = Qt::AlignLeft; break;
-    case HorizontalAlignment::Right: alignment = Qt::AlignRight; break;
-    case HorizontalAlignment::Center: alignment = Qt::AlignHCenter; break;
-    case HorizontalAlignment::Justified: alignment = Qt::AlignJustify; break;
+    case HorizontalAlignment::Left:
+        alignment = Qt::AlignLeft;
+        break;
+    case HorizontalAlignment::Right:
+        alignment = Qt::AlignRight;
+        break;
+    case HorizontalAlignment::Center:
+        alignment = Qt::AlignHCenter;
+        break;
+    case HorizontalAlignment::Justified:
+        alignment = Qt::AlignJustify;
+        break;
     }
     switch (vertical) {
-    case VerticalAlignment::Top: return alignment | Qt::AlignTop;
-    case VerticalAlignment::Center: return alignment | Qt::AlignVCenter;
-    case VerticalAlignment::Bottom: return alignment | Qt::AlignBottom;
+    case VerticalAlignment::Top:
+        return alignment | Qt::AlignTop;
+    case VerticalAlignment::Center:
+        return alignment | Qt::AlignVCenter;
+    case VerticalAlignment::Bottom:
+        return alignment | Qt::AlignBottom;
     }
     return alignment;
 }
@@ -158,13 +162,15 @@ Qt::Alignment toQtAlignment(HorizontalAlignment horizontal, VerticalAlignment ve
 DisplayFormat readDisplayFormat(const Element &element)
 {
     DisplayFormat format;
-    const QString kind = element.value(u"DisplayFormat.Kind");
-    if (kind == u"fkNumeric")
-        format.kind = DisplayFormat::Kind::Numeric;
-    else if (kind == u"fkDateTime")
-        format.kind = DisplayFormat::Kind::DateTime;
-    else if (kind == u"fkBoolean")
-        format.kind = DisplayFormat::Kind::Boolean;
+    struct KindName {
+        QStringView name;
+        DisplayFormat::Kind value;
+    };
+    static constexpr KindName kinds[] = {{u"fkNumeric", DisplayFormat::Kind::Numeric},
+                                         {u"fkDateTime", DisplayFormat::Kind::DateTime},
+                                         {u"fkBoolean", DisplayFormat::Kind::Boolean}};
+    format.kind =
+        valueNamed(kinds, element.value(u"DisplayFormat.Kind"), DisplayFormat::Kind::Text);
     format.formatString = element.value(u"DisplayFormat.FormatStr");
     format.decimalSeparator = element.value(u"DisplayFormat.DecimalSeparator");
     format.thousandSeparator = element.value(u"DisplayFormat.ThousandSeparator");

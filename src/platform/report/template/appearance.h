@@ -12,8 +12,6 @@ namespace report {
 // A stored colour: 0x00BBGGRR, the "none" and "default" markers, or a system colour (the
 // low byte of a negative value). None and default give an invalid QColor: nothing is drawn.
 QColor colorFromStored(qint64 stored);
-// The stored value of a colour, an invalid colour as "none".
-qint64 storedFromColor(const QColor &color);
 
 // A font as the template describes it. The height is in pixels at 96 dpi, negative for the
 // character height (the usual form).

@@ -11,22 +11,28 @@ namespace report {
 namespace {
 
 struct ControlClass {
-    QStringView tag;
-    ControlKind kind;
+    QStringView name;
+    ControlKind value;
 };
 
 constexpr ControlClass controlClasses[] = {
-    {u"TfrxLabelControl", ControlKind::Label},         {u"TfrxEditControl", ControlKind::Edit},
-    {u"TfrxMemoControl", ControlKind::Memo},           {u"TfrxDateEditControl", ControlKind::DateEdit},
-    {u"TfrxComboBoxControl", ControlKind::ComboBox},   {u"TfrxListBoxControl", ControlKind::ListBox},
-    {u"TfrxCheckBoxControl", ControlKind::CheckBox},   {u"TfrxRadioButtonControl", ControlKind::RadioButton},
-    {u"TfrxButtonControl", ControlKind::Button},       {u"TfrxBitBtnControl", ControlKind::BitButton},
-    {u"TfrxGroupBoxControl", ControlKind::GroupBox},   {u"TfrxPanelControl", ControlKind::Panel},
+    {u"TfrxLabelControl", ControlKind::Label},
+    {u"TfrxEditControl", ControlKind::Edit},
+    {u"TfrxMemoControl", ControlKind::Memo},
+    {u"TfrxDateEditControl", ControlKind::DateEdit},
+    {u"TfrxComboBoxControl", ControlKind::ComboBox},
+    {u"TfrxListBoxControl", ControlKind::ListBox},
+    {u"TfrxCheckBoxControl", ControlKind::CheckBox},
+    {u"TfrxRadioButtonControl", ControlKind::RadioButton},
+    {u"TfrxButtonControl", ControlKind::Button},
+    {u"TfrxBitBtnControl", ControlKind::BitButton},
+    {u"TfrxGroupBoxControl", ControlKind::GroupBox},
+    {u"TfrxPanelControl", ControlKind::Panel},
 };
 
 struct ButtonKindName {
     QStringView name;
-    DialogControl::ButtonKind kind;
+    DialogControl::ButtonKind value;
     int modalResult;
 };
 
@@ -59,6 +65,15 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+// The controls among an element's children, taking `font` as their parent font.
+QList<DialogControl> controlsOf(const Element &parent, const FontSpec &font)
+{
+    QList<DialogControl> controls;
+    for (const Element &child : parent.children())
+        controls.append(DialogControl(child, font));
+    return controls;
+}
+
 } // namespace
 
 DialogControl::DialogControl(const Element &element, const FontSpec &parentFont)
@@ -69,11 +84,7 @@ DialogControl::DialogControl(const Element &element, const FontSpec &parentFont)
 
 ControlKind DialogControl::kind() const
 {
-    for (const ControlClass &c : controlClasses) {
-        if (c.tag == m_element->tag())
-            return c.kind;
-    }
-    return ControlKind::Unsupported;
+    return valueNamed(controlClasses, m_element->tag(), ControlKind::Unsupported);
 }
 
 QRect DialogControl::geometry() const
@@ -130,12 +141,7 @@ bool DialogControl::isChecked() const
 
 DialogControl::ButtonKind DialogControl::buttonKind() const
 {
-    const QString stored = m_element->value(u"Kind");
-    for (const ButtonKindName &k : buttonKinds) {
-        if (k.name == stored)
-            return k.kind;
-    }
-    return ButtonKind::Custom;
+    return valueNamed(buttonKinds, m_element->value(u"Kind"), ButtonKind::Custom);
 }
 
 int DialogControl::modalResult() const
@@ -144,12 +150,8 @@ int DialogControl::modalResult() const
         return static_cast<int>(m_element->integer(u"ModalResult", ModalNone));
     if (kind() != ControlKind::BitButton)
         return ModalNone;
-    const QString stored = m_element->value(u"Kind");
-    for (const ButtonKindName &k : buttonKinds) {
-        if (k.name == stored)
-            return k.modalResult;
-    }
-    return ModalNone;
+    const ButtonKindName *implied = findNamed(buttonKinds, m_element->value(u"Kind"));
+    return implied ? implied->modalResult : ModalNone;
 }
 
 bool DialogControl::isDefault() const
@@ -164,11 +166,7 @@ bool DialogControl::isCancel() const
 
 QList<DialogControl> DialogControl::controls() const
 {
-    QList<DialogControl> controls;
-    const FontSpec own = font();
-    for (const Element &child : m_element->children())
-        controls.append(DialogControl(child, own));
-    return controls;
+    return controlsOf(*m_element, font());
 }
 
 DialogPage::DialogPage(const Element &element, const FontSpec &reportFont)
@@ -197,11 +195,7 @@ QColor DialogPage::color() const
 
 QList<DialogControl> DialogPage::controls() const
 {
-    QList<DialogControl> controls;
-    const FontSpec pageFont = font();
-    for (const Element &child : m_element->children())
-        controls.append(DialogControl(child, pageFont));
-    return controls;
+    return controlsOf(*m_element, font());
 }
 
 } // namespace report

@@ -27,8 +27,17 @@ enum class ControlKind {
 };
 
 // Modal results as dialogs report them.
-enum ModalResult { ModalNone = 0, ModalOk = 1, ModalCancel = 2, ModalAbort = 3, ModalRetry = 4,
-                   ModalIgnore = 5, ModalYes = 6, ModalNo = 7, ModalAll = 8 };
+enum ModalResult {
+    ModalNone = 0,
+    ModalOk = 1,
+    ModalCancel = 2,
+    ModalAbort = 3,
+    ModalRetry = 4,
+    ModalIgnore = 5,
+    ModalYes = 6,
+    ModalNo = 7,
+    ModalAll = 8
+};
 
 // A control of a dialog page, positioned in plain screen pixels in its parent's client
 // area (the page or a group box or panel).
@@ -98,7 +107,10 @@ public:
     // The inner area the controls are placed in; from the outer size when not stored.
     QSize clientSize() const;
     QSize outerSize() const;
-    QString borderStyle() const { return m_element->value(u"BorderStyle", QStringLiteral("bsSizeable")); }
+    QString borderStyle() const
+    {
+        return m_element->value(u"BorderStyle", QStringLiteral("bsSizeable"));
+    }
     bool isVisible() const { return m_element->boolean(u"Visible", true); }
     FontSpec font() const { return resolveFont(*m_element, m_reportFont); }
     QColor color() const;

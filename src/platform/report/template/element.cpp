@@ -91,7 +91,8 @@ const Element *Element::child(QStringView tag) const
 
 std::optional<double> parseNumber(QStringView text)
 {
-    static const QRegularExpression form(u"^\\s*[-+]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][-+]?\\d+)?\\s*$"_s);
+    static const QRegularExpression form(
+        u"^\\s*[-+]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][-+]?\\d+)?\\s*$"_s);
     if (!form.match(text).hasMatch())
         return std::nullopt;
     QString normalised = text.trimmed().toString();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,26 @@ private:
     QList<Attribute> m_attributes;
     std::vector<Element> m_children;
 };
+
+// A stored name (a class, an enumeration identifier) looked up in a table of entries that
+// each have a `name`; null when the table does not have it.
+template<typename Entry, std::size_t Size>
+const Entry *findNamed(const Entry (&table)[Size], QStringView name)
+{
+    for (const Entry &entry : table) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The value a table of {name, value} entries gives a stored name, or `fallback`.
+template<typename Entry, std::size_t Size, typename Value>
+Value valueNamed(const Entry (&table)[Size], QStringView name, Value fallback)
+{
+    const Entry *entry = findNamed(table, name);
+    return entry ? entry->value : fallback;
+}
 
 // A number as the engine stored it: either '.' or ',' as the decimal separator (the saving
 // machine's locale decided), optional sign, never a thousands separator.

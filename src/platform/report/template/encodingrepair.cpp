@@ -23,7 +23,9 @@ char16_t windows1252(unsigned char byte)
 // points past U+10FFFF are not well formed), or 0.
 qsizetype utf8SequenceLength(QByteArrayView bytes, qsizetype at)
 {
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto byte = [&](qsizetype i) {
+        return static_cast<unsigned char>(bytes[i]);
+    };
     const unsigned char lead = byte(at);
     if (lead < 0x80)
         return 1;

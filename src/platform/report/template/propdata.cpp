@@ -103,10 +103,14 @@ public:
             // A collection may start with an order value; each item is a list.
             value.type = Type::List;
             return readItems(value, depth);
-        case vaInt8: return readInteger<qint8>(value);
-        case vaInt16: return readInteger<qint16>(value);
-        case vaInt32: return readInteger<qint32>(value);
-        case vaInt64: return readInteger<qint64>(value);
+        case vaInt8:
+            return readInteger<qint8>(value);
+        case vaInt16:
+            return readInteger<qint16>(value);
+        case vaInt32:
+            return readInteger<qint32>(value);
+        case vaInt64:
+            return readInteger<qint64>(value);
         case vaExtended: {
             QByteArray raw;
             value.type = Type::Float;
@@ -152,7 +156,8 @@ public:
             if (!readLittleEndian(length) || !readBytes(length, raw))
                 return false;
             value.type = Type::String;
-            value.scalar = type == vaUtf8String ? QString::fromUtf8(raw) : decodeUtf8OrWindows1252(raw);
+            value.scalar =
+                type == vaUtf8String ? QString::fromUtf8(raw) : decodeUtf8OrWindows1252(raw);
             return true;
         }
         case vaWString: {
@@ -247,16 +252,19 @@ QString resolveCharacterReferences(QStringView text)
             if (end > i + 2 && text[i + 1] == u'#') {
                 bool ok = false;
                 const QStringView digits = text.sliced(i + 2, end - i - 2);
-                const uint code = digits.startsWith(u'x') ? digits.sliced(1).toUInt(&ok, 16)
-                                                           : digits.toUInt(&ok);
+                const uint code =
+                    digits.startsWith(u'x') ? digits.sliced(1).toUInt(&ok, 16) : digits.toUInt(&ok);
                 if (ok && code > 0 && code < 0x10000) {
                     out.append(QChar(char16_t(code)));
                     i = end;
                     continue;
                 }
             }
-            static const std::pair<QStringView, QChar> named[] = {
-                {u"&quot;", u'"'}, {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&apos;", u'\''}};
+            static const std::pair<QStringView, QChar> named[] = {{u"&quot;", u'"'},
+                                                                  {u"&amp;", u'&'},
+                                                                  {u"&lt;", u'<'},
+                                                                  {u"&gt;", u'>'},
+                                                                  {u"&apos;", u'\''}};
             bool replaced = false;
             for (const auto &[entity, character] : named) {
                 if (text.sliced(i).startsWith(entity)) {

@@ -20,9 +20,9 @@ public:
     struct Value {
         enum class Type { Null, List, Integer, Float, String, Identifier, Boolean, Binary, Set };
         Type type = Type::Null;
-        QVariant scalar;     // integer, float, string, identifier or boolean
-        QByteArray bytes;    // binary block
-        QList<Value> items;  // list or set elements
+        QVariant scalar;    // integer, float, string, identifier or boolean
+        QByteArray bytes;   // binary block
+        QList<Value> items; // list or set elements
     };
     struct Property {
         QString name;

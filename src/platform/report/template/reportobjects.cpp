@@ -14,18 +14,15 @@ ReportObject::ReportObject(const Element &element, const FontSpec &parentFont)
 
 ObjectKind ReportObject::kind() const
 {
-    const QString &tag = m_element->tag();
-    if (tag == u"TfrxMemoView" || tag == u"TfrxDMPMemoView")
-        return ObjectKind::Memo;
-    if (tag == u"TfrxSysMemoView")
-        return ObjectKind::SystemMemo;
-    if (tag == u"TfrxLineView")
-        return ObjectKind::Line;
-    if (tag == u"TfrxShapeView")
-        return ObjectKind::Shape;
-    if (tag == u"TfrxPictureView")
-        return ObjectKind::Picture;
-    return ObjectKind::Unsupported;
+    struct ObjectClass {
+        QStringView name;
+        ObjectKind value;
+    };
+    static constexpr ObjectClass classes[] = {
+        {u"TfrxMemoView", ObjectKind::Memo},          {u"TfrxDMPMemoView", ObjectKind::Memo},
+        {u"TfrxSysMemoView", ObjectKind::SystemMemo}, {u"TfrxLineView", ObjectKind::Line},
+        {u"TfrxShapeView", ObjectKind::Shape},        {u"TfrxPictureView", ObjectKind::Picture}};
+    return valueNamed(classes, m_element->tag(), ObjectKind::Unsupported);
 }
 
 QRectF ReportObject::geometry() const
@@ -41,14 +38,15 @@ QString Memo::text() const
 
 Memo::StretchMode Memo::stretchMode() const
 {
-    const QString mode = element().value(u"StretchMode");
-    if (mode == u"smActualHeight")
-        return StretchMode::ActualHeight;
-    if (mode == u"smMaxHeight")
-        return StretchMode::MaxHeight;
-    if (mode == u"smActualHeightWithBands")
-        return StretchMode::ActualHeightWithBands;
-    return StretchMode::DontStretch;
+    struct ModeName {
+        QStringView name;
+        StretchMode value;
+    };
+    static constexpr ModeName modes[] = {
+        {u"smActualHeight", StretchMode::ActualHeight},
+        {u"smMaxHeight", StretchMode::MaxHeight},
+        {u"smActualHeightWithBands", StretchMode::ActualHeightWithBands}};
+    return valueNamed(modes, element().value(u"StretchMode"), StretchMode::DontStretch);
 }
 
 std::pair<QString, QString> Memo::expressionDelimiters() const
@@ -76,16 +74,17 @@ QColor Line::color() const
 
 Shape::Kind Shape::shape() const
 {
-    static const std::pair<QStringView, Kind> kinds[] = {
-        {u"skRoundRectangle", Kind::RoundRectangle}, {u"skEllipse", Kind::Ellipse},
-        {u"skTriangle", Kind::Triangle},             {u"skDiamond", Kind::Diamond},
-        {u"skDiagonal1", Kind::Diagonal1},           {u"skDiagonal2", Kind::Diagonal2}};
-    const QString stored = element().value(u"Shape");
-    for (const auto &[name, kind] : kinds) {
-        if (stored == name)
-            return kind;
-    }
-    return Kind::Rectangle;
+    struct ShapeName {
+        QStringView name;
+        Kind value;
+    };
+    static constexpr ShapeName kinds[] = {{u"skRoundRectangle", Kind::RoundRectangle},
+                                          {u"skEllipse", Kind::Ellipse},
+                                          {u"skTriangle", Kind::Triangle},
+                                          {u"skDiamond", Kind::Diamond},
+                                          {u"skDiagonal1", Kind::Diagonal1},
+                                          {u"skDiagonal2", Kind::Diagonal2}};
+    return valueNamed(kinds, element().value(u"Shape"), Kind::Rectangle);
 }
 
 QImage Picture::image() const

@@ -9,20 +9,29 @@ namespace report {
 namespace {
 
 struct BandClass {
-    QStringView tag;
-    BandKind kind;
+    QStringView name;
+    BandKind value;
 };
 
 constexpr BandClass bandClasses[] = {
-    {u"TfrxReportTitle", BandKind::ReportTitle},   {u"TfrxReportSummary", BandKind::ReportSummary},
-    {u"TfrxPageHeader", BandKind::PageHeader},     {u"TfrxPageFooter", BandKind::PageFooter},
-    {u"TfrxColumnHeader", BandKind::ColumnHeader}, {u"TfrxColumnFooter", BandKind::ColumnFooter},
-    {u"TfrxHeader", BandKind::Header},             {u"TfrxFooter", BandKind::Footer},
-    {u"TfrxMasterData", BandKind::MasterData},     {u"TfrxDetailData", BandKind::DetailData},
-    {u"TfrxSubdetailData", BandKind::SubdetailData}, {u"TfrxDataBand4", BandKind::Data4},
-    {u"TfrxDataBand5", BandKind::Data5},           {u"TfrxDataBand6", BandKind::Data6},
-    {u"TfrxGroupHeader", BandKind::GroupHeader},   {u"TfrxGroupFooter", BandKind::GroupFooter},
-    {u"TfrxChild", BandKind::Child},               {u"TfrxOverlay", BandKind::Overlay},
+    {u"TfrxReportTitle", BandKind::ReportTitle},
+    {u"TfrxReportSummary", BandKind::ReportSummary},
+    {u"TfrxPageHeader", BandKind::PageHeader},
+    {u"TfrxPageFooter", BandKind::PageFooter},
+    {u"TfrxColumnHeader", BandKind::ColumnHeader},
+    {u"TfrxColumnFooter", BandKind::ColumnFooter},
+    {u"TfrxHeader", BandKind::Header},
+    {u"TfrxFooter", BandKind::Footer},
+    {u"TfrxMasterData", BandKind::MasterData},
+    {u"TfrxDetailData", BandKind::DetailData},
+    {u"TfrxSubdetailData", BandKind::SubdetailData},
+    {u"TfrxDataBand4", BandKind::Data4},
+    {u"TfrxDataBand5", BandKind::Data5},
+    {u"TfrxDataBand6", BandKind::Data6},
+    {u"TfrxGroupHeader", BandKind::GroupHeader},
+    {u"TfrxGroupFooter", BandKind::GroupFooter},
+    {u"TfrxChild", BandKind::Child},
+    {u"TfrxOverlay", BandKind::Overlay},
 };
 
 } // namespace
@@ -30,8 +39,7 @@ constexpr BandClass bandClasses[] = {
 bool isBandTag(QStringView tag)
 {
     // Vertical and other bands of later versions are still bands: never printed as objects.
-    return std::ranges::any_of(bandClasses, [tag](const BandClass &c) { return c.tag == tag; }) ||
-           (tag.startsWith(u"Tfrx") && tag.endsWith(u"Band"));
+    return findNamed(bandClasses, tag) || (tag.startsWith(u"Tfrx") && tag.endsWith(u"Band"));
 }
 
 Band::Band(const Element &element, const FontSpec &pageFont)
@@ -42,23 +50,26 @@ Band::Band(const Element &element, const FontSpec &pageFont)
 
 BandKind Band::kind() const
 {
-    for (const BandClass &c : bandClasses) {
-        if (c.tag == m_element->tag())
-            return c.kind;
-    }
-    return BandKind::Unsupported;
+    return valueNamed(bandClasses, m_element->tag(), BandKind::Unsupported);
 }
 
 int Band::dataLevel() const
 {
     switch (kind()) {
-    case BandKind::MasterData: return 1;
-    case BandKind::DetailData: return 2;
-    case BandKind::SubdetailData: return 3;
-    case BandKind::Data4: return 4;
-    case BandKind::Data5: return 5;
-    case BandKind::Data6: return 6;
-    default: return 0;
+    case BandKind::MasterData:
+        return 1;
+    case BandKind::DetailData:
+        return 2;
+    case BandKind::SubdetailData:
+        return 3;
+    case BandKind::Data4:
+        return 4;
+    case BandKind::Data5:
+        return 5;
+    case BandKind::Data6:
+        return 6;
+    default:
+        return 0;
     }
 }
 
@@ -85,7 +96,7 @@ QSizeF ReportPage::paperSizeMm() const
 ReportPage::Orientation ReportPage::orientation() const
 {
     return m_element->value(u"Orientation") == u"poLandscape" ? Orientation::Landscape
-                                                               : Orientation::Portrait;
+                                                              : Orientation::Portrait;
 }
 
 QMarginsF ReportPage::marginsMm() const
@@ -138,7 +149,8 @@ BandTree::BandTree(const ReportPage &page)
     const QList<Band> fileOrder = page.bands();
     QList<int> order(fileOrder.size());
     std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(order, [&](int a, int b) { return fileOrder[a].top() < fileOrder[b].top(); });
+    std::ranges::stable_sort(order,
+                             [&](int a, int b) { return fileOrder[a].top() < fileOrder[b].top(); });
     for (int index : order)
         m_bands.append(fileOrder[index]);
 
@@ -182,9 +194,15 @@ BandTree::BandTree(const ReportPage &page)
         }
         return -1;
     };
-    const auto any = [](const DataNode &) { return true; };
-    const auto withoutHeader = [](const DataNode &n) { return !n.header; };
-    const auto withoutFooter = [](const DataNode &n) { return !n.footer; };
+    const auto any = [](const DataNode &) {
+        return true;
+    };
+    const auto withoutHeader = [](const DataNode &n) {
+        return !n.header;
+    };
+    const auto withoutFooter = [](const DataNode &n) {
+        return !n.footer;
+    };
     const auto withOpenGroup = [](const DataNode &n) {
         return n.groupFooters.size() < n.groupHeaders.size();
     };
@@ -230,7 +248,8 @@ std::optional<Band> BandTree::child(const Band &band) const
     if (name.isEmpty())
         return std::nullopt;
     for (const Band &candidate : m_bands) {
-        if (candidate.kind() == BandKind::Child && candidate.name().compare(name, Qt::CaseInsensitive) == 0)
+        if (candidate.kind() == BandKind::Child &&
+            candidate.name().compare(name, Qt::CaseInsensitive) == 0)
             return candidate;
     }
     return std::nullopt;

@@ -59,7 +59,10 @@ public:
     bool printsIfDetailEmpty() const { return m_element->boolean(u"PrintIfDetailEmpty", false); }
     // The band printed right after this one, by name; empty when none.
     QString childName() const { return m_element->value(u"Child"); }
-    bool printsChildIfInvisible() const { return m_element->boolean(u"PrintChildIfInvisible", false); }
+    bool printsChildIfInvisible() const
+    {
+        return m_element->boolean(u"PrintChildIfInvisible", false);
+    }
     FontSpec font() const { return resolveFont(*m_element, m_pageFont); }
     FrameSpec frame() const { return readFrame(*m_element); }
     QColor fill() const { return readFill(*m_element); }
@@ -134,12 +137,12 @@ private:
 class BandTree {
 public:
     struct DataNode {
-        int band = -1;                 // index into bands()
-        std::optional<int> header;     // Header above the rows
-        std::optional<int> footer;     // Footer below the rows
-        QList<int> groupHeaders;       // outermost first
-        QList<int> groupFooters;       // innermost first
-        QList<int> details;            // indexes into nodes(): the next level's bands
+        int band = -1;             // index into bands()
+        std::optional<int> header; // Header above the rows
+        std::optional<int> footer; // Footer below the rows
+        QList<int> groupHeaders;   // outermost first
+        QList<int> groupFooters;   // innermost first
+        QList<int> details;        // indexes into nodes(): the next level's bands
     };
 
     explicit BandTree(const ReportPage &page);

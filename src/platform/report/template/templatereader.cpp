@@ -23,13 +23,34 @@ constexpr int maximumDepth = 64;
 // every other value, a caption or a text such as "1,5", is kept exactly as read.
 bool isNumericProperty(QStringView name)
 {
-    static const QStringView names[] = {
-        u"Left",        u"Top",          u"Width",        u"Height",          u"PaperWidth",
-        u"PaperHeight", u"LeftMargin",   u"RightMargin",  u"TopMargin",       u"BottomMargin",
-        u"ColumnWidth", u"ColumnGap",    u"GapX",         u"GapY",            u"LineSpacing",
-        u"CharSpacing", u"ParagraphGap", u"Curve",        u"ClientWidth",     u"ClientHeight",
-        u"Date",        u"Time",         u"ArrowLength",  u"ArrowWidth",      u"PreviewOptions.Zoom",
-        u"ReportOptions.CreateDate",     u"ReportOptions.LastChange",         u"Frame.ShadowWidth"};
+    static const QStringView names[] = {u"Left",
+                                        u"Top",
+                                        u"Width",
+                                        u"Height",
+                                        u"PaperWidth",
+                                        u"PaperHeight",
+                                        u"LeftMargin",
+                                        u"RightMargin",
+                                        u"TopMargin",
+                                        u"BottomMargin",
+                                        u"ColumnWidth",
+                                        u"ColumnGap",
+                                        u"GapX",
+                                        u"GapY",
+                                        u"LineSpacing",
+                                        u"CharSpacing",
+                                        u"ParagraphGap",
+                                        u"Curve",
+                                        u"ClientWidth",
+                                        u"ClientHeight",
+                                        u"Date",
+                                        u"Time",
+                                        u"ArrowLength",
+                                        u"ArrowWidth",
+                                        u"PreviewOptions.Zoom",
+                                        u"ReportOptions.CreateDate",
+                                        u"ReportOptions.LastChange",
+                                        u"Frame.ShadowWidth"};
     return std::ranges::find(names, name) != std::end(names) ||
            (name.startsWith(u"Frame.") && name.endsWith(u".Width"));
 }
@@ -99,7 +120,9 @@ ReportTemplate readTemplate(const QByteArray &bytes)
     const QString text = documentText(bytes);
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
-    const auto line = [&xml] { return static_cast<int>(xml.lineNumber()); };
+    const auto line = [&xml] {
+        return static_cast<int>(xml.lineNumber());
+    };
 
     std::optional<Element> root;
     QList<Element *> open; // the elements being read, innermost last

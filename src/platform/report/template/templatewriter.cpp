@@ -21,14 +21,29 @@ void appendEscaped(QString &out, const QString &value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
         switch (c.unicode()) {
-        case u'"': out += u"&#34;"_s; continue;
-        case u'&': out += u"&#38;"_s; continue;
-        case u'<': out += u"&#60;"_s; continue;
-        case u'>': out += u"&#62;"_s; continue;
-        case u'\r': out += u"&#13;"_s; continue;
-        case u'\n': out += u"&#10;"_s; continue;
-        case u'\t': out += u"&#9;"_s; continue;
-        default: break;
+        case u'"':
+            out += u"&#34;"_s;
+            continue;
+        case u'&':
+            out += u"&#38;"_s;
+            continue;
+        case u'<':
+            out += u"&#60;"_s;
+            continue;
+        case u'>':
+            out += u"&#62;"_s;
+            continue;
+        case u'\r':
+            out += u"&#13;"_s;
+            continue;
+        case u'\n':
+            out += u"&#10;"_s;
+            continue;
+        case u'\t':
+            out += u"&#9;"_s;
+            continue;
+        default:
+            break;
         }
         if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
             out += c;

@@ -78,7 +78,8 @@ struct PlanDialog {
 int runAndAct(DialogWindow &window, const std::function<void(DialogWindow *)> &act)
 {
     WindowWatcher<DialogWindow> watcher([&](DialogWindow *shown) {
-        QMetaObject::invokeMethod(shown, [shown, act] { act(shown); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            shown, [shown, act] { act(shown); }, Qt::QueuedConnection);
     });
     return window.run();
 }
@@ -185,7 +186,8 @@ void TestDialogWindow::everyKindOfControl()
     QVERIFY(window.findChild<QCheckBox *>(u"chkActive"_s)->isChecked());
     QVERIFY(!window.findChild<QRadioButton *>(u"rbAll"_s)->isChecked());
     QCOMPARE(window.findChild<QListWidget *>(u"lbSort"_s)->currentRow(), 1);
-    QCOMPARE(window.value(u"mmNotes"_s, u"Lines"_s).toStringList(), (QStringList{u"first"_s, u"second"_s}));
+    QCOMPARE(window.value(u"mmNotes"_s, u"Lines"_s).toStringList(),
+             (QStringList{u"first"_s, u"second"_s}));
     // Controls of a group box are its children, placed in it.
     auto *inner = window.findChild<QPushButton *>(u"btnInner"_s);
     QCOMPARE(inner->parentWidget(), window.findChild<QGroupBox *>(u"gbMore"_s));
@@ -272,11 +274,10 @@ void TestDialogWindow::handlersRunByName()
         shown->findChild<QPushButton *>(u"btnOK"_s)->click();
     });
     QCOMPARE(filterResult, int(ModalOk));
-    QCOMPARE(filterHost.calls, (QStringList{u"FilterOnShow OnShow Filter"_s,
-                                            u"chkActiveOnClick OnClick chkActive"_s,
-                                            u"edNameOnChange OnChange edName"_s,
-                                            u"btnInnerOnClick OnClick btnInner"_s,
-                                            u"btnOKOnClick OnClick btnOK"_s}));
+    QCOMPARE(filterHost.calls,
+             (QStringList{u"FilterOnShow OnShow Filter"_s, u"chkActiveOnClick OnClick chkActive"_s,
+                          u"edNameOnChange OnChange edName"_s,
+                          u"btnInnerOnClick OnClick btnInner"_s, u"btnOKOnClick OnClick btnOK"_s}));
     QCOMPARE(filter.value(u"chkActive"_s, u"Checked"_s), QVariant(false));
 }
 
@@ -288,7 +289,8 @@ void TestDialogWindow::handlerKeepsTheDialogOpen()
     // Input validation: the first click's handler takes the result back.
     host.action = [&](const QString &handler) {
         if (handler == u"BitBtn1OnClick" && ++clicks == 1) {
-            QCOMPARE(dialog.window.value(u"DialogPage1"_s, u"ModalResult"_s), QVariant(int(ModalOk)));
+            QCOMPARE(dialog.window.value(u"DialogPage1"_s, u"ModalResult"_s),
+                     QVariant(int(ModalOk)));
             dialog.window.setValue(u"DialogPage1"_s, u"ModalResult"_s, int(ModalNone));
         }
     };
@@ -342,24 +344,34 @@ void TestDialogWindow::values_data()
     QTest::addColumn<QString>("property");
     QTest::addColumn<QVariant>("before");
     QTest::addColumn<QVariant>("after");
-    QTest::newRow("edit Text") << u"edName"_s << u"Text"_s << QVariant(u"abc"_s) << QVariant(u"new"_s);
-    QTest::newRow("names ignore case") << u"EDNAME"_s << u"text"_s << QVariant(u"abc"_s) << QVariant(u"x"_s);
-    QTest::newRow("date edit Date") << u"dtFrom"_s << u"Date"_s << QVariant(QDate(2024, 1, 1))
-                                    << QVariant(QDate(2025, 2, 3));
-    QTest::newRow("date edit Time") << u"dtFrom"_s << u"Time"_s << QVariant(QTime(18, 0))
-                                    << QVariant(QTime(7, 30));
-    QTest::newRow("combo ItemIndex") << u"cbState"_s << u"ItemIndex"_s << QVariant(2) << QVariant(3);
-    QTest::newRow("combo ItemIndex none") << u"cbState"_s << u"ItemIndex"_s << QVariant(2) << QVariant(-1);
-    QTest::newRow("combo Text picks the item") << u"cbState"_s << u"Text"_s << QVariant(u"RJ"_s) << QVariant(u"MG"_s);
-    QTest::newRow("combo Items")
-        << u"cbFree"_s << u"Items"_s << QVariant(QStringList()) << QVariant(QStringList{u"2025"_s, u"2026"_s});
-    QTest::newRow("check box Checked") << u"chkActive"_s << u"Checked"_s << QVariant(true) << QVariant(false);
-    QTest::newRow("radio Checked") << u"rbAll"_s << u"Checked"_s << QVariant(false) << QVariant(true);
-    QTest::newRow("label Caption") << u"lblName"_s << u"Caption"_s << QVariant(u"Name contains:"_s)
-                                   << QVariant(u"Other"_s);
-    QTest::newRow("button Caption") << u"btnOK"_s << u"Caption"_s << QVariant(u"OK"_s) << QVariant(u"Go"_s);
-    QTest::newRow("button ModalResult") << u"btnInner"_s << u"ModalResult"_s << QVariant(0) << QVariant(6);
-    QTest::newRow("group Caption") << u"gbMore"_s << u"Caption"_s << QVariant(u"More"_s) << QVariant(u"Less"_s);
+    QTest::newRow("edit Text") << u"edName"_s << u"Text"_s << QVariant(u"abc"_s)
+                               << QVariant(u"new"_s);
+    QTest::newRow("names ignore case")
+        << u"EDNAME"_s << u"text"_s << QVariant(u"abc"_s) << QVariant(u"x"_s);
+    QTest::newRow("date edit Date")
+        << u"dtFrom"_s << u"Date"_s << QVariant(QDate(2024, 1, 1)) << QVariant(QDate(2025, 2, 3));
+    QTest::newRow("date edit Time")
+        << u"dtFrom"_s << u"Time"_s << QVariant(QTime(18, 0)) << QVariant(QTime(7, 30));
+    QTest::newRow("combo ItemIndex")
+        << u"cbState"_s << u"ItemIndex"_s << QVariant(2) << QVariant(3);
+    QTest::newRow("combo ItemIndex none")
+        << u"cbState"_s << u"ItemIndex"_s << QVariant(2) << QVariant(-1);
+    QTest::newRow("combo Text picks the item")
+        << u"cbState"_s << u"Text"_s << QVariant(u"RJ"_s) << QVariant(u"MG"_s);
+    QTest::newRow("combo Items") << u"cbFree"_s << u"Items"_s << QVariant(QStringList())
+                                 << QVariant(QStringList{u"2025"_s, u"2026"_s});
+    QTest::newRow("check box Checked")
+        << u"chkActive"_s << u"Checked"_s << QVariant(true) << QVariant(false);
+    QTest::newRow("radio Checked")
+        << u"rbAll"_s << u"Checked"_s << QVariant(false) << QVariant(true);
+    QTest::newRow("label Caption")
+        << u"lblName"_s << u"Caption"_s << QVariant(u"Name contains:"_s) << QVariant(u"Other"_s);
+    QTest::newRow("button Caption")
+        << u"btnOK"_s << u"Caption"_s << QVariant(u"OK"_s) << QVariant(u"Go"_s);
+    QTest::newRow("button ModalResult")
+        << u"btnInner"_s << u"ModalResult"_s << QVariant(0) << QVariant(6);
+    QTest::newRow("group Caption")
+        << u"gbMore"_s << u"Caption"_s << QVariant(u"More"_s) << QVariant(u"Less"_s);
     QTest::newRow("memo Text") << u"mmNotes"_s << u"Text"_s << QVariant(u"first\r\nsecond"_s)
                                << QVariant(u"one\r\ntwo"_s);
     QTest::newRow("list ItemIndex") << u"lbSort"_s << u"ItemIndex"_s << QVariant(1) << QVariant(0);

@@ -23,6 +23,7 @@ private slots:
     void writerOutputRoundTripsExactly();
     void unknownContentIsKept();
     void escapedValuesRoundTrip();
+    void editingKeepsAttributeOrder();
     void olderFileIsReadAndRewrittenStably();
     void encodingRepair_data();
     void encodingRepair();
@@ -98,9 +99,12 @@ QString describe(const PropData::Value &value)
             items << describe(item);
         return u"("_s + items.join(u' ') + u")"_s;
     }
-    case Type::Binary: return u"bin:"_s + QString::fromLatin1(value.bytes.toHex());
-    case Type::Null: return u"null"_s;
-    default: return value.scalar.toString();
+    case Type::Binary:
+        return u"bin:"_s + QString::fromLatin1(value.bytes.toHex());
+    case Type::Null:
+        return u"null"_s;
+    default:
+        return value.scalar.toString();
     }
 }
 
@@ -110,6 +114,17 @@ QString describe(const PropData &data)
     for (const PropData::Property &p : data.properties())
         parts << p.name + u'=' + describe(p.value);
     return parts.join(u"; "_s);
+}
+
+// The error reading `bytes` raises, or nothing when they read.
+std::optional<TemplateError> readError(const QByteArray &bytes)
+{
+    try {
+        readTemplate(bytes);
+    } catch (const TemplateError &error) {
+        return error;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -149,9 +164,9 @@ void TestTemplateFile::unknownContentIsKept()
     QStringList order;
     for (const Attribute &attribute : objects[0].element().attributes())
         order << attribute.name;
-    QCOMPARE(order, (QStringList{u"Name"_s, u"IndexTag"_s, u"Left"_s, u"Top"_s, u"Width"_s,
-                                 u"Height"_s, u"Text"_s, u"Highlight.Condition"_s,
-                                 u"Highlight.Font.Color"_s}));
+    QCOMPARE(order,
+             (QStringList{u"Name"_s, u"IndexTag"_s, u"Left"_s, u"Top"_s, u"Width"_s, u"Height"_s,
+                          u"Text"_s, u"Highlight.Condition"_s, u"Highlight.Font.Color"_s}));
     QCOMPARE(objects[0].element().child(u"Formats")->children().size(), 1u);
 }
 
@@ -165,8 +180,8 @@ void TestTemplateFile::escapedValuesRoundTrip()
     root.setNumber(u"Left"_s, 718.11070000001);
     root.setNumber(u"Top"_s, -0.5);
     const QByteArray written = writeTemplate(report);
-    QVERIFY(written.contains(
-        "ScriptText.Text=\"if A &#60;&#62; &#34;B&#34; &#38; C &#62; 0 then&#13;&#10;&#9;X := 'y';\""));
+    QVERIFY(written.contains("ScriptText.Text=\"if A &#60;&#62; &#34;B&#34; &#38; C &#62; 0 "
+                             "then&#13;&#10;&#9;X := 'y';\""));
     QVERIFY(written.contains("Left=\"718.1107\" Top=\"-0.5\""));
 
     const ReportTemplate read = readTemplate(written);
@@ -174,6 +189,24 @@ void TestTemplateFile::escapedValuesRoundTrip()
     QCOMPARE(read.root().value(u"Control"), u"az"_s);
     QCOMPARE(read.root().value(u"Emoji"), u"\U0001F600 €"_s);
     QCOMPARE(writeTemplate(read), written);
+}
+
+void TestTemplateFile::editingKeepsAttributeOrder()
+{
+    ReportTemplate report = loadTestTemplate(u"plan.fr3"_s);
+    Element &page = report.root().children()[2];
+    QCOMPARE(page.tag(), u"TfrxReportPage"_s);
+    page.setNumber(u"LeftMargin"_s, 7.5);         // in place
+    page.set(u"Orientation"_s, u"poLandscape"_s); // appended
+    page.remove(u"ColumnPositions.Text");
+    const QByteArray written = writeTemplate(report);
+    QVERIFY(written.contains("PaperSize=\"9\" LeftMargin=\"7.5\" RightMargin=\"5\""));
+    QVERIFY(written.contains("ColumnWidth=\"0\" Frame.Typ=\"0\" Orientation=\"poLandscape\">"));
+    const ReportTemplate reread = readTemplate(written);
+    const ReportPage read = reread.reportPages().first();
+    QCOMPARE(read.marginsMm().left(), 7.5);
+    QCOMPARE(read.orientation(), ReportPage::Orientation::Landscape);
+    QVERIFY(!read.element().has(u"ColumnPositions.Text"));
 }
 
 void TestTemplateFile::olderFileIsReadAndRewrittenStably()
@@ -278,21 +311,19 @@ void TestTemplateFile::notATemplate_data()
     QTest::newRow("blank lines") << QByteArray("\n\n  \n") << 4;
     QTest::newRow("another XML document") << QByteArray("<?xml version=\"1.0\"?>\n<html/>") << 2;
     QTest::newRow("a document type declaration")
-        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY a \"aa\">]>\n<TfrxReport/>") << 2;
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY a \"aa\">]>\n<TfrxReport/>")
+        << 2;
 }
 
 void TestTemplateFile::notATemplate()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
-    try {
-        readTemplate(bytes);
-        QFAIL("read");
-    } catch (const TemplateError &error) {
-        QCOMPARE(error.reason(), u"not a readable template"_s);
-        QCOMPARE(error.line(), line);
-        QCOMPARE(QString::fromUtf8(error.what()), u"line %1: not a readable template"_s.arg(line));
-    }
+    const std::optional<TemplateError> error = readError(bytes);
+    QVERIFY(error);
+    QCOMPARE(error->reason(), u"not a readable template"_s);
+    QCOMPARE(error->line(), line);
+    QCOMPARE(QString::fromUtf8(error->what()), u"line %1: not a readable template"_s.arg(line));
 }
 
 void TestTemplateFile::xmlErrorsNameTheirLine_data()
@@ -305,51 +336,54 @@ void TestTemplateFile::xmlErrorsNameTheirLine_data()
     QTest::newRow("file cut short") << QByteArray("<TfrxReport>\n  <TfrxReportPage>\n") << 3;
     QTest::newRow("raw control character")
         << QByteArray("<TfrxReport>\n\n<a b=\"\x01\"/></TfrxReport>") << 3;
-    QTest::newRow("too deep") << QByteArray("<TfrxReport>\n") + QByteArray("<a>").repeated(100) << 2;
+    QTest::newRow("too deep") << QByteArray("<TfrxReport>\n") + QByteArray("<a>").repeated(100)
+                              << 2;
 }
 
 void TestTemplateFile::xmlErrorsNameTheirLine()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
-    try {
-        readTemplate(bytes);
-        QFAIL("read");
-    } catch (const TemplateError &error) {
-        QCOMPARE(error.line(), line);
-        QVERIFY(!error.reason().isEmpty());
-        QVERIFY(error.reason() != u"not a readable template");
-        QVERIFY(QByteArray(error.what()).startsWith("line " + QByteArray::number(line) + ": "));
-    }
+    const std::optional<TemplateError> error = readError(bytes);
+    QVERIFY(error);
+    QCOMPARE(error->line(), line);
+    QVERIFY(!error->reason().isEmpty());
+    QVERIFY(error->reason() != u"not a readable template");
+    QVERIFY(QByteArray(error->what()).startsWith("line " + QByteArray::number(line) + ": "));
 }
 
 void TestTemplateFile::propData_data()
 {
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<QString>("decoded");
-    QTest::newRow("integers") << streamProperty("a", "\x02\xFF") + streamProperty("b", raw("030001")) +
+    QTest::newRow("integers") << streamProperty("a", "\x02\xFF") +
+                                     streamProperty("b", raw("030001")) +
                                      streamProperty("c", "\x04" + int32(-70000))
                               << u"a=-1; b=256; c=-70000"_s;
-    QTest::newRow("strings")
-        << streamProperty("s", "\x06" + shortString("Padr\xE3o")) + streamProperty("l", "\x0C" + int32(3) + "abc") +
-               streamProperty("u", "\x14" + int32(2) + "\xC3\xA9") + streamProperty("w", "\x12" + int32(1) + raw("4100"))
-        << u"s=Padrão; l=abc; u=é; w=A"_s;
+    QTest::newRow("strings") << streamProperty("s", "\x06" + shortString("Padr\xE3o")) +
+                                    streamProperty("l", "\x0C" + int32(3) + "abc") +
+                                    streamProperty("u", "\x14" + int32(2) + "\xC3\xA9") +
+                                    streamProperty("w", "\x12" + int32(1) + raw("4100"))
+                             << u"s=Padrão; l=abc; u=é; w=A"_s;
     QTest::newRow("booleans, identifier, binary")
-        << streamProperty("t", "\x09") + streamProperty("f", "\x08") + streamProperty("i", "\x07" + shortString("bkOK")) +
+        << streamProperty("t", "\x09") + streamProperty("f", "\x08") +
+               streamProperty("i", "\x07" + shortString("bkOK")) +
                streamProperty("b", binary("\x01\x02"))
         << u"t=true; f=false; i=bkOK; b=bin:0102"_s;
     QTest::newRow("list of items")
         << streamProperty("Parameters", raw("01 0106 0178 00 0106 0179 00 00"))
         << u"Parameters=((x) (y))"_s;
-    QTest::newRow("end of the property list") << streamProperty("a", "\x09") + '\0' + streamProperty("b", "\x09")
-                                              << u"a=true"_s;
+    QTest::newRow("end of the property list")
+        << streamProperty("a", "\x09") + '\0' + streamProperty("b", "\x09") << u"a=true"_s;
     QTest::newRow("cut short: what came before is kept")
         << streamProperty("a", "\x09") + streamProperty("b", "\x04\x01\x02") << u"a=true"_s;
-    QTest::newRow("binary longer than the stream") << streamProperty("b", "\x0A" + int32(1000) + "ab")
-                                                   << QString();
+    QTest::newRow("binary longer than the stream")
+        << streamProperty("b", "\x0A" + int32(1000) + "ab") << QString();
     QTest::newRow("negative length") << streamProperty("b", "\x0C" + int32(-1)) << QString();
-    QTest::newRow("unknown value type") << streamProperty("a", "\x09") + streamProperty("b", "\x7F") << u"a=true"_s;
-    QTest::newRow("unending nested lists") << streamProperty("a", QByteArray(5000, '\x01')) << QString();
+    QTest::newRow("unknown value type")
+        << streamProperty("a", "\x09") + streamProperty("b", "\x7F") << u"a=true"_s;
+    QTest::newRow("unending nested lists")
+        << streamProperty("a", QByteArray(5000, '\x01')) << QString();
 }
 
 void TestTemplateFile::propData()
@@ -377,8 +411,10 @@ void TestTemplateFile::embeddedImages_data()
     QTest::newRow("bitmap after class name and length")
         << picture("Data", shortString("TBitmap") + int32(qint32(bmp.size())) + bmp) << true;
     QTest::newRow("FMX: the PNG alone") << picture("PNG", png) << true;
-    QTest::newRow("unknown graphic") << picture("Data", shortString("TMetafile") + raw("01000000")) << false;
-    QTest::newRow("damaged PNG") << picture("Data", shortString("TPNGObject") + png.left(20)) << false;
+    QTest::newRow("unknown graphic")
+        << picture("Data", shortString("TMetafile") + raw("01000000")) << false;
+    QTest::newRow("damaged PNG") << picture("Data", shortString("TPNGObject") + png.left(20))
+                                 << false;
     QTest::newRow("not hex") << QByteArray("XYZ") << false;
     QTest::newRow("none") << QByteArray() << false;
 }

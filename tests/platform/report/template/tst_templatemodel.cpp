@@ -151,13 +151,11 @@ void TestTemplateModel::datasetsAndVariables_data()
                                  {u"Opcao_Imp"_s, {}, false}};
     QTest::newRow("4.x: the root's PropData")
         << u"legacy-4x.fr3"_s
-        << QList<DatasetReference>{{u"ReportData.CustomersDS"_s, u"Customers"_s},
-                                   {{}, u"Titulo"_s}}
+        << QList<DatasetReference>{{u"ReportData.CustomersDS"_s, u"Customers"_s}, {{}, u"Titulo"_s}}
         << QList<ReportVariable>{{u" Report"_s, {}, false},
                                  {u"PathToDatabase"_s, u"'..\\demo.mdb'"_s, true},
                                  {u"Opcao_Imp"_s, {}, false}};
-    QTest::newRow("none") << u"bands.fr3"_s << QList<DatasetReference>()
-                          << QList<ReportVariable>();
+    QTest::newRow("none") << u"bands.fr3"_s << QList<DatasetReference>() << QList<ReportVariable>();
 }
 
 void TestTemplateModel::datasetsAndVariables()
@@ -185,7 +183,8 @@ void TestTemplateModel::queries()
     QCOMPARE(clients.className(), u"TfrxADOQuery"_s);
     QCOMPARE(clients.name(), u"qClients"_s);
     QCOMPARE(clients.userName(), u"Clients"_s);
-    QCOMPARE(clients.sql(), u"SELECT code, name\r\nFROM clients\r\nWHERE created_at >= :dfrom AND code = :code"_s);
+    QCOMPARE(clients.sql(),
+             u"SELECT code, name\r\nFROM clients\r\nWHERE created_at >= :dfrom AND code = :code"_s);
     QCOMPARE(clients.parameters(),
              (QList<QueryParameter>{{u"dfrom"_s, u"ftDate"_s, {}, u"dtFrom.Date"_s},
                                     {u"code"_s, u"ftInteger"_s, u"7"_s, {}}}));
@@ -218,7 +217,8 @@ void TestTemplateModel::reportPages()
     QCOMPARE(landscape.font().pointSize(), 12.0);
     QCOMPARE(landscape.font().style, 2);
     QCOMPARE(landscape.font().color, QColor(255, 0, 0));
-    QCOMPARE(landscape.events(), (QList<EventBinding>{{u"OnBeforePrint"_s, u"Page1OnBeforePrint"_s}}));
+    QCOMPARE(landscape.events(),
+             (QList<EventBinding>{{u"OnBeforePrint"_s, u"Page1OnBeforePrint"_s}}));
     QVERIFY(landscape.bands().isEmpty());
     const QList<ReportObject> outside = landscape.objects();
     QCOMPARE(outside.size(), 1);
@@ -286,22 +286,24 @@ void TestTemplateModel::bandStructure()
     QCOMPARE(names(page.bands()).first(), u"MasterData1"_s);
     const BandTree tree(page);
     QCOMPARE(names(tree.bands()),
-             (QStringList{u"ReportTitle1"_s, u"PageHeader1"_s, u"ColumnHeader1"_s,
-                          u"GroupHeader1"_s, u"GroupHeader2"_s, u"Header1"_s, u"MasterData1"_s,
-                          u"Child1"_s, u"Header2"_s, u"DetailData1"_s, u"Footer2"_s,
-                          u"Footer1"_s, u"GroupFooter2"_s, u"GroupFooter1"_s,
-                          u"ReportSummary1"_s, u"ColumnFooter1"_s, u"PageFooter1"_s,
-                          u"Overlay1"_s, u"MasterData2"_s, u"DetailData2"_s,
-                          u"SubdetailData2"_s, u"DataBand4"_s, u"DataBand5"_s, u"DataBand6"_s,
-                          u"Vertical1"_s}));
+             (QStringList{
+                 u"ReportTitle1"_s,   u"PageHeader1"_s,  u"ColumnHeader1"_s,  u"GroupHeader1"_s,
+                 u"GroupHeader2"_s,   u"Header1"_s,      u"MasterData1"_s,    u"Child1"_s,
+                 u"Header2"_s,        u"DetailData1"_s,  u"Footer2"_s,        u"Footer1"_s,
+                 u"GroupFooter2"_s,   u"GroupFooter1"_s, u"ReportSummary1"_s, u"ColumnFooter1"_s,
+                 u"PageFooter1"_s,    u"Overlay1"_s,     u"MasterData2"_s,    u"DetailData2"_s,
+                 u"SubdetailData2"_s, u"DataBand4"_s,    u"DataBand5"_s,      u"DataBand6"_s,
+                 u"Vertical1"_s}));
     QCOMPARE(nodeNames(tree, tree.roots()), (QStringList{u"MasterData1"_s, u"MasterData2"_s}));
 
     const BandTree::DataNode &master = nodeOf(tree, u"MasterData1"_s);
     QCOMPARE(bandName(tree, master.header), u"Header1"_s);
     // The master's footer sits below the detail's and still finds the master.
     QCOMPARE(bandName(tree, master.footer), u"Footer1"_s);
-    QCOMPARE(bandNames(tree, master.groupHeaders), (QStringList{u"GroupHeader1"_s, u"GroupHeader2"_s}));
-    QCOMPARE(bandNames(tree, master.groupFooters), (QStringList{u"GroupFooter2"_s, u"GroupFooter1"_s}));
+    QCOMPARE(bandNames(tree, master.groupHeaders),
+             (QStringList{u"GroupHeader1"_s, u"GroupHeader2"_s}));
+    QCOMPARE(bandNames(tree, master.groupFooters),
+             (QStringList{u"GroupFooter2"_s, u"GroupFooter1"_s}));
     QCOMPARE(nodeNames(tree, master.details), QStringList{u"DetailData1"_s});
 
     const BandTree::DataNode &detail = nodeOf(tree, u"DetailData1"_s);
@@ -310,16 +312,20 @@ void TestTemplateModel::bandStructure()
     QVERIFY(detail.details.isEmpty());
 
     // Levels nest one under the other.
-    QCOMPARE(nodeNames(tree, nodeOf(tree, u"MasterData2"_s).details), QStringList{u"DetailData2"_s});
-    QCOMPARE(nodeNames(tree, nodeOf(tree, u"DetailData2"_s).details), QStringList{u"SubdetailData2"_s});
-    QCOMPARE(nodeNames(tree, nodeOf(tree, u"SubdetailData2"_s).details), QStringList{u"DataBand4"_s});
+    QCOMPARE(nodeNames(tree, nodeOf(tree, u"MasterData2"_s).details),
+             QStringList{u"DetailData2"_s});
+    QCOMPARE(nodeNames(tree, nodeOf(tree, u"DetailData2"_s).details),
+             QStringList{u"SubdetailData2"_s});
+    QCOMPARE(nodeNames(tree, nodeOf(tree, u"SubdetailData2"_s).details),
+             QStringList{u"DataBand4"_s});
     QCOMPARE(nodeNames(tree, nodeOf(tree, u"DataBand5"_s).details), QStringList{u"DataBand6"_s});
     QVERIFY(!nodeOf(tree, u"MasterData2"_s).header);
 
     QCOMPARE(tree.child(named(page.bands(), u"MasterData1"_s))->name(), u"Child1"_s);
     QVERIFY(!tree.child(named(page.bands(), u"Header1"_s)));
     QCOMPARE(tree.first(BandKind::PageFooter)->name(), u"PageFooter1"_s);
-    QVERIFY(!tree.first(BandKind::Unsupported) || tree.first(BandKind::Unsupported)->name() == u"Vertical1");
+    QVERIFY(!tree.first(BandKind::Unsupported) ||
+            tree.first(BandKind::Unsupported)->name() == u"Vertical1");
 }
 
 void TestTemplateModel::bandProperties()
@@ -440,8 +446,8 @@ void TestTemplateModel::olderMemoForms()
     QCOMPARE(system.verticalAlignment(), VerticalAlignment::Center);
 
     const Memo old = memoNamed(page, u"OldText"_s);
-    QCOMPARE(old.text(), u"3.x text"_s);                // Memo.Text
-    QCOMPARE(old.fill(), QColor(0, 255, 0));             // 4.x Color
+    QCOMPARE(old.text(), u"3.x text"_s);     // Memo.Text
+    QCOMPARE(old.fill(), QColor(0, 255, 0)); // 4.x Color
     QCOMPARE(old.horizontalAlignment(), HorizontalAlignment::Justified);
     QVERIFY(!old.allowExpressions());
 }
@@ -528,14 +534,17 @@ void TestTemplateModel::dialogControls_data()
     QTest::newRow("date edit, fractional pixels rounded")
         << u"dtFrom"_s << ControlKind::DateEdit << QRect(120, 48, 168, 21);
     QTest::newRow("combo box") << u"cbState"_s << ControlKind::ComboBox << QRect(120, 80, 168, 21);
-    QTest::newRow("check box") << u"chkActive"_s << ControlKind::CheckBox << QRect(120, 112, 168, 17);
-    QTest::newRow("radio button") << u"rbAll"_s << ControlKind::RadioButton << QRect(300, 112, 90, 17);
+    QTest::newRow("check box") << u"chkActive"_s << ControlKind::CheckBox
+                               << QRect(120, 112, 168, 17);
+    QTest::newRow("radio button") << u"rbAll"_s << ControlKind::RadioButton
+                                  << QRect(300, 112, 90, 17);
     QTest::newRow("memo") << u"mmNotes"_s << ControlKind::Memo << QRect(16, 140, 180, 40);
     QTest::newRow("list box") << u"lbSort"_s << ControlKind::ListBox << QRect(210, 140, 180, 40);
     QTest::newRow("group box") << u"gbMore"_s << ControlKind::GroupBox << QRect(16, 184, 180, 30);
-    QTest::newRow("bitmap button") << u"btnOK"_s << ControlKind::BitButton << QRect(120, 225, 80, 28);
-    QTest::newRow("unknown control") << u"lkClient"_s << ControlKind::Unsupported
-                                     << QRect(300, 184, 90, 21);
+    QTest::newRow("bitmap button")
+        << u"btnOK"_s << ControlKind::BitButton << QRect(120, 225, 80, 28);
+    QTest::newRow("unknown control")
+        << u"lkClient"_s << ControlKind::Unsupported << QRect(300, 184, 90, 21);
 }
 
 void TestTemplateModel::dialogControls()
@@ -553,14 +562,17 @@ void TestTemplateModel::dialogControlValues()
 {
     const ReportTemplate report = loadTestTemplate(u"dialog.fr3"_s);
     const QList<DialogControl> controls = report.dialogPages().first().controls();
-    const auto control = [&](const QString &name) { return named(controls, name); };
+    const auto control = [&](const QString &name) {
+        return named(controls, name);
+    };
 
     QCOMPARE(control(u"lblName"_s).caption(), u"Name contains:"_s);
     QCOMPARE(control(u"lblName"_s).font().name, u"Tahoma"_s); // the page's
     QCOMPARE(control(u"edName"_s).text(), u"abc"_s);
     QCOMPARE(control(u"edName"_s).maxLength(), 30);
     QCOMPARE(control(u"edName"_s).charCase(), DialogControl::CharCase::Normal);
-    QCOMPARE(control(u"edName"_s).events(), (QList<EventBinding>{{u"OnChange"_s, u"edNameOnChange"_s}}));
+    QCOMPARE(control(u"edName"_s).events(),
+             (QList<EventBinding>{{u"OnChange"_s, u"edNameOnChange"_s}}));
     QVERIFY(!control(u"edName"_s).isPassword());
     QVERIFY(control(u"edSecret"_s).isPassword());
     QVERIFY(control(u"edSecret"_s).isReadOnly());
@@ -607,8 +619,8 @@ void TestTemplateModel::planReportData()
     const ReportTemplate report = loadTestTemplate(u"plan.fr3"_s);
     QCOMPARE(report.version(), u"6.3.1"_s);
     QCOMPARE(report.root().value(u"PrintOptions.Printer"), u"Padrão"_s);
-    QCOMPARE(report.datasets(), (QList<DatasetReference>{{u"qPda"_s, u"qPda"_s},
-                                                         {u"qPdaItens"_s, u"qPdaItens"_s}}));
+    QCOMPARE(report.datasets(),
+             (QList<DatasetReference>{{u"qPda"_s, u"qPda"_s}, {u"qPdaItens"_s, u"qPdaItens"_s}}));
     QVERIFY(report.variables().isEmpty());
     const QList<Query> queries = report.queries();
     QCOMPARE(queries.size(), 2);
@@ -637,8 +649,9 @@ void TestTemplateModel::planReportBands()
     QCOMPARE(page.printableSizeMm().width(), 200.0);
 
     const BandTree tree(page);
-    QCOMPARE(names(tree.bands()), (QStringList{u"ReportTitle1"_s, u"PageHeader1"_s, u"MasterData1"_s,
-                                               u"Header1"_s, u"DetailData1"_s, u"PageFooter1"_s}));
+    QCOMPARE(names(tree.bands()),
+             (QStringList{u"ReportTitle1"_s, u"PageHeader1"_s, u"MasterData1"_s, u"Header1"_s,
+                          u"DetailData1"_s, u"PageFooter1"_s}));
     const QList<double> heights = {10, 10, 6, 10, 6, 6};
     for (int i = 0; i < heights.size(); ++i) {
         QVERIFY2(near(tree.bands()[i].heightMm(), heights[i]), qPrintable(tree.bands()[i].name()));
@@ -667,13 +680,15 @@ void TestTemplateModel::planReportMemos_data()
     const auto row = [](const QString &memo, const QString &text, double left, double right,
                         double top, double height, HorizontalAlignment alignment, int fontHeight,
                         bool bold, int frameSides) {
-        QTest::newRow(qPrintable(memo)) << memo << text << QRectF(QPointF(left, top), QPointF(right, top + height))
-                                        << alignment << fontHeight << bold << frameSides;
+        QTest::newRow(qPrintable(memo))
+            << memo << text << QRectF(QPointF(left, top), QPointF(right, top + height)) << alignment
+            << fontHeight << bold << frameSides;
     };
     const auto centre = HorizontalAlignment::Center;
     const auto left = HorizontalAlignment::Left;
     const int bottom = FrameSpec::Bottom;
-    row(u"Memo1"_s, u"Relatório de Plano Diário de Ações"_s, 0, 200, 0, 10, centre, -24, false, bottom);
+    row(u"Memo1"_s, u"Relatório de Plano Diário de Ações"_s, 0, 200, 0, 10, centre, -24, false,
+        bottom);
     row(u"Memo2"_s, u"Cód. Plano"_s, 0, 22, 4.7, 5.3, centre, -11, true, bottom);
     row(u"Memo3"_s, u"Descrição da Tarefa"_s, 22, 140, 4.7, 5.3, centre, -11, true, bottom);
     row(u"Memo4"_s, u"Status"_s, 140, 175, 4.7, 5.3, centre, -11, true, bottom);
@@ -690,16 +705,20 @@ void TestTemplateModel::planReportMemos_data()
     row(u"Memo11"_s, u"Hr. Final"_s, 170, 185, 4.7, 5.3, centre, -11, true, bottom);
     row(u"Memo12"_s, u"Dt. Final"_s, 185, 200, 4.7, 5.3, centre, -11, true, bottom);
     row(u"qPdaItensidpda"_s, u"[qPdaItens.\"idpda\"]"_s, 0, 22, 1, 5, centre, -11, false, 0);
-    row(u"qPdaItensdescricao"_s, u"[qPdaItens.\"descricao\"]"_s, 22, 100, 1, 5, left, -11, false, 0);
+    row(u"qPdaItensdescricao"_s, u"[qPdaItens.\"descricao\"]"_s, 22, 100, 1, 5, left, -11, false,
+        0);
     row(u"qPdaItensstatus"_s, u"[qPdaItens.\"status\"]"_s, 100, 140, 1, 5, centre, -11, false, 0);
-    row(u"qPdaItenshrinicial"_s, u"[qPdaItens.\"hrinicial\"]"_s, 140, 155, 1, 5, centre, -11, false, 0);
-    row(u"qPdaItensdtinicial"_s, u"[qPdaItens.\"dtinicial\"]"_s, 155, 170, 1, 5, left, -11, false, 0);
+    row(u"qPdaItenshrinicial"_s, u"[qPdaItens.\"hrinicial\"]"_s, 140, 155, 1, 5, centre, -11, false,
+        0);
+    row(u"qPdaItensdtinicial"_s, u"[qPdaItens.\"dtinicial\"]"_s, 155, 170, 1, 5, left, -11, false,
+        0);
     row(u"qPdaItenshrfinal"_s, u"[qPdaItens.\"hrfinal\"]"_s, 170, 185, 1, 5, centre, -11, false, 0);
     row(u"qPdaItensdtfinal"_s, u"[qPdaItens.\"dtfinal\"]"_s, 185, 200, 1, 5, centre, -11, false, 0);
     row(u"Memo13"_s, QString(), 0, 200, 0, 6, centre, -11, false, FrameSpec::Top);
     row(u"Date"_s, u"[Date]"_s, 0, 20, 1, 5, centre, -11, false, 0);
     row(u"Time"_s, u"[Time]"_s, 20, 40, 1, 5, centre, -11, false, 0);
-    row(u"Memo14"_s, u"Ordivane Sistemas - (11) 4000-1234 - E-mail: contato@ordivane.example - www.ordivane.example"_s,
+    row(u"Memo14"_s,
+        u"Ordivane Sistemas - (11) 4000-1234 - E-mail: contato@ordivane.example - www.ordivane.example"_s,
         40, 174.7, 0.7, 5.3, centre, -11, false, 0);
     row(u"Page"_s, u"Página: [Page]"_s, 175, 200, 1, 5, centre, -11, false, 0);
 }
@@ -719,8 +738,10 @@ void TestTemplateModel::planReportMemos()
     const QRectF geometry = found.geometryMm();
     QVERIFY2(near(geometry.left(), mm.left()) && near(geometry.right(), mm.right()) &&
                  near(geometry.top(), mm.top()) && near(geometry.bottom(), mm.bottom()),
-             qPrintable(u"%1,%2 - %3,%4"_s.arg(geometry.left()).arg(geometry.top())
-                            .arg(geometry.right()).arg(geometry.bottom())));
+             qPrintable(u"%1,%2 - %3,%4"_s.arg(geometry.left())
+                            .arg(geometry.top())
+                            .arg(geometry.right())
+                            .arg(geometry.bottom())));
     QCOMPARE(found.horizontalAlignment(), alignment);
     QCOMPARE(found.verticalAlignment(), VerticalAlignment::Center);
     QCOMPARE(found.font().name, u"Arial"_s);
@@ -742,17 +763,24 @@ void TestTemplateModel::planReportDialog_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("Label1") << u"Label1"_s << ControlKind::Label << QRect(8, 8, 213, 16)
                             << u"Selecione as datas para pesquisa"_s;
-    QTest::newRow("eddtinicial") << u"eddtinicial"_s << ControlKind::DateEdit << QRect(8, 32, 125, 25) << QString();
-    QTest::newRow("eddtfinal") << u"eddtfinal"_s << ControlKind::DateEdit << QRect(144, 32, 125, 25) << QString();
+    QTest::newRow("eddtinicial") << u"eddtinicial"_s << ControlKind::DateEdit
+                                 << QRect(8, 32, 125, 25) << QString();
+    QTest::newRow("eddtfinal") << u"eddtfinal"_s << ControlKind::DateEdit << QRect(144, 32, 125, 25)
+                               << QString();
     QTest::newRow("Label5") << u"Label5"_s << ControlKind::Label << QRect(8, 68, 156, 16)
                             << u"Digite o código do plano"_s;
-    QTest::newRow("edcodinicial") << u"edcodinicial"_s << ControlKind::Edit << QRect(8, 92, 125, 25) << QString();
-    QTest::newRow("edcodfinal") << u"edcodfinal"_s << ControlKind::Edit << QRect(144, 92, 125, 25) << QString();
+    QTest::newRow("edcodinicial") << u"edcodinicial"_s << ControlKind::Edit << QRect(8, 92, 125, 25)
+                                  << QString();
+    QTest::newRow("edcodfinal") << u"edcodfinal"_s << ControlKind::Edit << QRect(144, 92, 125, 25)
+                                << QString();
     QTest::newRow("Label2") << u"Label2"_s << ControlKind::Label << QRect(8, 128, 235, 16)
                             << u"Selecione o status para sua pesquisa"_s;
-    QTest::newRow("edstatus") << u"edstatus"_s << ControlKind::ComboBox << QRect(8, 152, 261, 25) << QString();
-    QTest::newRow("BitBtn2") << u"BitBtn2"_s << ControlKind::BitButton << QRect(8, 188, 115, 35) << u"Cancelar"_s;
-    QTest::newRow("BitBtn1") << u"BitBtn1"_s << ControlKind::BitButton << QRect(154, 188, 115, 35) << u"Pesquisar"_s;
+    QTest::newRow("edstatus") << u"edstatus"_s << ControlKind::ComboBox << QRect(8, 152, 261, 25)
+                              << QString();
+    QTest::newRow("BitBtn2") << u"BitBtn2"_s << ControlKind::BitButton << QRect(8, 188, 115, 35)
+                             << u"Cancelar"_s;
+    QTest::newRow("BitBtn1") << u"BitBtn1"_s << ControlKind::BitButton << QRect(154, 188, 115, 35)
+                             << u"Pesquisar"_s;
 }
 
 void TestTemplateModel::planReportDialog()
@@ -789,7 +817,8 @@ void TestTemplateModel::planReportDialog()
         QCOMPARE(found.maxLength(), 0);
         break;
     case ControlKind::ComboBox:
-        QCOMPARE(found.items(), (QStringList{u"ABERTA"_s, u"ENCERRADA"_s, u"CANCELADA"_s, u"EM ANDAMENTO"_s}));
+        QCOMPARE(found.items(),
+                 (QStringList{u"ABERTA"_s, u"ENCERRADA"_s, u"CANCELADA"_s, u"EM ANDAMENTO"_s}));
         QCOMPARE(found.itemIndex(), 0);
         QCOMPARE(found.charCase(), DialogControl::CharCase::Upper);
         break;
