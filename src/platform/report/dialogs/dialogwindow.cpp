@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimeEdit>
 
@@ -142,7 +143,13 @@ void DialogWindow::reject()
 
 void DialogWindow::buildControls(const QList<DialogControl> &controls, QWidget *parent)
 {
-    for (const DialogControl &control : controls) {
+    // Tab moves through the controls in the order they are created. A control's TabOrder
+    // says where it goes among its siblings; one without takes its place in the file.
+    QList<std::pair<qint64, DialogControl>> ordered;
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        ordered.append({controls[i].element().integer(u"TabOrder", i), controls[i]});
+    std::ranges::stable_sort(ordered, {}, &std::pair<qint64, DialogControl>::first);
+    for (const auto &[tabOrder, control] : ordered) {
         QWidget *widget = createControl(control, parent);
         if (!widget)
             continue; // a control this engine does not know: left out of the window
@@ -268,7 +275,8 @@ void DialogWindow::connectEvents(const QString &name, QWidget *widget)
     } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
         connect(combo, &QComboBox::activated, this, onChange);
     } else if (auto *dateEdit = qobject_cast<QDateTimeEdit *>(widget)) {
-        connect(dateEdit, &QDateTimeEdit::editingFinished, this, onChange);
+        // Changed by the user; setValue() blocks the signal, as a script's change is no event.
+        connect(dateEdit, &QDateTimeEdit::dateTimeChanged, this, onChange);
     }
 }
 
@@ -425,6 +433,7 @@ bool DialogWindow::setValue(const QString &control, const QString &property, con
         }
     }
     if (auto *dateEdit = qobject_cast<QDateTimeEdit *>(widget)) {
+        const QSignalBlocker scriptChange(dateEdit);
         if (key == u"date" && value.toDate().isValid()) {
             dateEdit->setDate(value.toDate());
             return true;

@@ -18,6 +18,9 @@
 using namespace Qt::StringLiterals;
 using namespace report;
 
+// Controls by name with their TabOrder (negative: none).
+using TabOrders = QList<std::pair<QString, int>>;
+
 // Windows built from dialog pages: what they show, the results they end with and the
 // handlers they hand to the host by name.
 class TestDialogWindow : public QObject {
@@ -31,6 +34,9 @@ private slots:
     void results_data();
     void results();
     void handlersRunByName();
+    void dateChangesByTheUserOnly();
+    void tabOrder_data();
+    void tabOrder();
     void handlerKeepsTheDialogOpen();
     void handlerErrorsReachTheCaller_data();
     void handlerErrorsReachTheCaller();
@@ -279,6 +285,67 @@ void TestDialogWindow::handlersRunByName()
                           u"edNameOnChange OnChange edName"_s,
                           u"btnInnerOnClick OnClick btnInner"_s, u"btnOKOnClick OnClick btnOK"_s}));
     QCOMPARE(filter.value(u"chkActive"_s, u"Checked"_s), QVariant(false));
+}
+
+namespace {
+
+// A dialog page of edits and date edits (names starting "dt") made in code.
+ReportTemplate editsPage(const TabOrders &edits)
+{
+    ReportTemplate report;
+    Element page(u"TfrxDialogPage"_s);
+    page.set(u"Name"_s, u"Edits"_s);
+    for (const auto &[name, tabOrder] : edits) {
+        Element edit(name.startsWith(u"dt") ? u"TfrxDateEditControl"_s : u"TfrxEditControl"_s);
+        edit.set(u"Name"_s, name);
+        if (tabOrder >= 0)
+            edit.setNumber(u"TabOrder"_s, tabOrder);
+        edit.set(u"OnChange"_s, name + u"OnChange"_s);
+        page.appendChild(edit);
+    }
+    report.root().appendChild(page);
+    return report;
+}
+
+} // namespace
+
+void TestDialogWindow::dateChangesByTheUserOnly()
+{
+    const ReportTemplate report = editsPage({{u"dtDay"_s, -1}});
+    RecordingHost host;
+    DialogWindow window(report.dialogPages().first(), &host);
+    QVERIFY(window.setValue(u"dtDay"_s, u"Date"_s, QDate(2026, 3, 10)));
+    QVERIFY(host.calls.isEmpty());
+    auto *date = window.findChild<QDateEdit *>(u"dtDay"_s);
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Up);
+    QVERIFY(date->date() != QDate(2026, 3, 10));
+    QCOMPARE(host.calls, QStringList{u"dtDayOnChange OnChange dtDay"_s});
+}
+
+void TestDialogWindow::tabOrder_data()
+{
+    QTest::addColumn<TabOrders>("edits");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("file order") << TabOrders{{u"a"_s, -1}, {u"b"_s, -1}, {u"c"_s, -1}}
+                                << QStringList{u"a"_s, u"b"_s, u"c"_s};
+    QTest::newRow("TabOrder first")
+        << TabOrders{{u"a"_s, 2}, {u"b"_s, -1}, {u"c"_s, 0}} << QStringList{u"c"_s, u"b"_s, u"a"_s};
+}
+
+void TestDialogWindow::tabOrder()
+{
+    QFETCH(TabOrders, edits);
+    QFETCH(QStringList, order);
+    const ReportTemplate report = editsPage(edits);
+    DialogWindow window(report.dialogPages().first(), nullptr);
+    QStringList chain;
+    for (QWidget *widget = window.nextInFocusChain(); widget != &window;
+         widget = widget->nextInFocusChain()) {
+        if (qobject_cast<QLineEdit *>(widget) && !widget->objectName().isEmpty())
+            chain << widget->objectName();
+    }
+    QCOMPARE(chain, order);
 }
 
 void TestDialogWindow::handlerKeepsTheDialogOpen()

@@ -25,6 +25,8 @@ private slots:
     void escapedValuesRoundTrip();
     void editingKeepsAttributeOrder();
     void olderFileIsReadAndRewrittenStably();
+    void declarationsAndByteOrderMarks_data();
+    void declarationsAndByteOrderMarks();
     void encodingRepair_data();
     void encodingRepair();
     void numbers_data();
@@ -241,6 +243,28 @@ void TestTemplateFile::olderFileIsReadAndRewrittenStably()
     QVERIFY(written.contains("Height=\"22.67718\" Left=\"0\" Top=\"-0.30736\""));
     QVERIFY(written.contains("Memo.Text=\"Preço: 1,5 kg\""));
     QCOMPARE(writeTemplate(readTemplate(written)), written);
+}
+
+void TestTemplateFile::declarationsAndByteOrderMarks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray root = "<TfrxReport Printer=\"Padr\xC3\xA3o\"/>";
+    QTest::newRow("no declaration") << root;
+    QTest::newRow("UTF-8 byte order mark") << "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + root;
+    QTest::newRow("ANSI declared, ANSI written") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><TfrxReport Printer=\"Padr\xE3o\"/>");
+    QString utf16 =
+        u"<?xml version=\"1.0\" encoding=\"utf-16\"?><TfrxReport Printer=\"Padrão\"/>"_s;
+    QByteArray littleEndian("\xFF\xFE");
+    for (QChar c : utf16)
+        littleEndian.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QTest::newRow("UTF-16 with its byte order mark") << littleEndian;
+}
+
+void TestTemplateFile::declarationsAndByteOrderMarks()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(readTemplate(bytes).root().value(u"Printer"), u"Padrão"_s);
 }
 
 void TestTemplateFile::encodingRepair_data()
