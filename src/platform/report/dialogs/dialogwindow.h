@@ -17,10 +17,10 @@ namespace report {
 //
 // Events bound in the template go to the host's DialogEventHandler by procedure name: the
 // page's OnShow as run() shows the window, a button's or check box's OnClick, and OnChange
-// when the user changes an edit, combo box or date edit. Tab follows the controls' TabOrder. A
-// click on a button with a modal result first sets that result, runs the button's OnClick, and then
-// ends the dialog with the result the handler left (a handler may set ModalResult to 0 to keep the
-// dialog open). Closing the window, or Esc, ends it with ModalCancel.
+// when the user changes an edit, combo box or date edit. A click on a button with a modal
+// result first sets that result, runs the button's OnClick, and then ends the dialog with
+// the result the handler left (a handler may set ModalResult to 0 to keep the dialog open).
+// Closing the window, or Esc, ends it with ModalCancel. Tab follows the controls' TabOrder.
 //
 // Control values are read and written by property name, as scripts name them: Text, Date,
 // Time, ItemIndex, Items, Checked, Caption, Lines, Enabled, Visible, ModalResult; the page's
@@ -42,9 +42,6 @@ public:
     // Sets a property; false when the control or property is unknown or the value does not
     // fit it.
     bool setValue(const QString &control, const QString &property, const QVariant &value);
-
-    // The result the dialog ends with when a button click finishes (0: stays open).
-    int pendingModalResult() const { return m_pendingResult; }
 
     // Closing the window and Esc end it with ModalCancel.
     void reject() override;
