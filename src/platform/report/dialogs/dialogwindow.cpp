@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTimeEdit>
@@ -116,10 +117,14 @@ DialogWindow::DialogWindow(const DialogPage &page, DialogEventHandler *events, Q
     }
     for (const EventBinding &binding : page.events())
         m_pageHandlers.insert(binding.event, binding.handler);
+    // A window is never larger than the screen, whatever size the template asks for.
+    QSize size = page.clientSize().expandedTo(QSize(1, 1));
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableSize());
     if (page.borderStyle() == u"bsSizeable")
-        resize(page.clientSize());
+        resize(size);
     else
-        setFixedSize(page.clientSize());
+        setFixedSize(size);
     buildControls(page.controls(), this);
 }
 
@@ -243,9 +248,8 @@ QWidget *DialogWindow::createControl(const DialogControl &control, QWidget *pare
         if (const QStyle::StandardPixmap glyph = glyphOf(control.buttonKind());
             control.kind() == ControlKind::BitButton && glyph != QStyle::SP_CustomBase)
             button->setIcon(style()->standardIcon(glyph, nullptr, button));
+        // Enter clicks the focused button, elsewhere the default one.
         button->setDefault(control.isDefault());
-        // Enter clicks the default button only, as in the dialogs the templates come from.
-        button->setAutoDefault(control.isDefault());
         return button;
     }
     case ControlKind::GroupBox:

@@ -30,6 +30,7 @@ private slots:
     void planDialogControls();
     void planDialogDefaults();
     void editsTypeUpperCase();
+    void windowNoLargerThanTheScreen();
     void everyKindOfControl();
     void results_data();
     void results();
@@ -168,6 +169,20 @@ void TestDialogWindow::editsTypeUpperCase()
     QCOMPARE(dialog.control<QLineEdit>(u"edcodfinal"_s)->text(), u"XY"_s);
 }
 
+void TestDialogWindow::windowNoLargerThanTheScreen()
+{
+    ReportTemplate report;
+    Element page(u"TfrxDialogPage"_s);
+    page.set(u"Name"_s, u"Huge"_s);
+    page.set(u"BorderStyle"_s, u"bsDialog"_s);
+    page.set(u"ClientWidth"_s, u"900000"_s);
+    page.set(u"ClientHeight"_s, u"-5"_s);
+    report.root().appendChild(page);
+    DialogWindow window(report.dialogPages().first(), nullptr);
+    QVERIFY(window.width() <= window.screen()->availableSize().width());
+    QVERIFY(window.height() >= 1);
+}
+
 void TestDialogWindow::everyKindOfControl()
 {
     const ReportTemplate report = loadTestTemplate(u"dialog.fr3"_s);
@@ -215,6 +230,8 @@ void TestDialogWindow::results_data()
     QTest::newRow("Cancel button") << u"BitBtn2"_s << int(ModalCancel) << QStringList{onShow};
     QTest::newRow("window closed") << u"close"_s << int(ModalCancel) << QStringList{onShow};
     QTest::newRow("Esc") << u"escape"_s << int(ModalCancel) << QStringList{onShow};
+    QTest::newRow("Enter on the focused Cancel button")
+        << u"enter on BitBtn2"_s << int(ModalCancel) << QStringList{onShow};
     QTest::newRow("Enter: the default button")
         << u"enter"_s << int(ModalOk) << QStringList{onShow, u"BitBtn1OnClick OnClick BitBtn1"_s};
 }
@@ -231,6 +248,8 @@ void TestDialogWindow::results()
             shown->close();
         else if (action == u"escape")
             QTest::keyClick(shown, Qt::Key_Escape);
+        else if (action == u"enter on BitBtn2")
+            QTest::keyClick(shown->findChild<QPushButton *>(u"BitBtn2"_s), Qt::Key_Return);
         else if (action == u"enter")
             QTest::keyClick(shown->findChild<QLineEdit *>(u"edcodinicial"_s), Qt::Key_Return);
         else
