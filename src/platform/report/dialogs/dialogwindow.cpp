@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTimeEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -75,19 +74,6 @@ QStyle::StandardPixmap glyphOf(DialogControl::ButtonKind kind)
         break;
     }
     return QStyle::SP_CustomBase;
-}
-
-QString withCase(const QString &text, DialogControl::CharCase charCase)
-{
-    switch (charCase) {
-    case DialogControl::CharCase::Upper:
-        return text.toUpper();
-    case DialogControl::CharCase::Lower:
-        return text.toLower();
-    case DialogControl::CharCase::Normal:
-        break;
-    }
-    return text;
 }
 
 Qt::Alignment labelAlignment(const DialogControl &control)
@@ -183,7 +169,7 @@ QWidget *DialogWindow::createControl(const DialogControl &control, QWidget *pare
         return label;
     }
     case ControlKind::Edit: {
-        auto *edit = new QLineEdit(withCase(control.text(), control.charCase()), parent);
+        auto *edit = new QLineEdit(control.storedValue(u"Text").toString(), parent);
         if (control.maxLength() > 0)
             edit->setMaxLength(control.maxLength());
         edit->setReadOnly(control.isReadOnly());
@@ -200,7 +186,9 @@ QWidget *DialogWindow::createControl(const DialogControl &control, QWidget *pare
     case ControlKind::DateEdit: {
         QDateTimeEdit *edit = nullptr;
         if (control.isTimeEdit()) {
-            edit = new QTimeEdit(control.time(), parent);
+            // A time edit still holds a date, which scripts may read.
+            edit = new QDateTimeEdit(QDateTime(control.date(), control.time()), parent);
+            edit->setDisplayFormat(locale().timeFormat(QLocale::ShortFormat));
         } else {
             auto *dateEdit = new QDateEdit(control.date(), parent);
             dateEdit->setDisplayFormat(locale().dateFormat(QLocale::ShortFormat));
@@ -217,10 +205,9 @@ QWidget *DialogWindow::createControl(const DialogControl &control, QWidget *pare
         auto *combo = new QComboBox(parent);
         combo->addItems(control.items());
         combo->setEditable(!control.isDropDownList());
-        combo->setCurrentIndex(control.itemIndex() < combo->count() ? control.itemIndex() : -1);
+        combo->setCurrentIndex(control.storedValue(u"ItemIndex").toInt());
         if (combo->isEditable()) {
-            if (control.itemIndex() < 0)
-                combo->setEditText(withCase(control.text(), control.charCase()));
+            combo->setEditText(control.storedValue(u"Text").toString());
             UpperCaseInput::apply(combo->lineEdit(),
                                   control.charCase() == DialogControl::CharCase::Upper);
         }
@@ -229,7 +216,7 @@ QWidget *DialogWindow::createControl(const DialogControl &control, QWidget *pare
     case ControlKind::ListBox: {
         auto *list = new QListWidget(parent);
         list->addItems(control.items());
-        list->setCurrentRow(control.itemIndex() < list->count() ? control.itemIndex() : -1);
+        list->setCurrentRow(control.storedValue(u"ItemIndex").toInt());
         return list;
     }
     case ControlKind::CheckBox: {
@@ -423,7 +410,7 @@ bool DialogWindow::setValue(const QString &control, const QString &property, con
         return true;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && key == u"text") {
-        edit->setText(withCase(value.toString(), info.charCase));
+        edit->setText(withCharCase(value.toString(), info.charCase));
         return true;
     }
     if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) {
@@ -459,7 +446,7 @@ bool DialogWindow::setValue(const QString &control, const QString &property, con
             return true;
         }
         if (key == u"text") {
-            const QString text = withCase(value.toString(), info.charCase);
+            const QString text = withCharCase(value.toString(), info.charCase);
             if (combo->isEditable())
                 combo->setEditText(text);
             else

@@ -164,9 +164,78 @@ bool DialogControl::isCancel() const
     return m_element->boolean(u"Cancel", buttonKind() == ButtonKind::Cancel);
 }
 
+QVariant DialogControl::storedValue(QStringView property, QDate today) const
+{
+    const ControlKind controlKind = kind();
+    const auto is = [property](QStringView name) {
+        return property.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (is(u"Enabled"))
+        return isEnabled();
+    if (is(u"Visible"))
+        return isVisible();
+    switch (controlKind) {
+    case ControlKind::Edit:
+        return is(u"Text") ? QVariant(withCharCase(text(), charCase())) : QVariant();
+    case ControlKind::Memo:
+        if (is(u"Lines"))
+            return lines();
+        return is(u"Text") ? QVariant(lines().join(u"\r\n"_s)) : QVariant();
+    case ControlKind::DateEdit:
+        if (is(u"Date"))
+            return date(today);
+        return is(u"Time") ? QVariant(time()) : QVariant();
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox: {
+        const QStringList list = items();
+        const int index = itemIndex() >= 0 && itemIndex() < list.size() ? itemIndex() : -1;
+        if (is(u"Items"))
+            return list;
+        if (is(u"ItemIndex"))
+            return index;
+        if (!is(u"Text") || controlKind == ControlKind::ListBox)
+            return {};
+        if (index >= 0)
+            return list[index];
+        // Only an edit with a list shows a text of its own.
+        return isDropDownList() ? QString() : withCharCase(text(), charCase());
+    }
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+        if (is(u"Checked"))
+            return isChecked();
+        return is(u"Caption") ? QVariant(caption()) : QVariant();
+    case ControlKind::Button:
+    case ControlKind::BitButton:
+        if (is(u"ModalResult"))
+            return modalResult();
+        return is(u"Caption") ? QVariant(caption()) : QVariant();
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+        return is(u"Caption") ? QVariant(caption()) : QVariant();
+    case ControlKind::Panel:
+    case ControlKind::Unsupported:
+        break;
+    }
+    return {};
+}
+
 QList<DialogControl> DialogControl::controls() const
 {
     return controlsOf(*m_element, font());
+}
+
+QString withCharCase(const QString &text, DialogControl::CharCase charCase)
+{
+    switch (charCase) {
+    case DialogControl::CharCase::Upper:
+        return text.toUpper();
+    case DialogControl::CharCase::Lower:
+        return text.toLower();
+    case DialogControl::CharCase::Normal:
+        break;
+    }
+    return text;
 }
 
 DialogPage::DialogPage(const Element &element, const FontSpec &reportFont)

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QTime>
+#include <QVariant>
 
 namespace report {
 
@@ -88,6 +89,12 @@ public:
     bool isDefault() const;
     bool isCancel() const;
 
+    // The stored value of a property by the name scripts use (Text, Date, Time, ItemIndex,
+    // Items, Lines, Checked, Caption, ModalResult, Enabled, Visible), as a window built from
+    // the page starts with it; an invalid QVariant for a property this kind of control does
+    // not have. A host that runs a template without showing its dialogs reads these.
+    QVariant storedValue(QStringView property, QDate today = QDate::currentDate()) const;
+
     // The controls inside a group box or panel.
     QList<DialogControl> controls() const;
 
@@ -95,6 +102,9 @@ private:
     const Element *m_element;
     FontSpec m_parentFont;
 };
+
+// A text as an edit with this character case holds it.
+QString withCharCase(const QString &text, DialogControl::CharCase charCase);
 
 // A dialog page: a modal window the engine shows before it builds the report.
 class DialogPage {

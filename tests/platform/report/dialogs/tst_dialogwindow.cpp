@@ -44,6 +44,8 @@ private slots:
     void values_data();
     void values();
     void unknownNamesAreRefused();
+    void windowStartsWithTheStoredValues_data();
+    void windowStartsWithTheStoredValues();
 };
 
 namespace {
@@ -197,7 +199,9 @@ void TestDialogWindow::everyKindOfControl()
     auto *from = window.findChild<QDateEdit *>(u"dtFrom"_s);
     QCOMPARE(from->date(), QDate(2024, 1, 1));
     QCOMPARE(from->calendarWidget()->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
-    QCOMPARE(window.findChild<QTimeEdit *>(u"dtNoDate"_s)->time(), QTime(12, 0));
+    auto *time = window.findChild<QDateTimeEdit *>(u"dtNoDate"_s);
+    QCOMPARE(time->time(), QTime(12, 0));
+    QVERIFY(!time->displayedSections().testFlag(QDateTimeEdit::DaySection));
     auto *state = window.findChild<QComboBox *>(u"cbState"_s);
     QVERIFY(!state->isEditable());
     QCOMPARE(state->currentText(), u"RJ"_s);
@@ -491,6 +495,38 @@ void TestDialogWindow::unknownNamesAreRefused()
     QVERIFY(!window.setValue(u"dtFrom"_s, u"Date"_s, u"not a date"_s));
     QCOMPARE(window.value(u"dtFrom"_s, u"Date"_s), QVariant(QDate(2024, 1, 1)));
     QVERIFY(!window.value(u"lkClient"_s, u"Text"_s).isValid()); // left out of the window
+}
+
+void TestDialogWindow::windowStartsWithTheStoredValues_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plan report") << u"plan.fr3"_s;
+    QTest::newRow("every control") << u"dialog.fr3"_s;
+}
+
+// What a template stores is what its window shows, so a run without windows sees the same.
+void TestDialogWindow::windowStartsWithTheStoredValues()
+{
+    QFETCH(QString, file);
+    const ReportTemplate report = loadTestTemplate(file);
+    const DialogPage page = report.dialogPages().first();
+    DialogWindow window(page, nullptr);
+    QList<DialogControl> controls = page.controls();
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        controls << controls[i].controls();
+    for (const DialogControl &control : controls) {
+        if (control.kind() == ControlKind::Unsupported)
+            continue;
+        for (const QString &property :
+             {u"Text"_s, u"Date"_s, u"Time"_s, u"ItemIndex"_s, u"Items"_s, u"Lines"_s, u"Checked"_s,
+              u"Caption"_s, u"ModalResult"_s, u"Enabled"_s, u"Visible"_s}) {
+            const QVariant stored = control.storedValue(property);
+            if (!stored.isValid())
+                continue;
+            QVERIFY2(window.value(control.name(), property) == stored,
+                     qPrintable(control.name() + u'.' + property));
+        }
+    }
 }
 
 QTEST_MAIN(TestDialogWindow)

@@ -35,6 +35,8 @@ private slots:
     void dialogControls_data();
     void dialogControls();
     void dialogControlValues();
+    void storedValues_data();
+    void storedValues();
     void planReportData();
     void planReportBands();
     void planReportMemos_data();
@@ -612,6 +614,54 @@ void TestTemplateModel::dialogControlValues()
     QCOMPARE(control(u"btnHelp"_s).buttonKind(), DialogControl::ButtonKind::Help);
     QCOMPARE(control(u"btnHelp"_s).modalResult(), int(ModalNone));
     QVERIFY(!control(u"btnHelp"_s).isEnabled());
+}
+
+void TestTemplateModel::storedValues_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    const QString dialog = u"dialog.fr3"_s;
+    const QString plan = u"plan.fr3"_s;
+    QTest::newRow("edit Text") << dialog << u"edName"_s << u"Text"_s << QVariant(u"abc"_s);
+    QTest::newRow("upper-case edit") << plan << u"edcodfinal"_s << u"text"_s << QVariant(u"9999"_s);
+    QTest::newRow("date") << dialog << u"dtFrom"_s << u"Date"_s << QVariant(QDate(2024, 1, 1));
+    QTest::newRow("time") << dialog << u"dtFrom"_s << u"Time"_s << QVariant(QTime(18, 0));
+    QTest::newRow("no date stored: today")
+        << dialog << u"dtNoDate"_s << u"Date"_s << QVariant(QDate(2026, 7, 8));
+    QTest::newRow("combo Text is its item")
+        << plan << u"edstatus"_s << u"Text"_s << QVariant(u"ABERTA"_s);
+    QTest::newRow("combo ItemIndex") << dialog << u"cbState"_s << u"ItemIndex"_s << QVariant(2);
+    QTest::newRow("combo Items") << dialog << u"cbState"_s << u"Items"_s
+                                 << QVariant(QStringList{u"(all)"_s, u"SP"_s, u"RJ"_s, u"MG"_s});
+    QTest::newRow("combo without item: its text")
+        << dialog << u"cbFree"_s << u"Text"_s << QVariant(u"typed"_s);
+    QTest::newRow("list ItemIndex") << dialog << u"lbSort"_s << u"ItemIndex"_s << QVariant(1);
+    QTest::newRow("memo Lines") << dialog << u"mmNotes"_s << u"Lines"_s
+                                << QVariant(QStringList{u"first"_s, u"second"_s});
+    QTest::newRow("memo Text") << dialog << u"mmNotes"_s << u"Text"_s
+                               << QVariant(u"first\r\nsecond"_s);
+    QTest::newRow("Checked") << dialog << u"chkActive"_s << u"Checked"_s << QVariant(true);
+    QTest::newRow("label Caption")
+        << plan << u"Label5"_s << u"Caption"_s << QVariant(u"Digite o código do plano"_s);
+    QTest::newRow("button ModalResult") << plan << u"BitBtn1"_s << u"ModalResult"_s << QVariant(1);
+    QTest::newRow("Enabled") << dialog << u"btnHelp"_s << u"Enabled"_s << QVariant(false);
+    QTest::newRow("Visible") << dialog << u"edName"_s << u"Visible"_s << QVariant(true);
+    QTest::newRow("a property the kind has not")
+        << dialog << u"edName"_s << u"Checked"_s << QVariant();
+    QTest::newRow("list box Text") << dialog << u"lbSort"_s << u"Text"_s << QVariant();
+}
+
+void TestTemplateModel::storedValues()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, control);
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    const ReportTemplate report = loadTestTemplate(file);
+    const DialogControl found = named(report.dialogPages().first().controls(), control);
+    QCOMPARE(found.storedValue(property, QDate(2026, 7, 8)), value);
 }
 
 void TestTemplateModel::planReportData()
