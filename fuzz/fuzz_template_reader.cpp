@@ -60,10 +60,9 @@ void walk(const ReportTemplate &report)
         (void)page.clientSize();
         for (const DialogControl &control : page.controls()) {
             (void)control.geometry();
-            (void)control.date(QDate(2026, 1, 1));
-            (void)control.time();
-            (void)control.items();
-            (void)control.modalResult();
+            for (const char16_t *property : {u"Text", u"Date", u"Time", u"ItemIndex", u"Items",
+                                             u"Lines", u"Checked", u"Caption", u"ModalResult"})
+                (void)control.storedValue(property, QDate(2026, 1, 1));
             (void)control.controls();
         }
     }
