@@ -17,6 +17,7 @@ class TestTemplateModel : public QObject {
     Q_OBJECT
 private slots:
     void reportRoot();
+    void inheritedAndDotMatrixTemplates();
     void datasetsAndVariables_data();
     void datasetsAndVariables();
     void queries();
@@ -138,6 +139,23 @@ void TestTemplateModel::reportRoot()
     QCOMPARE(empty.scriptLanguage(), u"PascalScript"_s);
     QVERIFY(empty.scriptText().isEmpty());
     QVERIFY(empty.datasets().isEmpty());
+}
+
+void TestTemplateModel::inheritedAndDotMatrixTemplates()
+{
+    // A derived template is kept as it is; using it needs its base file.
+    const ReportTemplate derived =
+        readTemplate("<inherited ParentReport=\"RelBase.fr3\">\n"
+                     "  <inherited Name=\"Page1\" LeftMargin=\"20\"/>\n"
+                     "  <TfrxDMPPage Name=\"Page2\" PaperWidth=\"72\"/>\n"
+                     "</inherited>\n");
+    QVERIFY(derived.isInherited());
+    QCOMPARE(derived.parentReport(), u"RelBase.fr3"_s);
+    // Dot-matrix pages are report pages; the repeated base page is not one.
+    const QList<ReportPage> pages = derived.reportPages();
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages[0].name(), u"Page2"_s);
+    QCOMPARE(pages[0].paperSizeMm().width(), 72.0);
 }
 
 void TestTemplateModel::datasetsAndVariables_data()
