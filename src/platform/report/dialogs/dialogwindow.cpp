@@ -24,7 +24,7 @@ namespace report {
 namespace {
 
 // Dialog pages are laid out in screen pixels, so their fonts are too.
-QFont dialogFont(const FontSpec &spec)
+QFont dialogFont(const ReportFont &spec)
 {
     QFont font = spec.toQFont();
     font.setPixelSize(std::max(1, std::abs(spec.height)));
@@ -33,7 +33,7 @@ QFont dialogFont(const FontSpec &spec)
 
 void applyAppearance(QWidget *widget, const DialogControl &control)
 {
-    const FontSpec font = control.font();
+    const ReportFont font = control.font();
     widget->setFont(dialogFont(font));
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, font.color);
