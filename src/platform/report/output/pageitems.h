@@ -58,7 +58,7 @@ struct TextItem {
     bool wordWrap = true; // false keeps each line whole and clips it at the box
     QMarginsF paddingMm;  // between the box and the text
     Frame frame;
-    QColor fill; // invalid: transparent
+    QColor fill;      // invalid: transparent
     int rotation = 0; // degrees counter-clockwise: 0, 90, 180 or 270
 
     bool operator==(const TextItem &) const = default;

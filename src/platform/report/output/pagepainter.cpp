@@ -43,12 +43,11 @@ Qt::Alignment qtAlignment(HorizontalAlignment horizontal, VerticalAlignment vert
 QPolygonF shapePolygon(ShapeKind kind, const QRectF &rect)
 {
     if (kind == ShapeKind::Triangle)
-        return QPolygonF({QPointF(rect.center().x(), rect.top()), rect.bottomRight(),
-                          rect.bottomLeft()});
-    return QPolygonF({QPointF(rect.center().x(), rect.top()),
-                      QPointF(rect.right(), rect.center().y()),
-                      QPointF(rect.center().x(), rect.bottom()),
-                      QPointF(rect.left(), rect.center().y())});
+        return QPolygonF(
+            {QPointF(rect.center().x(), rect.top()), rect.bottomRight(), rect.bottomLeft()});
+    return QPolygonF(
+        {QPointF(rect.center().x(), rect.top()), QPointF(rect.right(), rect.center().y()),
+         QPointF(rect.center().x(), rect.bottom()), QPointF(rect.left(), rect.center().y())});
 }
 
 // The part of `box` a picture of `imageSize` pixels covers.

@@ -14,7 +14,7 @@ namespace report {
 // items are drawn over earlier ones).
 struct PreparedPage {
     QSizeF sizeMm{210, 297}; // as the page is seen: wider than high means landscape
-    QMarginsF marginsMm;      // where the page builder kept out of; items are not clipped to them
+    QMarginsF marginsMm;     // where the page builder kept out of; items are not clipped to them
     QList<PageItem> items;
 
     // Paper, orientation and margins for a paged device (printer, PDF writer).

@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -26,10 +27,16 @@ void prepare(QDataStream &stream)
     stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
 }
 
+// The checksum of the bytes before the last two.
+quint16 checksum(QByteArrayView bytes)
+{
+    return qChecksum(bytes.first(bytes.size() - sizeof(quint16)), Qt::ChecksumIso3309);
+}
+
 class Writer {
 public:
-    explicit Writer(QIODevice &device)
-        : m_stream(&device)
+    explicit Writer(QByteArray &bytes)
+        : m_stream(&bytes, QIODevice::WriteOnly)
     {
         prepare(m_stream);
     }
@@ -43,9 +50,8 @@ public:
         m_stream << quint32(report.outline.size());
         for (const OutlineEntry &entry : report.outline)
             m_stream << entry.title << qint32(entry.level) << qint32(entry.page) << entry.topMm;
+        m_stream << quint16(0); // room for the checksum
     }
-
-    QDataStream::Status status() const { return m_stream.status(); }
 
 private:
     void page(const PreparedPage &page)
@@ -121,28 +127,46 @@ private:
     QDataStream m_stream;
 };
 
-// Reads in the order Writer writes; every value is checked as it is read, and the first
-// fault ends the reading with an OutputError.
+[[noreturn]] void damaged()
+{
+    throw OutputError(QStringLiteral("The prepared report file is damaged"));
+}
+
+// The bytes between the header and the checksum, once the magic, the version and the
+// checksum are right: damage anywhere is found before any value is believed.
+QByteArray checkedBody(const QByteArray &bytes)
+{
+    if (!bytes.startsWith(QByteArrayView(magic, magicSize)))
+        throw OutputError(QStringLiteral("Not a prepared report file"));
+    constexpr qsizetype headerSize = magicSize + sizeof(quint16);
+    if (bytes.size() < headerSize)
+        damaged();
+    const auto version = qFromBigEndian<quint16>(bytes.constData() + magicSize);
+    if (version != formatVersion)
+        throw OutputError(QStringLiteral("Prepared report format version %1 is not supported "
+                                         "(this program reads version %2)")
+                              .arg(version)
+                              .arg(formatVersion));
+    if (bytes.size() < headerSize + qsizetype(sizeof(quint16)) ||
+        qFromBigEndian<quint16>(bytes.constData() + bytes.size() - sizeof(quint16)) !=
+            checksum(bytes))
+        damaged();
+    return bytes.sliced(headerSize, bytes.size() - headerSize - sizeof(quint16));
+}
+
+// Reads a checked body in the order Writer writes it; every value is checked as it is
+// read, and the first fault ends the reading with an OutputError.
 class Reader {
 public:
-    explicit Reader(QIODevice &device)
-        : m_device(device)
-        , m_stream(&device)
+    explicit Reader(const QByteArray &body)
+        : m_body(body)
     {
+        m_device.open(QIODevice::ReadOnly);
         prepare(m_stream);
     }
 
     PreparedReport report()
     {
-        if (m_device.read(magicSize) != QByteArray(magic, magicSize))
-            throw OutputError(QStringLiteral("Not a prepared report file"));
-        const auto version = value<quint16>();
-        if (version != formatVersion)
-            throw OutputError(
-                QStringLiteral("Prepared report format version %1 is not supported (this "
-                               "program reads version %2)")
-                    .arg(version)
-                    .arg(formatVersion));
         PreparedReport report;
         report.title = value<QString>();
         for (quint32 count = this->count(); count > 0; --count)
@@ -161,11 +185,6 @@ public:
     }
 
 private:
-    [[noreturn]] static void damaged()
-    {
-        throw OutputError(QStringLiteral("The prepared report file is damaged"));
-    }
-
     template<typename T> T value()
     {
         T result{};
@@ -324,35 +343,39 @@ private:
         Stroke stroke;
         stroke.widthMm = inRange(number(), 0.0, 1000.0);
         stroke.color = colour();
-        stroke.style = Qt::PenStyle(inRange<quint8>(value<quint8>(), Qt::NoPen, Qt::DashDotDotLine));
+        stroke.style =
+            Qt::PenStyle(inRange<quint8>(value<quint8>(), Qt::NoPen, Qt::DashDotDotLine));
         return stroke;
     }
 
     Frame frame()
     {
         Frame frame;
-        frame.sides = FrameSides::fromInt(inRange<quint8>(value<quint8>(), 0, allFrameSides.toInt()));
+        frame.sides =
+            FrameSides::fromInt(inRange<quint8>(value<quint8>(), 0, allFrameSides.toInt()));
         frame.stroke = stroke();
         return frame;
     }
 
-    QIODevice &m_device;
-    QDataStream m_stream;
+    QByteArray m_body;
+    QBuffer m_device{&m_body};
+    QDataStream m_stream{&m_device};
 };
 
 } // namespace
 
 void PreparedReportFile::write(const PreparedReport &report, QIODevice &device)
 {
-    Writer writer(device);
-    writer.report(report);
-    if (writer.status() != QDataStream::Ok)
+    QByteArray bytes;
+    Writer(bytes).report(report);
+    qToBigEndian(checksum(bytes), bytes.data() + bytes.size() - sizeof(quint16));
+    if (device.write(bytes) != bytes.size())
         throw OutputError(device.errorString());
 }
 
 PreparedReport PreparedReportFile::read(QIODevice &device)
 {
-    return Reader(device).report();
+    return Reader(checkedBody(device.readAll())).report();
 }
 
 void PreparedReportFile::save(const PreparedReport &report, const QString &fileName)

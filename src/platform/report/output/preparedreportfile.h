@@ -29,9 +29,10 @@ namespace report {
 //     a stroke is double width, colour, quint8 Qt::PenStyle; a frame quint8 sides and
 //     a stroke
 //   quint32 outline count, then each entry: title, qint32 level, qint32 page, double top
+//   quint16 checksum           CRC-16 (ISO 3309, as qChecksum) of every byte before it
 //
-// A file that is not of this format, is truncated or holds values out of range is refused
-// with OutputError: reading never trusts a count or a value it has not checked.
+// A file that is not of this format, is truncated, damaged or holds values out of range is
+// refused with OutputError: reading never trusts a count or a value it has not checked.
 class PreparedReportFile {
 public:
     static inline const QString suffix = QStringLiteral("ordprep");

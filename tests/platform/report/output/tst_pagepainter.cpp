@@ -116,12 +116,12 @@ void TestPagePainter::textIsAligned_data()
     QTest::addColumn<int>("bottom");
     QTest::addColumn<int>("centreY");
     // The box is (100, 100)-(500, 300), less 20 pixels of padding on each side.
-    QTest::newRow("left, top")
-        << HorizontalAlignment::Left << VerticalAlignment::Top << 120 << -1 << -1 << 120 << -1 << -1;
+    QTest::newRow("left, top") << HorizontalAlignment::Left << VerticalAlignment::Top << 120 << -1
+                               << -1 << 120 << -1 << -1;
     QTest::newRow("centre, centre") << HorizontalAlignment::Center << VerticalAlignment::Center
                                     << -1 << -1 << 300 << -1 << -1 << 200;
-    QTest::newRow("right, bottom") << HorizontalAlignment::Right << VerticalAlignment::Bottom
-                                   << -1 << 480 << -1 << -1 << 280 << -1;
+    QTest::newRow("right, bottom") << HorizontalAlignment::Right << VerticalAlignment::Bottom << -1
+                                   << 480 << -1 << -1 << 280 << -1;
 }
 
 void TestPagePainter::textIsAligned()
@@ -257,17 +257,24 @@ void TestPagePainter::pictureTakesItsBox()
     QFETCH(QRect, covered);
     QImage picture(96, 48, QImage::Format_RGB32);
     picture.fill(Qt::black);
-    const QRect ink = darkBounds(paintItems({PictureItem{QRectF(10, 10, 40, 40), picture, fit, {}}}));
-    QVERIFY2(std::abs(ink.left() - covered.left()) <= 1 && std::abs(ink.top() - covered.top()) <= 1 &&
+    const QRect ink =
+        darkBounds(paintItems({PictureItem{QRectF(10, 10, 40, 40), picture, fit, {}}}));
+    QVERIFY2(std::abs(ink.left() - covered.left()) <= 1 &&
+                 std::abs(ink.top() - covered.top()) <= 1 &&
                  std::abs(ink.width() - covered.width()) <= 2 &&
                  std::abs(ink.height() - covered.height()) <= 2,
-             qPrintable(u"covers %1,%2 %3x%4"_s.arg(ink.left()).arg(ink.top()).arg(ink.width()).arg(ink.height())));
+             qPrintable(u"covers %1,%2 %3x%4"_s.arg(ink.left())
+                            .arg(ink.top())
+                            .arg(ink.width())
+                            .arg(ink.height())));
 }
 
 void TestPagePainter::laterItemsPaintOverEarlierOnes()
 {
-    const ShapeItem under{QRectF(10, 10, 20, 20), ShapeKind::Rectangle, 0, {0.2, Qt::black, Qt::NoPen}, Qt::black};
-    const ShapeItem over{QRectF(15, 15, 10, 10), ShapeKind::Rectangle, 0, {0.2, Qt::black, Qt::NoPen}, Qt::white};
+    const ShapeItem under{
+        QRectF(10, 10, 20, 20), ShapeKind::Rectangle, 0, {0.2, Qt::black, Qt::NoPen}, Qt::black};
+    const ShapeItem over{
+        QRectF(15, 15, 10, 10), ShapeKind::Rectangle, 0, {0.2, Qt::black, Qt::NoPen}, Qt::white};
     const QImage image = paintItems({under, over});
     QVERIFY(isDark(image, 120, 120));
     QVERIFY(!isDark(image, 200, 200));
