@@ -1,0 +1,542 @@
+#include "reportpreview.h"
+
+#include "guardedhandler.h"
+#include "messages.h"
+#include "outputerror.h"
+#include "pagepainter.h"
+#include "pageview.h"
+#include "preparedreportfile.h"
+#include "progresswindow.h"
+#include "reportprinter.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace report {
+
+namespace {
+
+constexpr double smallestZoom = 0.1;
+constexpr double largestZoom = 8;
+constexpr int zoomSteps[] = {25, 50, 75, 100, 150, 200, 400};
+
+QString fileFilter(const QString &description, const QString &suffix)
+{
+    return QStringLiteral("%1 (*.%2)").arg(description, suffix);
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(PreviewOptions options, QWidget *parent)
+    : QDialog(parent, Qt::Window)
+    , m_options(std::move(options))
+    , m_settings(m_options.settings)
+    , m_launcher([](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    })
+    , m_zoom(m_settings.zoom())
+{
+    setObjectName(QStringLiteral("reportpreview"));
+    setWindowTitle(m_options.texts.windowTitle);
+    setModal(true);
+    setWindowState(Qt::WindowMaximized);
+    setSizeGripEnabled(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("tbpreview"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(toolbar);
+    buildToolbar(toolbar);
+
+    m_findBar = new QWidget(this);
+    m_findBar->setObjectName(QStringLiteral("findbar"));
+    auto *findLayout = new QHBoxLayout(m_findBar);
+    m_findText = new QLineEdit(m_findBar);
+    m_findText->setObjectName(QStringLiteral("edFind"));
+    m_findText->setPlaceholderText(m_options.texts.find);
+    auto *findNextButton = new QToolButton(m_findBar);
+    findNextButton->setObjectName(QStringLiteral("pbFindNext"));
+    findNextButton->setText(m_options.texts.findNext);
+    findLayout->addWidget(m_findText, 1);
+    findLayout->addWidget(findNextButton);
+    connectHandler(m_findText, &QLineEdit::returnPressed, this, &ReportPreview::findNextClicked);
+    connectHandler(findNextButton, &QToolButton::clicked, this, &ReportPreview::findNextClicked);
+    m_findBar->hide();
+    layout->addWidget(m_findBar);
+
+    auto *splitter = new QSplitter(this);
+    m_outline = new QTreeWidget(splitter);
+    m_outline->setObjectName(QStringLiteral("tvOutline"));
+    m_outline->setHeaderHidden(true);
+    connect(m_outline, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+        runGuarded([&] { showPage(item->data(0, Qt::UserRole).toInt()); });
+    });
+    m_scrollArea = new QScrollArea(splitter);
+    m_scrollArea->setObjectName(QStringLiteral("sbpages"));
+    m_scrollArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scrollArea->setBackgroundRole(QPalette::Dark);
+    m_pageView = new PageView;
+    m_pageView->setObjectName(QStringLiteral("pageview"));
+    m_pageView->setZoom(m_zoom);
+    m_scrollArea->setWidget(m_pageView);
+    connectHandler(m_pageView, &PageView::textClicked, this, &ReportPreview::selectText);
+    splitter->addWidget(m_outline);
+    splitter->addWidget(m_scrollArea);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+    m_outline->setVisible(m_settings.outlineVisible());
+    m_buttons.value(QStringLiteral("pbOutline"))->setChecked(m_settings.outlineVisible());
+
+    updateControls();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+QToolButton *ReportPreview::addButton(const QString &name, const QString &text,
+                                      void (ReportPreview::*handler)())
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(text);
+    button->setAutoRaise(true);
+    if (handler)
+        connectHandler(button, &QToolButton::clicked, this, handler);
+    m_buttons.insert(name, button);
+    return button;
+}
+
+void ReportPreview::buildToolbar(QWidget *bar)
+{
+    auto *toolbar = static_cast<QToolBar *>(bar);
+    const PreviewTexts &texts = m_options.texts;
+    const auto add = [&](const QString &name, const QString &text, void (ReportPreview::*handler)(),
+                         QStyle::StandardPixmap icon, const QKeySequence &shortcut = {}) {
+        QToolButton *button = addButton(name, text, handler);
+        button->setIcon(style()->standardIcon(icon));
+        button->setShortcut(shortcut);
+        toolbar->addWidget(button);
+        return button;
+    };
+    add(QStringLiteral("pbPrint"), texts.print, &ReportPreview::printClicked,
+        QStyle::SP_ComputerIcon, QKeySequence::Print);
+    add(QStringLiteral("pbLoad"), texts.open, &ReportPreview::loadClicked,
+        QStyle::SP_DialogOpenButton, QKeySequence::Open);
+    add(QStringLiteral("pbSave"), texts.save, &ReportPreview::saveClicked,
+        QStyle::SP_DialogSaveButton, QKeySequence::Save);
+    add(QStringLiteral("pbExport"), texts.exportPdf, &ReportPreview::exportClicked,
+        QStyle::SP_FileIcon);
+    add(QStringLiteral("pbExportQuick"), texts.exportQuick, &ReportPreview::exportQuickClicked,
+        QStyle::SP_FileLinkIcon);
+    add(QStringLiteral("pbEmail"), texts.email, &ReportPreview::emailClicked,
+        QStyle::SP_DriveNetIcon);
+    toolbar->addSeparator();
+    add(QStringLiteral("pbFind"), texts.find, &ReportPreview::findClicked,
+        QStyle::SP_FileDialogContentsView, QKeySequence::Find);
+
+    QToolButton *zoom = add(QStringLiteral("pbZoom"), texts.zoom, &ReportPreview::zoomClicked,
+                            QStyle::SP_FileDialogDetailedView);
+    auto *zoomMenu = new QMenu(zoom);
+    for (const int percent : zoomSteps) {
+        zoomMenu->addAction(QStringLiteral("%1 %").arg(percent), this,
+                            [this, percent] { runGuarded([&] { setZoom(percent / 100.0); }); });
+    }
+    zoomMenu->addSeparator();
+    zoomMenu->addAction(texts.pageWidth, this,
+                        [this] { runGuarded([&] { setZoom(pageWidthZoom()); }); });
+    zoomMenu->addAction(texts.wholePage, this,
+                        [this] { runGuarded([&] { setZoom(wholePageZoom()); }); });
+    zoom->setMenu(zoomMenu);
+
+    add(QStringLiteral("pbOutline"), texts.outline, &ReportPreview::outlineClicked,
+        QStyle::SP_FileDialogListView)
+        ->setCheckable(true);
+    add(QStringLiteral("pbPageSetup"), texts.pageSetup, &ReportPreview::pageSetupClicked,
+        QStyle::SP_FileDialogInfoView);
+    QToolButton *tools = add(QStringLiteral("pbTools"), texts.tools, &ReportPreview::toolsClicked,
+                             QStyle::SP_DesktopIcon);
+    auto *toolsMenu = new QMenu(tools);
+    toolsMenu->addAction(texts.copyPageAsPicture, this,
+                         [this] { runGuarded([&] { copyPageAsPicture(); }); });
+    tools->setMenu(toolsMenu);
+    QToolButton *edit = add(QStringLiteral("pbEdit"), texts.edit, nullptr, QStyle::SP_FileIcon);
+    edit->setEnabled(false);
+    edit->setToolTip(texts.editUnavailable);
+    add(QStringLiteral("pbCopy"), texts.copy, &ReportPreview::copyClicked,
+        QStyle::SP_FileDialogNewFolder, QKeySequence::Copy);
+    add(QStringLiteral("pbSelection"), texts.selection, &ReportPreview::selectionClicked,
+        QStyle::SP_ArrowUp)
+        ->setCheckable(true);
+    add(QStringLiteral("pbFullScreen"), texts.fullScreen, &ReportPreview::fullScreenClicked,
+        QStyle::SP_TitleBarMaxButton, QKeySequence::FullScreen)
+        ->setCheckable(true);
+    toolbar->addSeparator();
+
+    add(QStringLiteral("pbFirst"), texts.first, &ReportPreview::firstClicked,
+        QStyle::SP_MediaSkipBackward, QKeySequence(Qt::CTRL | Qt::Key_Home));
+    add(QStringLiteral("pbPrior"), texts.prior, &ReportPreview::priorClicked,
+        QStyle::SP_MediaSeekBackward, QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    m_pageNumber = new QSpinBox(this);
+    m_pageNumber->setObjectName(QStringLiteral("edPageNumber"));
+    m_pageNumber->setAccelerated(true);
+    connect(m_pageNumber, &QSpinBox::valueChanged, this,
+            [this](int number) { runGuarded([&] { showPage(number - 1); }); });
+    toolbar->addWidget(m_pageNumber);
+    add(QStringLiteral("pbNext"), texts.next, &ReportPreview::nextClicked,
+        QStyle::SP_MediaSeekForward, QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    add(QStringLiteral("pbLast"), texts.last, &ReportPreview::lastClicked,
+        QStyle::SP_MediaSkipForward, QKeySequence(Qt::CTRL | Qt::Key_End));
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("lbpaginas"));
+    m_pageLabel->setContentsMargins(8, 0, 8, 0);
+    toolbar->addWidget(m_pageLabel);
+    toolbar->addSeparator();
+    add(QStringLiteral("pbClose"), texts.close, nullptr, QStyle::SP_DialogCloseButton);
+    connect(m_buttons.value(QStringLiteral("pbClose")), &QToolButton::clicked, this,
+            &QDialog::reject);
+}
+
+void ReportPreview::setReport(PreparedReport report)
+{
+    m_report = std::move(report);
+    m_openedFromFile = false;
+    m_found = {};
+    m_currentPage = -1;
+    buildOutline();
+    showPage(0);
+}
+
+void ReportPreview::setRebuild(Rebuild rebuild)
+{
+    m_rebuild = std::move(rebuild);
+    updateControls();
+}
+
+void ReportPreview::setLauncher(Launcher launcher)
+{
+    m_launcher = std::move(launcher);
+}
+
+void ReportPreview::buildOutline()
+{
+    m_outline->clear();
+    QList<QTreeWidgetItem *> parents;
+    for (const OutlineEntry &entry : m_report.outline) {
+        const int level = std::min<int>(entry.level, int(parents.size()));
+        parents.resize(level);
+        auto *item = parents.isEmpty() ? new QTreeWidgetItem(m_outline)
+                                       : new QTreeWidgetItem(parents.last());
+        item->setText(0, entry.title);
+        item->setData(0, Qt::UserRole, entry.page);
+        parents.append(item);
+    }
+    m_outline->expandAll();
+}
+
+void ReportPreview::showPage(int index)
+{
+    index = m_report.pages.isEmpty() ? -1 : std::clamp(index, 0, int(m_report.pages.size()) - 1);
+    if (index != m_currentPage) {
+        m_currentPage = index;
+        m_selectedItem = -1;
+        m_pageView->setPage(index < 0 ? nullptr : &m_report.pages.at(index));
+        m_pageView->setFoundItem(m_found.page == index ? m_found.item : -1);
+        m_scrollArea->verticalScrollBar()->setValue(0);
+    }
+    updateControls();
+}
+
+void ReportPreview::setZoom(double zoom)
+{
+    m_zoom = std::clamp(zoom, smallestZoom, largestZoom);
+    m_pageView->setZoom(m_zoom);
+    m_settings.setZoom(m_zoom);
+}
+
+double ReportPreview::pageWidthZoom() const
+{
+    const double paperWidth = m_pageView->paperSize(1).width();
+    const int room = m_scrollArea->viewport()->width() - 2 * PageView::border;
+    return paperWidth > 0 && room > 0 ? room / paperWidth : m_zoom;
+}
+
+double ReportPreview::wholePageZoom() const
+{
+    const QSizeF paper = m_pageView->paperSize(1);
+    const QSize room =
+        m_scrollArea->viewport()->size() - QSize(2 * PageView::border, 2 * PageView::border);
+    if (paper.isEmpty() || room.isEmpty())
+        return m_zoom;
+    return std::min(room.width() / paper.width(), room.height() / paper.height());
+}
+
+void ReportPreview::updateControls()
+{
+    const int pageCount = int(m_report.pages.size());
+    const bool hasPages = pageCount > 0;
+    m_pageLabel->setText(m_options.texts.pageOfPages.arg(m_currentPage + 1).arg(pageCount));
+    {
+        const QSignalBlocker blocker(m_pageNumber);
+        m_pageNumber->setRange(hasPages ? 1 : 0, pageCount);
+        m_pageNumber->setValue(m_currentPage + 1);
+        m_pageNumber->setEnabled(hasPages);
+    }
+    for (const char *name : {"pbPrint", "pbExport", "pbExportQuick", "pbEmail", "pbFind", "pbCopy",
+                             "pbTools", "pbSelection"})
+        m_buttons.value(QLatin1String(name))->setEnabled(hasPages);
+    m_buttons.value(QStringLiteral("pbFirst"))->setEnabled(m_currentPage > 0);
+    m_buttons.value(QStringLiteral("pbPrior"))->setEnabled(m_currentPage > 0);
+    m_buttons.value(QStringLiteral("pbNext"))->setEnabled(m_currentPage < pageCount - 1);
+    m_buttons.value(QStringLiteral("pbLast"))->setEnabled(m_currentPage < pageCount - 1);
+    m_buttons.value(QStringLiteral("pbPageSetup"))->setEnabled(m_rebuild && !m_openedFromFile);
+}
+
+QPageLayout ReportPreview::currentLayout() const
+{
+    return m_currentPage < 0 ? PreparedPage().pageLayout()
+                             : m_report.pages.at(m_currentPage).pageLayout();
+}
+
+QString ReportPreview::exportPath() const
+{
+    return QDir(m_settings.exportFolder()).filePath(m_options.exportFileName);
+}
+
+void ReportPreview::printClicked()
+{
+    QPrinter printer(QPrinter::HighResolution); // the system's default printer
+    printer.setDocName(m_report.title);
+    printer.setPageLayout(currentLayout());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, int(m_report.pages.size()));
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    if (dialog.exec() == QDialog::Accepted)
+        print(printer);
+}
+
+void ReportPreview::print(QPrinter &printer)
+{
+    ProgressWindow progress(this, m_options.texts.printing, m_options.texts.cancel);
+    printReport(printer, m_report, m_currentPage, progress.callback());
+}
+
+void ReportPreview::loadClicked()
+{
+    const QString file = QFileDialog::getOpenFileName(
+        this, m_options.texts.open, m_settings.exportFolder(),
+        fileFilter(m_options.texts.preparedReportFiles, PreparedReportFile::suffix));
+    if (file.isEmpty())
+        return;
+    setReport(PreparedReportFile::open(file));
+    m_openedFromFile = true;
+    updateControls();
+}
+
+void ReportPreview::saveClicked()
+{
+    const QString proposed = QDir(m_settings.exportFolder())
+                                 .filePath(QFileInfo(m_options.exportFileName).completeBaseName() +
+                                           u'.' + PreparedReportFile::suffix);
+    QString file = QFileDialog::getSaveFileName(
+        this, m_options.texts.save, proposed,
+        fileFilter(m_options.texts.preparedReportFiles, PreparedReportFile::suffix));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += u'.' + PreparedReportFile::suffix;
+    PreparedReportFile::save(m_report, file);
+}
+
+void ReportPreview::exportClicked()
+{
+    const QString file =
+        QFileDialog::getSaveFileName(this, m_options.texts.exportPdf, exportPath(),
+                                     fileFilter(m_options.texts.pdfFiles, QStringLiteral("pdf")),
+                                     nullptr, QFileDialog::DontConfirmOverwrite);
+    if (file.isEmpty() || !exportPdf(file))
+        return;
+    // The chosen name is the one proposed from now on, as quick export's.
+    m_settings.setExportFolder(QFileInfo(file).absolutePath());
+    m_options.exportFileName = QFileInfo(file).fileName();
+}
+
+void ReportPreview::exportQuickClicked()
+{
+    exportPdf(exportPath());
+}
+
+bool ReportPreview::exportPdf(const QString &fileName)
+{
+    ProgressWindow progress(this, m_options.texts.exporting, m_options.texts.cancel);
+    return PdfExport(m_options.pdfInfo).write(m_report, fileName, progress.callback());
+}
+
+void ReportPreview::emailClicked()
+{
+    // A private folder (0700) of its own that outlives the preview: the mail program reads
+    // the file when the user sends the message, long after this returns.
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("report-XXXXXX")));
+    if (!folder.isValid())
+        throw OutputError(folder.errorString());
+    folder.setAutoRemove(false);
+    const QString file = folder.filePath(m_options.exportFileName);
+    if (!exportPdf(file))
+        return;
+    const QString program = QStringLiteral("xdg-email");
+    if (!m_launcher(program, {QStringLiteral("--attach"), file}))
+        throw OutputError(m_options.texts.emailFailed.arg(program));
+}
+
+void ReportPreview::findClicked()
+{
+    m_findBar->show();
+    m_findText->setFocus();
+    m_findText->selectAll();
+}
+
+void ReportPreview::findNextClicked()
+{
+    findNext(m_findText->text());
+}
+
+void ReportPreview::findNext(const QString &text)
+{
+    if (text != m_foundNeedle)
+        m_found = {};
+    m_foundNeedle = text;
+    m_found = findText(m_report, text, Qt::CaseInsensitive, m_found);
+    if (m_found.isValid()) {
+        showPage(m_found.page);
+        m_pageView->setFoundItem(m_found.item);
+        const QPoint hit = m_pageView->itemRect(m_found.item).center().toPoint();
+        m_scrollArea->ensureVisible(hit.x(), hit.y());
+        return;
+    }
+    m_pageView->setFoundItem(-1);
+    if (!text.isEmpty())
+        Messages::showInformation(m_options.texts.textNotFound.arg(text), this);
+}
+
+void ReportPreview::zoomClicked()
+{
+    m_buttons.value(QStringLiteral("pbZoom"))->showMenu();
+}
+
+void ReportPreview::outlineClicked()
+{
+    const bool visible = m_buttons.value(QStringLiteral("pbOutline"))->isChecked();
+    m_outline->setVisible(visible);
+    m_settings.setOutlineVisible(visible);
+}
+
+void ReportPreview::pageSetupClicked()
+{
+    QPrinter printer;
+    printer.setPageLayout(currentLayout());
+    QPageSetupDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        applyPageLayout(printer.pageLayout());
+}
+
+void ReportPreview::applyPageLayout(const QPageLayout &layout)
+{
+    if (!m_rebuild || m_openedFromFile)
+        return;
+    const int page = m_currentPage;
+    setReport(m_rebuild(layout));
+    showPage(page);
+}
+
+void ReportPreview::toolsClicked()
+{
+    m_buttons.value(QStringLiteral("pbTools"))->showMenu();
+}
+
+void ReportPreview::copyClicked()
+{
+    if (m_currentPage < 0)
+        return;
+    const PreparedPage &page = m_report.pages.at(m_currentPage);
+    const auto *selected =
+        m_selectedItem >= 0 ? std::get_if<TextItem>(&page.items.at(m_selectedItem)) : nullptr;
+    QGuiApplication::clipboard()->setText(selected ? selected->text : pageText(page));
+}
+
+void ReportPreview::copyPageAsPicture()
+{
+    if (m_currentPage < 0)
+        return;
+    const PreparedPage &page = m_report.pages.at(m_currentPage);
+    const double pixelsPerMm = m_pageView->pixelsPerMm() / m_zoom;
+    QImage picture((page.sizeMm * pixelsPerMm).toSize(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    PagePainter(painter, pixelsPerMm).paint(page);
+    painter.end();
+    QGuiApplication::clipboard()->setImage(picture);
+}
+
+void ReportPreview::selectionClicked()
+{
+    if (!m_buttons.value(QStringLiteral("pbSelection"))->isChecked())
+        selectText(-1);
+}
+
+void ReportPreview::selectText(int item)
+{
+    if (!m_buttons.value(QStringLiteral("pbSelection"))->isChecked())
+        item = -1;
+    m_selectedItem = item;
+    m_pageView->setSelectedItem(item);
+}
+
+void ReportPreview::fullScreenClicked()
+{
+    const bool fullScreen = m_buttons.value(QStringLiteral("pbFullScreen"))->isChecked();
+    setWindowState(fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized);
+}
+
+void ReportPreview::firstClicked()
+{
+    showPage(0);
+}
+
+void ReportPreview::priorClicked()
+{
+    showPage(m_currentPage - 1);
+}
+
+void ReportPreview::nextClicked()
+{
+    showPage(m_currentPage + 1);
+}
+
+void ReportPreview::lastClicked()
+{
+    showPage(int(m_report.pages.size()) - 1);
+}
+
+} // namespace report
