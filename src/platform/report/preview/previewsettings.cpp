@@ -30,10 +30,12 @@ void PreviewSettings::setZoom(double zoom)
 
 QString PreviewSettings::exportFolder() const
 {
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty() || !QDir(documents).exists())
-        documents = QDir::homePath();
-    return value(QStringLiteral("ExportFolder"), documents).toString();
+    // A folder removed since the last export is not proposed again.
+    const QString remembered = value(QStringLiteral("ExportFolder"), QString()).toString();
+    if (!remembered.isEmpty() && QDir(remembered).exists())
+        return remembered;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 void PreviewSettings::setExportFolder(const QString &folder)

@@ -18,7 +18,8 @@ public:
     double zoom() const;
     void setZoom(double zoom);
 
-    // Where exports go: the folder of the last export, the user's documents at first.
+    // Where exports go: the folder of the last export while it exists, the user's documents
+    // (or home folder) otherwise.
     QString exportFolder() const;
     void setExportFolder(const QString &folder);
 

@@ -6,8 +6,8 @@
 
 namespace report {
 
-// A window-modal progress window for a long job on pages, with a cancel button; it
-// appears only when the job takes a while.
+// A window-modal progress window for a long job on pages, with a cancel button unless its
+// text is empty; it appears only when the job takes a while.
 class ProgressWindow {
 public:
     ProgressWindow(QWidget *parent, const QString &label, const QString &cancel);

@@ -67,7 +67,6 @@ ReportPreview::ReportPreview(PreviewOptions options, QWidget *parent)
     layout->setSpacing(0);
     auto *toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("tbpreview"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     layout->addWidget(toolbar);
     buildToolbar(toolbar);
 
@@ -129,36 +128,38 @@ QToolButton *ReportPreview::addButton(const QString &name, const QString &text,
     return button;
 }
 
-void ReportPreview::buildToolbar(QWidget *bar)
+void ReportPreview::buildToolbar(QToolBar *toolbar)
 {
-    auto *toolbar = static_cast<QToolBar *>(bar);
     const PreviewTexts &texts = m_options.texts;
+    // Each button shows the desktop theme's icon where there is one, the style's otherwise.
     const auto add = [&](const QString &name, const QString &text, void (ReportPreview::*handler)(),
-                         QStyle::StandardPixmap icon, const QKeySequence &shortcut = {}) {
+                         const QString &themeIcon, QStyle::StandardPixmap styleIcon,
+                         const QKeySequence &shortcut = {}) {
         QToolButton *button = addButton(name, text, handler);
-        button->setIcon(style()->standardIcon(icon));
+        button->setIcon(QIcon::fromTheme(themeIcon, style()->standardIcon(styleIcon)));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setShortcut(shortcut);
         toolbar->addWidget(button);
         return button;
     };
     add(QStringLiteral("pbPrint"), texts.print, &ReportPreview::printClicked,
-        QStyle::SP_ComputerIcon, QKeySequence::Print);
+        QStringLiteral("document-print"), QStyle::SP_ComputerIcon, QKeySequence::Print);
     add(QStringLiteral("pbLoad"), texts.open, &ReportPreview::loadClicked,
-        QStyle::SP_DialogOpenButton, QKeySequence::Open);
+        QStringLiteral("document-open"), QStyle::SP_DialogOpenButton, QKeySequence::Open);
     add(QStringLiteral("pbSave"), texts.save, &ReportPreview::saveClicked,
-        QStyle::SP_DialogSaveButton, QKeySequence::Save);
+        QStringLiteral("document-save"), QStyle::SP_DialogSaveButton, QKeySequence::Save);
     add(QStringLiteral("pbExport"), texts.exportPdf, &ReportPreview::exportClicked,
-        QStyle::SP_FileIcon);
+        QStringLiteral("document-export"), QStyle::SP_FileIcon);
     add(QStringLiteral("pbExportQuick"), texts.exportQuick, &ReportPreview::exportQuickClicked,
-        QStyle::SP_FileLinkIcon);
+        QStringLiteral("application-pdf"), QStyle::SP_FileLinkIcon);
     add(QStringLiteral("pbEmail"), texts.email, &ReportPreview::emailClicked,
-        QStyle::SP_DriveNetIcon);
+        QStringLiteral("mail-send"), QStyle::SP_DriveNetIcon);
     toolbar->addSeparator();
     add(QStringLiteral("pbFind"), texts.find, &ReportPreview::findClicked,
-        QStyle::SP_FileDialogContentsView, QKeySequence::Find);
+        QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView, QKeySequence::Find);
 
     QToolButton *zoom = add(QStringLiteral("pbZoom"), texts.zoom, &ReportPreview::zoomClicked,
-                            QStyle::SP_FileDialogDetailedView);
+                            QStringLiteral("zoom-in"), QStyle::SP_FileDialogDetailedView);
     auto *zoomMenu = new QMenu(zoom);
     for (const int percent : zoomSteps) {
         zoomMenu->addAction(QStringLiteral("%1 %").arg(percent), this,
@@ -172,33 +173,36 @@ void ReportPreview::buildToolbar(QWidget *bar)
     zoom->setMenu(zoomMenu);
 
     add(QStringLiteral("pbOutline"), texts.outline, &ReportPreview::outlineClicked,
-        QStyle::SP_FileDialogListView)
+        QStringLiteral("view-list-tree"), QStyle::SP_FileDialogListView)
         ->setCheckable(true);
     add(QStringLiteral("pbPageSetup"), texts.pageSetup, &ReportPreview::pageSetupClicked,
-        QStyle::SP_FileDialogInfoView);
+        QStringLiteral("document-page-setup"), QStyle::SP_FileDialogInfoView);
     QToolButton *tools = add(QStringLiteral("pbTools"), texts.tools, &ReportPreview::toolsClicked,
-                             QStyle::SP_DesktopIcon);
+                             QStringLiteral("applications-utilities"), QStyle::SP_DesktopIcon);
     auto *toolsMenu = new QMenu(tools);
     toolsMenu->addAction(texts.copyPageAsPicture, this,
                          [this] { runGuarded([&] { copyPageAsPicture(); }); });
     tools->setMenu(toolsMenu);
-    QToolButton *edit = add(QStringLiteral("pbEdit"), texts.edit, nullptr, QStyle::SP_FileIcon);
+    QToolButton *edit = add(QStringLiteral("pbEdit"), texts.edit, nullptr,
+                            QStringLiteral("document-edit"), QStyle::SP_FileIcon);
     edit->setEnabled(false);
     edit->setToolTip(texts.editUnavailable);
     add(QStringLiteral("pbCopy"), texts.copy, &ReportPreview::copyClicked,
-        QStyle::SP_FileDialogNewFolder, QKeySequence::Copy);
+        QStringLiteral("edit-copy"), QStyle::SP_FileDialogNewFolder, QKeySequence::Copy);
     add(QStringLiteral("pbSelection"), texts.selection, &ReportPreview::selectionClicked,
-        QStyle::SP_ArrowUp)
+        QStringLiteral("edit-select"), QStyle::SP_ArrowUp)
         ->setCheckable(true);
     add(QStringLiteral("pbFullScreen"), texts.fullScreen, &ReportPreview::fullScreenClicked,
-        QStyle::SP_TitleBarMaxButton, QKeySequence::FullScreen)
+        QStringLiteral("view-fullscreen"), QStyle::SP_TitleBarMaxButton, QKeySequence::FullScreen)
         ->setCheckable(true);
     toolbar->addSeparator();
 
     add(QStringLiteral("pbFirst"), texts.first, &ReportPreview::firstClicked,
-        QStyle::SP_MediaSkipBackward, QKeySequence(Qt::CTRL | Qt::Key_Home));
+        QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward,
+        QKeySequence(Qt::CTRL | Qt::Key_Home));
     add(QStringLiteral("pbPrior"), texts.prior, &ReportPreview::priorClicked,
-        QStyle::SP_MediaSeekBackward, QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+        QStringLiteral("go-previous"), QStyle::SP_MediaSeekBackward,
+        QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     m_pageNumber = new QSpinBox(this);
     m_pageNumber->setObjectName(QStringLiteral("edPageNumber"));
     m_pageNumber->setAccelerated(true);
@@ -206,15 +210,21 @@ void ReportPreview::buildToolbar(QWidget *bar)
             [this](int number) { runGuarded([&] { showPage(number - 1); }); });
     toolbar->addWidget(m_pageNumber);
     add(QStringLiteral("pbNext"), texts.next, &ReportPreview::nextClicked,
-        QStyle::SP_MediaSeekForward, QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+        QStringLiteral("go-next"), QStyle::SP_MediaSeekForward,
+        QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     add(QStringLiteral("pbLast"), texts.last, &ReportPreview::lastClicked,
-        QStyle::SP_MediaSkipForward, QKeySequence(Qt::CTRL | Qt::Key_End));
+        QStringLiteral("go-last"), QStyle::SP_MediaSkipForward,
+        QKeySequence(Qt::CTRL | Qt::Key_End));
+    // The navigator is one group: arrows alone, their names in the tooltips.
+    for (const char *name : {"pbFirst", "pbPrior", "pbNext", "pbLast"})
+        m_buttons.value(QLatin1String(name))->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("lbpaginas"));
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
     toolbar->addWidget(m_pageLabel);
     toolbar->addSeparator();
-    add(QStringLiteral("pbClose"), texts.close, nullptr, QStyle::SP_DialogCloseButton);
+    add(QStringLiteral("pbClose"), texts.close, nullptr, QStringLiteral("window-close"),
+        QStyle::SP_DialogCloseButton);
     connect(m_buttons.value(QStringLiteral("pbClose")), &QToolButton::clicked, this,
             &QDialog::reject);
 }
@@ -339,7 +349,9 @@ void ReportPreview::printClicked()
 
 void ReportPreview::print(QPrinter &printer)
 {
-    ProgressWindow progress(this, m_options.texts.printing, m_options.texts.cancel);
+    // No cancel button: Qt's print engines cannot abort a job once it is painting, and a
+    // cancel would still print the pages done so far.
+    ProgressWindow progress(this, m_options.texts.printing, QString());
     printReport(printer, m_report, m_currentPage, progress.callback());
 }
 

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QWidget;
@@ -111,7 +112,7 @@ public:
 private:
     QToolButton *addButton(const QString &name, const QString &text,
                            void (ReportPreview::*handler)());
-    void buildToolbar(QWidget *bar);
+    void buildToolbar(QToolBar *toolbar);
     void buildOutline();
     void updateControls();
     void selectText(int item);

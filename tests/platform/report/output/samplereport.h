@@ -2,6 +2,8 @@
 
 #include "preparedreport.h"
 
+#include <QFile>
+
 // Prepared reports built by hand, as the page builder would build them.
 namespace samplereport {
 
@@ -32,6 +34,14 @@ inline report::PreparedReport pages(int pageCount, const QStringList &body = {})
         prepared.pages.append(page);
     }
     return prepared;
+}
+
+// Puts a file with these bytes in place: an earlier export, a damaged file.
+inline void writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(fileName));
 }
 
 } // namespace samplereport

@@ -99,14 +99,12 @@ void TestPdfExport::progressCountsThePages()
 void TestPdfExport::cancellingKeepsTheEarlierFile()
 {
     const QString file = m_folder->filePath(u"earlier.pdf"_s);
-    QFile earlier(file);
-    QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    samplereport::writeFile(file, "earlier");
 
     const bool written =
         PdfExport().write(samplereport::pages(3), file, [](int done, int) { return done < 2; });
     QVERIFY(!written);
+    QFile earlier(file);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier"));
 }

@@ -33,6 +33,7 @@ private slots:
     void navigator_data();
     void navigator();
     void zoomIsRemembered();
+    void removedExportFolderIsNotProposed();
     void findGoesFromHitToHit();
     void quickExportWritesWithoutAsking();
     void exportAsksWithTheProposedName();
@@ -202,6 +203,18 @@ void TestReportPreview::zoomIsRemembered()
     QCOMPARE(window->zoom(), 1.5);
 }
 
+void TestReportPreview::removedExportFolderIsNotProposed()
+{
+    const QString removed = m_folder->filePath(u"removed"_s);
+    QVERIFY(QDir().mkdir(removed));
+    PreviewSettings settings(m_settings.get());
+    settings.setExportFolder(removed);
+    QCOMPARE(settings.exportFolder(), removed);
+    QVERIFY(QDir(removed).removeRecursively());
+    QVERIFY(settings.exportFolder() != removed);
+    QVERIFY(QDir(settings.exportFolder()).exists());
+}
+
 void TestReportPreview::findGoesFromHitToHit()
 {
     const auto window = preview(2);
@@ -227,10 +240,7 @@ void TestReportPreview::quickExportWritesWithoutAsking()
 {
     m_settings->setValue(u"ReportEngine/ExportFolder"_s, m_folder->path());
     const QString file = m_folder->filePath(u"proposed.pdf"_s);
-    QFile earlier(file);
-    QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.write("an earlier file");
-    earlier.close();
+    samplereport::writeFile(file, "an earlier file");
 
     const auto window = preview();
     window->show();
@@ -370,10 +380,7 @@ void TestReportPreview::saveAndOpenAPreparedReport()
 void TestReportPreview::damagedFileIsAMessage()
 {
     const QString file = m_folder->filePath(u"damaged.ordprep"_s);
-    QFile damaged(file);
-    QVERIFY(damaged.open(QIODevice::WriteOnly));
-    damaged.write("ORDVPREP and then nothing sensible");
-    damaged.close();
+    samplereport::writeFile(file, "ORDVPREP and then nothing sensible");
 
     const auto window = preview();
     window->show();
