@@ -189,7 +189,10 @@ void PagePainter::paintFrame(const QRectF &rect, const Frame &frame)
 {
     if (!frame.sides)
         return;
-    m_painter.setPen(pen(frame.stroke));
+    // Square ends close the corners where two thick sides meet.
+    QPen sidePen = pen(frame.stroke);
+    sidePen.setCapStyle(Qt::SquareCap);
+    m_painter.setPen(sidePen);
     if (frame.sides.testFlag(FrameSide::Left))
         m_painter.drawLine(rect.topLeft(), rect.bottomLeft());
     if (frame.sides.testFlag(FrameSide::Right))

@@ -107,60 +107,55 @@ ReportPreview::ReportPreview(PreviewOptions options, QWidget *parent)
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     m_outline->setVisible(m_settings.outlineVisible());
-    m_buttons.value(QStringLiteral("pbOutline"))->setChecked(m_settings.outlineVisible());
+    m_buttons.outline->setChecked(m_settings.outlineVisible());
 
     updateControls();
 }
 
 ReportPreview::~ReportPreview() = default;
 
-QToolButton *ReportPreview::addButton(const QString &name, const QString &text,
-                                      void (ReportPreview::*handler)())
-{
-    auto *button = new QToolButton(this);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(text);
-    button->setAutoRaise(true);
-    if (handler)
-        connectHandler(button, &QToolButton::clicked, this, handler);
-    m_buttons.insert(name, button);
-    return button;
-}
-
 void ReportPreview::buildToolbar(QToolBar *toolbar)
 {
     const PreviewTexts &texts = m_options.texts;
-    // Each button shows the desktop theme's icon where there is one, the style's otherwise.
-    const auto add = [&](const QString &name, const QString &text, void (ReportPreview::*handler)(),
-                         const QString &themeIcon, QStyle::StandardPixmap styleIcon,
+    // Each button shows the desktop theme's icon where there is one, the style's otherwise,
+    // with its caption under it; its handler runs guarded.
+    const auto add = [&](const char *name, const QString &text, void (ReportPreview::*handler)(),
+                         const char *themeIcon, QStyle::StandardPixmap styleIcon,
                          const QKeySequence &shortcut = {}) {
-        QToolButton *button = addButton(name, text, handler);
-        button->setIcon(QIcon::fromTheme(themeIcon, style()->standardIcon(styleIcon)));
+        auto *button = new QToolButton(toolbar);
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setToolTip(text);
+        button->setAutoRaise(true);
+        button->setIcon(
+            QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(styleIcon)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setShortcut(shortcut);
+        if (handler)
+            connectHandler(button, &QToolButton::clicked, this, handler);
         toolbar->addWidget(button);
         return button;
     };
-    add(QStringLiteral("pbPrint"), texts.print, &ReportPreview::printClicked,
-        QStringLiteral("document-print"), QStyle::SP_ComputerIcon, QKeySequence::Print);
-    add(QStringLiteral("pbLoad"), texts.open, &ReportPreview::loadClicked,
-        QStringLiteral("document-open"), QStyle::SP_DialogOpenButton, QKeySequence::Open);
-    add(QStringLiteral("pbSave"), texts.save, &ReportPreview::saveClicked,
-        QStringLiteral("document-save"), QStyle::SP_DialogSaveButton, QKeySequence::Save);
-    add(QStringLiteral("pbExport"), texts.exportPdf, &ReportPreview::exportClicked,
-        QStringLiteral("document-export"), QStyle::SP_FileIcon);
-    add(QStringLiteral("pbExportQuick"), texts.exportQuick, &ReportPreview::exportQuickClicked,
-        QStringLiteral("application-pdf"), QStyle::SP_FileLinkIcon);
-    add(QStringLiteral("pbEmail"), texts.email, &ReportPreview::emailClicked,
-        QStringLiteral("mail-send"), QStyle::SP_DriveNetIcon);
+    Buttons &b = m_buttons;
+    b.print = add("pbPrint", texts.print, &ReportPreview::printClicked, "document-print",
+                  QStyle::SP_ComputerIcon, QKeySequence::Print);
+    add("pbLoad", texts.open, &ReportPreview::loadClicked, "document-open",
+        QStyle::SP_DialogOpenButton, QKeySequence::Open);
+    add("pbSave", texts.save, &ReportPreview::saveClicked, "document-save",
+        QStyle::SP_DialogSaveButton, QKeySequence::Save);
+    b.exportPdf = add("pbExport", texts.exportPdf, &ReportPreview::exportClicked, "document-export",
+                      QStyle::SP_FileIcon);
+    b.exportQuick = add("pbExportQuick", texts.exportQuick, &ReportPreview::exportQuickClicked,
+                        "application-pdf", QStyle::SP_FileLinkIcon);
+    b.email = add("pbEmail", texts.email, &ReportPreview::emailClicked, "mail-send",
+                  QStyle::SP_DriveNetIcon);
     toolbar->addSeparator();
-    add(QStringLiteral("pbFind"), texts.find, &ReportPreview::findClicked,
-        QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView, QKeySequence::Find);
+    b.find = add("pbFind", texts.find, &ReportPreview::findClicked, "edit-find",
+                 QStyle::SP_FileDialogContentsView, QKeySequence::Find);
 
-    QToolButton *zoom = add(QStringLiteral("pbZoom"), texts.zoom, &ReportPreview::zoomClicked,
-                            QStringLiteral("zoom-in"), QStyle::SP_FileDialogDetailedView);
-    auto *zoomMenu = new QMenu(zoom);
+    b.zoom = add("pbZoom", texts.zoom, &ReportPreview::zoomClicked, "zoom-in",
+                 QStyle::SP_FileDialogDetailedView);
+    auto *zoomMenu = new QMenu(b.zoom);
     for (const int percent : zoomSteps) {
         zoomMenu->addAction(QStringLiteral("%1 %").arg(percent), this,
                             [this, percent] { runGuarded([&] { setZoom(percent / 100.0); }); });
@@ -170,63 +165,57 @@ void ReportPreview::buildToolbar(QToolBar *toolbar)
                         [this] { runGuarded([&] { setZoom(pageWidthZoom()); }); });
     zoomMenu->addAction(texts.wholePage, this,
                         [this] { runGuarded([&] { setZoom(wholePageZoom()); }); });
-    zoom->setMenu(zoomMenu);
+    b.zoom->setMenu(zoomMenu);
 
-    add(QStringLiteral("pbOutline"), texts.outline, &ReportPreview::outlineClicked,
-        QStringLiteral("view-list-tree"), QStyle::SP_FileDialogListView)
-        ->setCheckable(true);
-    add(QStringLiteral("pbPageSetup"), texts.pageSetup, &ReportPreview::pageSetupClicked,
-        QStringLiteral("document-page-setup"), QStyle::SP_FileDialogInfoView);
-    QToolButton *tools = add(QStringLiteral("pbTools"), texts.tools, &ReportPreview::toolsClicked,
-                             QStringLiteral("applications-utilities"), QStyle::SP_DesktopIcon);
-    auto *toolsMenu = new QMenu(tools);
+    b.outline = add("pbOutline", texts.outline, &ReportPreview::outlineClicked, "view-list-tree",
+                    QStyle::SP_FileDialogListView);
+    b.outline->setCheckable(true);
+    b.pageSetup = add("pbPageSetup", texts.pageSetup, &ReportPreview::pageSetupClicked,
+                      "document-page-setup", QStyle::SP_FileDialogInfoView);
+    b.tools = add("pbTools", texts.tools, &ReportPreview::toolsClicked, "applications-utilities",
+                  QStyle::SP_DesktopIcon);
+    auto *toolsMenu = new QMenu(b.tools);
     toolsMenu->addAction(texts.copyPageAsPicture, this,
                          [this] { runGuarded([&] { copyPageAsPicture(); }); });
-    tools->setMenu(toolsMenu);
-    QToolButton *edit = add(QStringLiteral("pbEdit"), texts.edit, nullptr,
-                            QStringLiteral("document-edit"), QStyle::SP_FileIcon);
+    b.tools->setMenu(toolsMenu);
+    QToolButton *edit = add("pbEdit", texts.edit, nullptr, "document-edit", QStyle::SP_FileIcon);
     edit->setEnabled(false);
     edit->setToolTip(texts.editUnavailable);
-    add(QStringLiteral("pbCopy"), texts.copy, &ReportPreview::copyClicked,
-        QStringLiteral("edit-copy"), QStyle::SP_FileDialogNewFolder, QKeySequence::Copy);
-    add(QStringLiteral("pbSelection"), texts.selection, &ReportPreview::selectionClicked,
-        QStringLiteral("edit-select"), QStyle::SP_ArrowUp)
-        ->setCheckable(true);
-    add(QStringLiteral("pbFullScreen"), texts.fullScreen, &ReportPreview::fullScreenClicked,
-        QStringLiteral("view-fullscreen"), QStyle::SP_TitleBarMaxButton, QKeySequence::FullScreen)
-        ->setCheckable(true);
+    b.copy = add("pbCopy", texts.copy, &ReportPreview::copyClicked, "edit-copy",
+                 QStyle::SP_FileDialogNewFolder, QKeySequence::Copy);
+    b.selection = add("pbSelection", texts.selection, &ReportPreview::selectionClicked,
+                      "edit-select", QStyle::SP_ArrowUp);
+    b.selection->setCheckable(true);
+    b.fullScreen = add("pbFullScreen", texts.fullScreen, &ReportPreview::fullScreenClicked,
+                       "view-fullscreen", QStyle::SP_TitleBarMaxButton, QKeySequence::FullScreen);
+    b.fullScreen->setCheckable(true);
     toolbar->addSeparator();
 
-    add(QStringLiteral("pbFirst"), texts.first, &ReportPreview::firstClicked,
-        QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward,
-        QKeySequence(Qt::CTRL | Qt::Key_Home));
-    add(QStringLiteral("pbPrior"), texts.prior, &ReportPreview::priorClicked,
-        QStringLiteral("go-previous"), QStyle::SP_MediaSeekBackward,
-        QKeySequence(Qt::CTRL | Qt::Key_PageUp));
-    m_pageNumber = new QSpinBox(this);
+    b.first = add("pbFirst", texts.first, &ReportPreview::firstClicked, "go-first",
+                  QStyle::SP_MediaSkipBackward, QKeySequence(Qt::CTRL | Qt::Key_Home));
+    b.prior = add("pbPrior", texts.prior, &ReportPreview::priorClicked, "go-previous",
+                  QStyle::SP_MediaSeekBackward, QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    m_pageNumber = new QSpinBox(toolbar);
     m_pageNumber->setObjectName(QStringLiteral("edPageNumber"));
     m_pageNumber->setAccelerated(true);
     connect(m_pageNumber, &QSpinBox::valueChanged, this,
             [this](int number) { runGuarded([&] { showPage(number - 1); }); });
     toolbar->addWidget(m_pageNumber);
-    add(QStringLiteral("pbNext"), texts.next, &ReportPreview::nextClicked,
-        QStringLiteral("go-next"), QStyle::SP_MediaSeekForward,
-        QKeySequence(Qt::CTRL | Qt::Key_PageDown));
-    add(QStringLiteral("pbLast"), texts.last, &ReportPreview::lastClicked,
-        QStringLiteral("go-last"), QStyle::SP_MediaSkipForward,
-        QKeySequence(Qt::CTRL | Qt::Key_End));
+    b.next = add("pbNext", texts.next, &ReportPreview::nextClicked, "go-next",
+                 QStyle::SP_MediaSeekForward, QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    b.last = add("pbLast", texts.last, &ReportPreview::lastClicked, "go-last",
+                 QStyle::SP_MediaSkipForward, QKeySequence(Qt::CTRL | Qt::Key_End));
     // The navigator is one group: arrows alone, their names in the tooltips.
-    for (const char *name : {"pbFirst", "pbPrior", "pbNext", "pbLast"})
-        m_buttons.value(QLatin1String(name))->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_pageLabel = new QLabel(this);
+    for (QToolButton *arrow : {b.first, b.prior, b.next, b.last})
+        arrow->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_pageLabel = new QLabel(toolbar);
     m_pageLabel->setObjectName(QStringLiteral("lbpaginas"));
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
     toolbar->addWidget(m_pageLabel);
     toolbar->addSeparator();
-    add(QStringLiteral("pbClose"), texts.close, nullptr, QStringLiteral("window-close"),
-        QStyle::SP_DialogCloseButton);
-    connect(m_buttons.value(QStringLiteral("pbClose")), &QToolButton::clicked, this,
-            &QDialog::reject);
+    QToolButton *close =
+        add("pbClose", texts.close, nullptr, "window-close", QStyle::SP_DialogCloseButton);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
 }
 
 void ReportPreview::setReport(PreparedReport report)
@@ -314,14 +303,15 @@ void ReportPreview::updateControls()
         m_pageNumber->setValue(m_currentPage + 1);
         m_pageNumber->setEnabled(hasPages);
     }
-    for (const char *name : {"pbPrint", "pbExport", "pbExportQuick", "pbEmail", "pbFind", "pbCopy",
-                             "pbTools", "pbSelection"})
-        m_buttons.value(QLatin1String(name))->setEnabled(hasPages);
-    m_buttons.value(QStringLiteral("pbFirst"))->setEnabled(m_currentPage > 0);
-    m_buttons.value(QStringLiteral("pbPrior"))->setEnabled(m_currentPage > 0);
-    m_buttons.value(QStringLiteral("pbNext"))->setEnabled(m_currentPage < pageCount - 1);
-    m_buttons.value(QStringLiteral("pbLast"))->setEnabled(m_currentPage < pageCount - 1);
-    m_buttons.value(QStringLiteral("pbPageSetup"))->setEnabled(m_rebuild && !m_openedFromFile);
+    const Buttons &b = m_buttons;
+    for (QToolButton *needsPages :
+         {b.print, b.exportPdf, b.exportQuick, b.email, b.find, b.copy, b.tools, b.selection})
+        needsPages->setEnabled(hasPages);
+    b.first->setEnabled(m_currentPage > 0);
+    b.prior->setEnabled(m_currentPage > 0);
+    b.next->setEnabled(m_currentPage < pageCount - 1);
+    b.last->setEnabled(m_currentPage < pageCount - 1);
+    b.pageSetup->setEnabled(m_rebuild && !m_openedFromFile);
 }
 
 QPageLayout ReportPreview::currentLayout() const
@@ -413,13 +403,13 @@ void ReportPreview::emailClicked()
     QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("report-XXXXXX")));
     if (!folder.isValid())
         throw OutputError(folder.errorString());
-    folder.setAutoRemove(false);
     const QString file = folder.filePath(m_options.exportFileName);
     if (!exportPdf(file))
         return;
     const QString program = QStringLiteral("xdg-email");
     if (!m_launcher(program, {QStringLiteral("--attach"), file}))
         throw OutputError(m_options.texts.emailFailed.arg(program));
+    folder.setAutoRemove(false);
 }
 
 void ReportPreview::findClicked()
@@ -454,12 +444,12 @@ void ReportPreview::findNext(const QString &text)
 
 void ReportPreview::zoomClicked()
 {
-    m_buttons.value(QStringLiteral("pbZoom"))->showMenu();
+    m_buttons.zoom->showMenu();
 }
 
 void ReportPreview::outlineClicked()
 {
-    const bool visible = m_buttons.value(QStringLiteral("pbOutline"))->isChecked();
+    const bool visible = m_buttons.outline->isChecked();
     m_outline->setVisible(visible);
     m_settings.setOutlineVisible(visible);
 }
@@ -484,7 +474,7 @@ void ReportPreview::applyPageLayout(const QPageLayout &layout)
 
 void ReportPreview::toolsClicked()
 {
-    m_buttons.value(QStringLiteral("pbTools"))->showMenu();
+    m_buttons.tools->showMenu();
 }
 
 void ReportPreview::copyClicked()
@@ -513,13 +503,13 @@ void ReportPreview::copyPageAsPicture()
 
 void ReportPreview::selectionClicked()
 {
-    if (!m_buttons.value(QStringLiteral("pbSelection"))->isChecked())
+    if (!m_buttons.selection->isChecked())
         selectText(-1);
 }
 
 void ReportPreview::selectText(int item)
 {
-    if (!m_buttons.value(QStringLiteral("pbSelection"))->isChecked())
+    if (!m_buttons.selection->isChecked())
         item = -1;
     m_selectedItem = item;
     m_pageView->setSelectedItem(item);
@@ -527,7 +517,7 @@ void ReportPreview::selectText(int item)
 
 void ReportPreview::fullScreenClicked()
 {
-    const bool fullScreen = m_buttons.value(QStringLiteral("pbFullScreen"))->isChecked();
+    const bool fullScreen = m_buttons.fullScreen->isChecked();
     setWindowState(fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized);
 }
 

@@ -7,7 +7,6 @@
 #include "textsearch.h"
 
 #include <QDialog>
-#include <QHash>
 #include <functional>
 
 class QLabel;
@@ -110,8 +109,6 @@ public:
     double wholePageZoom() const;
 
 private:
-    QToolButton *addButton(const QString &name, const QString &text,
-                           void (ReportPreview::*handler)());
     void buildToolbar(QToolBar *toolbar);
     void buildOutline();
     void updateControls();
@@ -131,7 +128,11 @@ private:
     QString m_foundNeedle;
     int m_selectedItem = -1;
 
-    QHash<QString, QToolButton *> m_buttons;
+    // The buttons the window changes once built.
+    struct Buttons {
+        QToolButton *print, *exportPdf, *exportQuick, *email, *find, *zoom, *outline, *pageSetup,
+            *tools, *copy, *selection, *fullScreen, *first, *prior, *next, *last;
+    } m_buttons{};
     QSpinBox *m_pageNumber = nullptr;
     QLabel *m_pageLabel = nullptr;
     QWidget *m_findBar = nullptr;
