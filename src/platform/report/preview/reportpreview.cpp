@@ -220,6 +220,7 @@ void ReportPreview::buildToolbar(QToolBar *toolbar)
 
 void ReportPreview::setReport(PreparedReport report)
 {
+    m_pageView->setPage(nullptr); // it shows a page of the report about to go
     m_report = std::move(report);
     m_openedFromFile = false;
     m_found = {};

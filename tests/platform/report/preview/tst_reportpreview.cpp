@@ -45,6 +45,7 @@ private slots:
     void damagedFileIsAMessage();
     void copyTakesTheSelectionOrThePage();
     void emptyReport();
+    void reportReplacedByAnEmptyOne();
 
 private:
     std::unique_ptr<ReportPreview> preview(int pages = 3);
@@ -430,6 +431,20 @@ void TestReportPreview::emptyReport()
     QTest::mouseClick(button(window, u"pbClose"_s), Qt::LeftButton);
     QVERIFY(!window.isVisible());
     QVERIFY(catcher.texts().isEmpty());
+}
+
+// The page on show belongs to the report replaced: painting must not reach it.
+void TestReportPreview::reportReplacedByAnEmptyOne()
+{
+    const auto window = preview();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->setReport(PreparedReport());
+    window->findChild<QWidget *>(u"pageview"_s)->repaint();
+    QCOMPARE(pageLabel(*window), u"Page 0 of 0"_s);
+    window->setReport(samplereport::pages(2));
+    window->findChild<QWidget *>(u"pageview"_s)->repaint();
+    QCOMPARE(pageLabel(*window), u"Page 1 of 2"_s);
 }
 
 QTEST_MAIN(TestReportPreview)
