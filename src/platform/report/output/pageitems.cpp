@@ -1,5 +1,7 @@
 #include "pageitems.h"
 
+#include <QTextDocumentFragment>
+
 namespace report {
 
 QRectF boundsMm(const PageItem &item)
@@ -12,6 +14,21 @@ QRectF boundsMm(const PageItem &item)
                 return concrete.rectMm;
         },
         item);
+}
+
+QString htmlMarkup(const TextItem &text)
+{
+    return QString(text.text).replace(u'\n', QStringLiteral("<br>"));
+}
+
+QString visibleText(const TextItem &text)
+{
+    if (!text.html)
+        return text.text;
+    // QTextDocument writes a line break as U+2028; a reader expects a new line.
+    return QTextDocumentFragment::fromHtml(htmlMarkup(text))
+        .toPlainText()
+        .replace(QChar::LineSeparator, u'\n');
 }
 
 } // namespace report

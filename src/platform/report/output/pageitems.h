@@ -56,7 +56,10 @@ struct TextItem {
     HorizontalAlignment horizontal = HorizontalAlignment::Left;
     VerticalAlignment vertical = VerticalAlignment::Top;
     bool wordWrap = true; // false keeps each line whole and clips it at the box
-    QMarginsF paddingMm;  // between the box and the text
+    // The text carries the tags a memo may use (<b>, <i>, <u>, <font color=...>, <sub>, <sup>,
+    // entities); its line breaks stay line breaks.
+    bool html = false;
+    QMarginsF paddingMm; // between the box and the text
     Frame frame;
     QColor fill;      // invalid: transparent
     int rotation = 0; // degrees counter-clockwise: 0, 90, 180 or 270
@@ -107,5 +110,12 @@ using PageItem = std::variant<TextItem, LineItem, ShapeItem, PictureItem>;
 
 // The smallest box around an item, in millimetres; for hit tests and highlights.
 QRectF boundsMm(const PageItem &item);
+
+// A text item's text as HTML for QTextDocument (html items only).
+QString htmlMarkup(const TextItem &text);
+
+// What a reader sees of a text item: its text, without the tags of an html one. Find and
+// copy work on it.
+QString visibleText(const TextItem &text);
 
 } // namespace report

@@ -1,9 +1,11 @@
 #include "pagepainter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTextDocument>
 
 namespace report {
 
@@ -124,19 +126,45 @@ void PagePainter::paintText(const TextItem &text)
         const QSizeF size = across ? box.size().transposed() : box.size();
         layoutBox = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
     }
-    const QRectF textBox =
-        layoutBox.marginsRemoved(QMarginsF(text.paddingMm.left(), text.paddingMm.top(),
-                                           text.paddingMm.right(), text.paddingMm.bottom()) *
-                                 m_pixelsPerMm);
-    int flags = int(qtAlignment(text.horizontal, text.vertical));
-    if (text.wordWrap)
-        flags |= Qt::TextWordWrap;
-    m_painter.setFont(deviceFont(text.font));
-    m_painter.setPen(text.color);
-    m_painter.drawText(textBox, flags, text.text);
+    const QRectF textBox = layoutBox.marginsRemoved(text.paddingMm * m_pixelsPerMm);
+    if (text.html) {
+        paintHtml(text, textBox);
+    } else {
+        int flags = int(qtAlignment(text.horizontal, text.vertical));
+        if (text.wordWrap)
+            flags |= Qt::TextWordWrap;
+        m_painter.setFont(deviceFont(text.font));
+        m_painter.setPen(text.color);
+        m_painter.drawText(textBox, flags, text.text);
+    }
     m_painter.restore();
 
     paintFrame(box, text.frame);
+}
+
+// Laid out on the painter's own device, so that its fonts measure as plain text's do.
+void PagePainter::paintHtml(const TextItem &text, const QRectF &box)
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(m_painter.device());
+    document.setDocumentMargin(0);
+    document.setDefaultFont(deviceFont(text.font));
+    QTextOption option(qtAlignment(text.horizontal, text.vertical) & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(text.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    document.setDefaultTextOption(option);
+    document.setHtml(htmlMarkup(text));
+    document.setTextWidth(box.width());
+
+    double top = box.top();
+    const double room = box.height() - document.size().height();
+    if (text.vertical == VerticalAlignment::Center)
+        top += room / 2;
+    else if (text.vertical == VerticalAlignment::Bottom)
+        top += room;
+    m_painter.translate(box.left(), top);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, text.color);
+    document.documentLayout()->draw(&m_painter, context);
 }
 
 void PagePainter::paintLine(const LineItem &line)

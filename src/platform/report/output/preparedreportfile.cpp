@@ -71,7 +71,7 @@ private:
                  << qint32(text.font.weight()) << text.font.italic() << text.font.underline()
                  << text.font.strikeOut();
         colour(text.color);
-        m_stream << quint8(text.horizontal) << quint8(text.vertical) << text.wordWrap;
+        m_stream << quint8(text.horizontal) << quint8(text.vertical) << text.wordWrap << text.html;
         margins(text.paddingMm);
         frame(text.frame);
         colour(text.fill);
@@ -266,6 +266,7 @@ private:
         text.horizontal = enumValue(HorizontalAlignment::Justify);
         text.vertical = enumValue(VerticalAlignment::Bottom);
         text.wordWrap = value<bool>();
+        text.html = value<bool>();
         text.paddingMm = margins();
         text.frame = frame();
         text.fill = colour();

@@ -21,7 +21,7 @@ namespace report {
 //     quint32 item count, then each item: quint8 kind and its fields in declaration order
 //       0 text     rect (x, y, width, height), text, font (family, point size, qint32
 //                  weight, bool italic, bool underline, bool strike-out), colour,
-//                  horizontal, vertical, bool word wrap, padding (4 doubles), frame,
+//                  horizontal, vertical, bool word wrap, bool html, padding (4 doubles), frame,
 //                  fill, qint32 rotation
 //       1 line     from (x, y), to (x, y), stroke
 //       2 shape    rect, kind, double corner radius, outline stroke, fill

@@ -13,7 +13,7 @@ TextLocation findText(const PreparedReport &report, const QString &needle,
         const int firstItem = after.isValid() && page == after.page ? after.item + 1 : 0;
         for (int item = firstItem; item < items.size(); ++item) {
             const auto *text = std::get_if<TextItem>(&items.at(item));
-            if (text && text->text.contains(needle, sensitivity))
+            if (text && visibleText(*text).contains(needle, sensitivity))
                 return {page, item};
         }
     }
@@ -25,7 +25,7 @@ QString pageText(const PreparedPage &page)
     QStringList texts;
     for (const PageItem &item : page.items) {
         if (const auto *text = std::get_if<TextItem>(&item); text && !text->text.isEmpty())
-            texts << text->text;
+            texts << visibleText(*text);
     }
     return texts.join(u'\n');
 }

@@ -14,7 +14,7 @@ struct TextLocation {
 };
 
 // The first text item after `after` (from the start when `after` is not valid), in page
-// order and then painting order, whose text contains `needle`; an invalid location when
+// order and then painting order, whose visible text contains `needle`; an invalid location when
 // none does or the needle is empty. The search does not wrap round: the caller decides
 // whether to start again.
 TextLocation findText(const PreparedReport &report, const QString &needle,

@@ -485,7 +485,7 @@ void ReportPreview::copyClicked()
     const PreparedPage &page = m_report.pages.at(m_currentPage);
     const auto *selected =
         m_selectedItem >= 0 ? std::get_if<TextItem>(&page.items.at(m_selectedItem)) : nullptr;
-    QGuiApplication::clipboard()->setText(selected ? selected->text : pageText(page));
+    QGuiApplication::clipboard()->setText(selected ? visibleText(*selected) : pageText(page));
 }
 
 void ReportPreview::copyPageAsPicture()

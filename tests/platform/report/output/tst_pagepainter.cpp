@@ -28,6 +28,8 @@ private slots:
     void textScalesWithTheZoom();
     void rotatedTextRunsUpwards();
     void fillAndTextColours();
+    void htmlTextKeepsItsMarkup_data();
+    void htmlTextKeepsItsMarkup();
     void lineIsDrawnWhereItRuns();
     void shapesCoverTheirOutline_data();
     void shapesCoverTheirOutline();
@@ -204,6 +206,52 @@ void TestPagePainter::fillAndTextColours()
     QCOMPARE(image.pixelColor(99, 99), QColor(Qt::white));
     const QColor ink = image.pixelColor(darkBounds(image).center());
     QVERIFY2(ink.blue() > 200 && ink.red() < 50 && ink.green() < 50, qPrintable(ink.name()));
+}
+
+void TestPagePainter::htmlTextKeepsItsMarkup_data()
+{
+    QTest::addColumn<HorizontalAlignment>("horizontal");
+    QTest::addColumn<VerticalAlignment>("vertical");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("bottom");
+    // The ink's left and bottom edges in the box (100, 100)-(500, 300), 20 pixels of padding.
+    QTest::newRow("left, top") << HorizontalAlignment::Left << VerticalAlignment::Top << 120 << 160;
+    QTest::newRow("right, bottom")
+        << HorizontalAlignment::Right << VerticalAlignment::Bottom << 300 << 280;
+}
+
+void TestPagePainter::htmlTextKeepsItsMarkup()
+{
+    QFETCH(HorizontalAlignment, horizontal);
+    QFETCH(VerticalAlignment, vertical);
+    QFETCH(int, left);
+    QFETCH(int, bottom);
+    TextItem item = boxText(u"<font color=\"#ff0000\">Red</font> <b>Bold</b>"_s);
+    item.html = true;
+    item.horizontal = horizontal;
+    item.vertical = vertical;
+    const QImage image = paintItems({item});
+    const QRect ink = darkBounds(image);
+    QVERIFY(!ink.isNull());
+    int red = 0;
+    for (int y = 100; y < 300; ++y) {
+        for (int x = 100; x < 500; ++x)
+            red += image.pixelColor(x, y) == QColor(Qt::red);
+    }
+    QVERIFY2(red > 50, "the font tag's colour");
+    // Right-aligned, the text ends at the padding; its ink starts somewhere past the middle.
+    if (horizontal == HorizontalAlignment::Left)
+        QVERIFY2(std::abs(ink.left() - left) <= 8, qPrintable(u"left %1"_s.arg(ink.left())));
+    else
+        QVERIFY2(ink.left() > left && std::abs(ink.right() - 480) <= 8,
+                 qPrintable(u"%1 to %2"_s.arg(ink.left()).arg(ink.right())));
+    QVERIFY2(std::abs(ink.bottom() - bottom) <= 15, qPrintable(u"bottom %1"_s.arg(ink.bottom())));
+
+    // Same font, same size as plain text: the tags change the look, not the scale.
+    TextItem plain = boxText(u"Red Bold"_s);
+    plain.horizontal = horizontal;
+    plain.vertical = vertical;
+    QVERIFY(std::abs(darkBounds(paintItems({plain})).height() - ink.height()) <= 3);
 }
 
 void TestPagePainter::lineIsDrawnWhereItRuns()

@@ -56,6 +56,13 @@ void TestPdfExport::textIsKeptAsText()
     for (const QString &line : body)
         QCOMPARE(text.count(line), 3);
     QCOMPARE(text.count(u'\f'), 3); // pdftotext ends each page with a form feed
+
+    PreparedReport html = samplereport::pages(1);
+    TextItem marked =
+        samplereport::text(QRectF(10, 30, 100, 10), u"<b>bold</b> and <i>italic</i>"_s);
+    marked.html = true;
+    html.pages[0].items.append(marked);
+    QVERIFY(pdfText(writePdf(html)).contains(u"bold and italic"_s));
 }
 
 void TestPdfExport::documentInformation()

@@ -45,6 +45,7 @@ PreparedReport everyItem()
     text.horizontal = HorizontalAlignment::Justify;
     text.vertical = VerticalAlignment::Bottom;
     text.wordWrap = false;
+    text.html = true;
     text.paddingMm = QMarginsF(0.5, 0.25, 0.5, 0.25);
     text.frame = {FrameSide::Left | FrameSide::Bottom, {0.5, QColor(200, 0, 0), Qt::DashLine}};
     text.fill = QColor(255, 255, 0, 128);

@@ -21,13 +21,15 @@ private slots:
 
 namespace {
 
-// Two pages: "Page N", then "Alpha", a line, "beta alpha".
+// Two pages: "Page N", then "Alpha", a line, "beta alpha" (in html, "beta" bold).
 PreparedReport twoPages()
 {
     PreparedReport report = samplereport::pages(2, {u"Alpha"_s});
     for (PreparedPage &page : report.pages) {
         page.items.append(LineItem{QPointF(0, 0), QPointF(10, 0), {}});
-        page.items.append(samplereport::text(QRectF(10, 40, 50, 6), u"beta alpha"_s));
+        TextItem html = samplereport::text(QRectF(10, 40, 50, 6), u"<b>beta</b> alpha"_s);
+        html.html = true;
+        page.items.append(html);
     }
     return report;
 }
@@ -52,6 +54,9 @@ void TestTextSearch::find_data()
         << u"alpha"_s << insensitive << TextLocation{1, 3} << TextLocation();
     QTest::newRow("later page") << u"page 2"_s << insensitive << TextLocation()
                                 << TextLocation{1, 0};
+    QTest::newRow("html text as it reads")
+        << u"beta alpha"_s << insensitive << TextLocation() << TextLocation{0, 3};
+    QTest::newRow("not in the tags") << u"<b>"_s << insensitive << TextLocation() << TextLocation();
     QTest::newRow("not there") << u"gamma"_s << insensitive << TextLocation() << TextLocation();
     QTest::newRow("empty needle") << QString() << insensitive << TextLocation() << TextLocation();
 }
@@ -83,6 +88,9 @@ void TestTextSearch::pageTextJoinsTheTexts()
 {
     QCOMPARE(pageText(twoPages().pages.at(1)), u"Page 2\nAlpha\nbeta alpha"_s);
     QCOMPARE(pageText(PreparedPage()), QString());
+    TextItem lines = samplereport::text(QRectF(), u"<i>one</i>\ntwo &amp; three"_s);
+    lines.html = true;
+    QCOMPARE(visibleText(lines), u"one\ntwo & three"_s);
 }
 
 QTEST_MAIN(TestTextSearch)
