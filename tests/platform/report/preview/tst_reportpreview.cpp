@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,9 @@ private slots:
     void navigator_data();
     void navigator();
     void zoomIsRemembered();
+    void zoomToPageWidth();
+    void outlineLeadsToItsPage();
+    void fullScreenAndBack();
     void removedExportFolderIsNotProposed();
     void findGoesFromHitToHit();
     void quickExportWritesWithoutAsking();
@@ -204,6 +208,54 @@ void TestReportPreview::zoomIsRemembered()
     QCOMPARE(window->zoom(), 1.5);
 }
 
+void TestReportPreview::zoomToPageWidth()
+{
+    const auto window = preview();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->setZoom(window->pageWidthZoom());
+    const auto *view = window->findChild<QWidget *>(u"pageview"_s);
+    const QWidget *viewport = view->parentWidget();
+    QVERIFY2(std::abs(view->width() - viewport->width()) <= 2,
+             qPrintable(u"%1 in %2"_s.arg(view->width()).arg(viewport->width())));
+    window->setZoom(window->wholePageZoom());
+    QVERIFY(view->height() <= viewport->height() + 2 && view->width() <= viewport->width() + 2);
+}
+
+void TestReportPreview::outlineLeadsToItsPage()
+{
+    const auto window = preview();
+    PreparedReport report = samplereport::pages(3);
+    report.outline = {{u"Clients"_s, 0, 0, 10}, {u"Client 7"_s, 1, 2, 40}, {u"Totals"_s, 0, 1, 0}};
+    window->setReport(report);
+    window->show();
+    auto *tree = window->findChild<QTreeWidget *>(u"tvOutline"_s);
+    QVERIFY(!tree->isVisible());
+    QTest::mouseClick(button(*window, u"pbOutline"_s), Qt::LeftButton);
+    QVERIFY(tree->isVisible());
+    QCOMPARE(m_settings->value(u"ReportEngine/OutlineVisible"_s).toBool(), true);
+
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem *nested = tree->topLevelItem(0)->child(0);
+    QCOMPARE(nested->text(0), u"Client 7"_s);
+    emit tree->itemActivated(nested, 0);
+    QCOMPARE(window->currentPage(), 2);
+    emit tree->itemActivated(tree->topLevelItem(1), 0);
+    QCOMPARE(window->currentPage(), 1);
+}
+
+void TestReportPreview::fullScreenAndBack()
+{
+    const auto window = preview();
+    window->show();
+    QTest::mouseClick(button(*window, u"pbFullScreen"_s), Qt::LeftButton);
+    QVERIFY(window->windowState().testFlag(Qt::WindowFullScreen));
+    QTest::mouseClick(button(*window, u"pbFullScreen"_s), Qt::LeftButton);
+    QVERIFY(!window->windowState().testFlag(Qt::WindowFullScreen));
+    QVERIFY(window->windowState().testFlag(Qt::WindowMaximized));
+}
+
 void TestReportPreview::removedExportFolderIsNotProposed()
 {
     const QString removed = m_folder->filePath(u"removed"_s);
@@ -235,6 +287,15 @@ void TestReportPreview::findGoesFromHitToHit()
     window->findNext(u"alpha"_s); // and round again from the start
     QCOMPARE(window->found(), hits.first());
     QCOMPARE(window->currentPage(), 0);
+
+    // The find button opens the bar; Enter there finds.
+    QTest::mouseClick(button(*window, u"pbFind"_s), Qt::LeftButton);
+    auto *findText = window->findChild<QLineEdit *>(u"edFind"_s);
+    QVERIFY(findText->isVisible());
+    QTest::keyClicks(findText, u"page 2"_s);
+    QTest::keyClick(findText, Qt::Key_Return);
+    QCOMPARE(window->found(), (TextLocation{1, 0}));
+    QCOMPARE(window->currentPage(), 1);
 }
 
 void TestReportPreview::quickExportWritesWithoutAsking()
@@ -412,6 +473,14 @@ void TestReportPreview::copyTakesTheSelectionOrThePage()
     QCOMPARE(window->selectedItem(), 2);
     QTest::mouseClick(button(*window, u"pbCopy"_s), Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"beta alpha"_s);
+
+    // The tools copy the page as a picture, at the screen's natural size.
+    window->copyPageAsPicture();
+    const QImage picture = QGuiApplication::clipboard()->image();
+    QCOMPARE(picture.size(), (QSizeF(210, 297) * pixelsPerMm).toSize());
+    QImage blank(picture.size(), picture.format());
+    blank.fill(Qt::white);
+    QVERIFY(picture != blank);
 }
 
 void TestReportPreview::emptyReport()
