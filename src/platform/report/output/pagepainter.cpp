@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace report {
 
@@ -117,7 +118,6 @@ void PagePainter::paintText(const TextItem &text)
 
     // Rotated text is laid out in a box turned with it around the box's centre.
     m_painter.save();
-    m_painter.setClipRect(box, Qt::IntersectClip);
     QRectF layoutBox = box;
     if (text.rotation % 360 != 0) {
         m_painter.translate(box.center());
@@ -128,18 +128,48 @@ void PagePainter::paintText(const TextItem &text)
     }
     const QRectF textBox = layoutBox.marginsRemoved(text.paddingMm * m_pixelsPerMm);
     if (text.html) {
+        m_painter.setClipRect(layoutBox, Qt::IntersectClip);
         paintHtml(text, textBox);
     } else {
-        int flags = int(qtAlignment(text.horizontal, text.vertical));
-        if (text.wordWrap)
-            flags |= Qt::TextWordWrap;
-        m_painter.setFont(deviceFont(text.font));
-        m_painter.setPen(text.color);
-        m_painter.drawText(textBox, flags, text.text);
+        paintPlain(text, textBox, layoutBox);
     }
     m_painter.restore();
 
     paintFrame(box, text.frame);
+}
+
+// Lays the text out once, as QPainter::drawText(rect, flags, text) would, and clips only a
+// text that leaves its box: most cells of a report fit, and a clip for each of them would
+// nearly double the time and the size of a PDF.
+void PagePainter::paintPlain(const TextItem &text, const QRectF &textBox, const QRectF &box)
+{
+    QTextLayout layout(QString(text.text).replace(u'\n', QChar::LineSeparator),
+                       deviceFont(text.font), m_painter.device());
+    QTextOption option(qtAlignment(text.horizontal, text.vertical) & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(text.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    double height = 0;
+    double width = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(textBox.width(), 0.0));
+        if (line.lineNumber() > 0)
+            height += line.leading();
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = std::max(width, line.naturalTextWidth());
+    }
+    layout.endLayout();
+
+    double top = textBox.top();
+    if (text.vertical == VerticalAlignment::Center)
+        top += (textBox.height() - height) / 2;
+    else if (text.vertical == VerticalAlignment::Bottom)
+        top += textBox.height() - height;
+    if (top < box.top() || top + height > box.bottom() || width > textBox.width())
+        m_painter.setClipRect(box, Qt::IntersectClip);
+    m_painter.setPen(text.color);
+    layout.draw(&m_painter, QPointF(textBox.left(), top));
 }
 
 // Laid out on the painter's own device, so that its fonts measure as plain text's do.

@@ -157,21 +157,30 @@ void TestPagePainter::textIsAligned()
 
 void TestPagePainter::textStaysInItsBox_data()
 {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("wordWrap");
     QTest::addColumn<bool>("wrapped");
-    QTest::newRow("word wrap: more lines") << true << true;
-    QTest::newRow("no word wrap: one line, cut") << false << false;
+    const QString sentence = u"a long text that is much wider than its box and goes on"_s;
+    QTest::newRow("word wrap: more lines") << sentence << true << true;
+    QTest::newRow("word wrap: more lines than fit, cut at the bottom")
+        << QStringList(8, sentence).join(u' ') << true << true;
+    QTest::newRow("no word wrap: one line, cut") << sentence << false << false;
+    QTest::newRow("line breaks, more than fit") << u"1\n2\n3\n4\n5\n6\n7\n8"_s << false << true;
 }
 
 void TestPagePainter::textStaysInItsBox()
 {
+    QFETCH(QString, text);
     QFETCH(bool, wordWrap);
     QFETCH(bool, wrapped);
-    TextItem item = boxText(u"a long text that is much wider than its box and goes on"_s);
+    TextItem item = boxText(text);
     item.wordWrap = wordWrap;
     const QImage image = paintItems({item});
     const QRect ink = darkBounds(image);
-    QVERIFY(QRect(100, 100, 401, 201).contains(ink));
+    QVERIFY2(
+        QRect(100, 100, 401, 201).contains(ink),
+        qPrintable(
+            u"ink at %1,%2 %3x%4"_s.arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
 
     const QRect oneLine = darkBounds(paintItems({boxText(u"a long"_s)}));
     QCOMPARE(ink.height() > 2 * oneLine.height(), wrapped);
