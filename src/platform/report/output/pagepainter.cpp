@@ -43,6 +43,20 @@ Qt::Alignment qtAlignment(HorizontalAlignment horizontal, VerticalAlignment vert
     return alignment;
 }
 
+// Where a text `height` high starts in `box`.
+double alignedTop(VerticalAlignment vertical, const QRectF &box, double height)
+{
+    switch (vertical) {
+    case VerticalAlignment::Top:
+        break;
+    case VerticalAlignment::Center:
+        return box.top() + (box.height() - height) / 2;
+    case VerticalAlignment::Bottom:
+        return box.bottom() - height;
+    }
+    return box.top();
+}
+
 QPolygonF shapePolygon(ShapeKind kind, const QRectF &rect)
 {
     if (kind == ShapeKind::Triangle)
@@ -161,11 +175,7 @@ void PagePainter::paintPlain(const TextItem &text, const QRectF &textBox, const 
     }
     layout.endLayout();
 
-    double top = textBox.top();
-    if (text.vertical == VerticalAlignment::Center)
-        top += (textBox.height() - height) / 2;
-    else if (text.vertical == VerticalAlignment::Bottom)
-        top += textBox.height() - height;
+    const double top = alignedTop(text.vertical, textBox, height);
     if (top < box.top() || top + height > box.bottom() || width > textBox.width())
         m_painter.setClipRect(box, Qt::IntersectClip);
     m_painter.setPen(text.color);
@@ -185,13 +195,7 @@ void PagePainter::paintHtml(const TextItem &text, const QRectF &box)
     document.setHtml(htmlMarkup(text));
     document.setTextWidth(box.width());
 
-    double top = box.top();
-    const double room = box.height() - document.size().height();
-    if (text.vertical == VerticalAlignment::Center)
-        top += room / 2;
-    else if (text.vertical == VerticalAlignment::Bottom)
-        top += room;
-    m_painter.translate(box.left(), top);
+    m_painter.translate(box.left(), alignedTop(text.vertical, box, document.size().height()));
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, text.color);
     document.documentLayout()->draw(&m_painter, context);
