@@ -21,6 +21,7 @@ private slots:
     void textIsKeptAsText();
     void documentInformation();
     void eachPageHasItsOwnPaper();
+    void picturesAndShapesAreKept();
     void progressCountsThePages();
     void cancellingKeepsTheEarlierFile();
     void existingFileIsReplaced();
@@ -89,6 +90,39 @@ void TestPdfExport::eachPageHasItsOwnPaper()
     QCOMPARE(read.value(u"Page    1 size"_s), u"595 x 842 pts (A4)"_s);
     QCOMPARE(read.value(u"Page    2 size"_s), u"842 x 595 pts (A4)"_s);
     QCOMPARE(read.value(u"Page    3 size"_s), u"420 x 595 pts (A5)"_s);
+}
+
+void TestPdfExport::picturesAndShapesAreKept()
+{
+    PreparedReport report = samplereport::pages(1);
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    report.pages[0].items.append(
+        PictureItem{QRectF(10, 40, 40, 20), picture, PictureFit::KeepAspect, {}});
+    report.pages[0].items.append(ShapeItem{QRectF(60, 40, 20, 20),
+                                           ShapeKind::Ellipse,
+                                           0,
+                                           {0.5, Qt::black, Qt::SolidLine},
+                                           Qt::yellow});
+    const QString file = writePdf(report);
+    // pdfimages lists a header, a rule and one line an image: its page, number, type, size.
+    const QStringList images = popplertools::runPoppler(u"pdfimages"_s, {u"-list"_s, file})
+                                   .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(images.size(), 3);
+    const QStringList columns = images.last().simplified().split(u' ');
+    QCOMPARE(columns.mid(0, 5), (QStringList{u"1"_s, u"0"_s, u"image"_s, u"64"_s, u"32"_s}));
+
+    // The ellipse is drawn: the page as poppler renders it has its yellow.
+    const QString png = m_folder->filePath(u"page"_s);
+    popplertools::runPoppler(u"pdftoppm"_s,
+                             {u"-r"_s, u"25"_s, u"-png"_s, u"-singlefile"_s, file, png});
+    const QImage page(png + u".png"_s);
+    QVERIFY(!page.isNull());
+    const double pixelsPerMm = 25 / 25.4;
+    QCOMPARE(page.pixelColor(QPointF(70 * pixelsPerMm, 50 * pixelsPerMm).toPoint()),
+             QColor(Qt::yellow));
+    const QColor green = page.pixelColor(QPointF(30 * pixelsPerMm, 50 * pixelsPerMm).toPoint());
+    QVERIFY2(green.green() > 80 && green.red() < 40, qPrintable(green.name()));
 }
 
 void TestPdfExport::progressCountsThePages()
