@@ -17,7 +17,6 @@ class QSpinBox;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
-class QWidget;
 
 namespace report {
 
