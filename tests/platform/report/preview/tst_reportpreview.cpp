@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
 #include <QSpinBox>
@@ -45,6 +47,8 @@ private slots:
     void printsThroughThePrinter();
     void emailAttachesTheExport();
     void pageSetupBuildsThePagesAgain();
+    void pageSetupDialogGivesItsLayout();
+    void printDialogCancelledPrintsNothing();
     void saveAndOpenAPreparedReport();
     void damagedFileIsAMessage();
     void copyTakesTheSelectionOrThePage();
@@ -415,6 +419,44 @@ void TestReportPreview::pageSetupBuildsThePagesAgain()
     QCOMPARE(window->report().pages.first().sizeMm, QSizeF(297, 210));
     QCOMPARE(window->currentPage(), 2);
     QCOMPARE(pageLabel(*window), u"Page 3 of 4"_s);
+}
+
+void TestReportPreview::pageSetupDialogGivesItsLayout()
+{
+    const auto window = preview();
+    window->show();
+    QList<QPageLayout> asked;
+    window->setRebuild([&](const QPageLayout &layout) {
+        asked.append(layout);
+        return samplereport::pages(1);
+    });
+    // The dialog opens on the current page's paper; OK keeps it as it is.
+    WindowWatcher<QPageSetupDialog> answer([](QPageSetupDialog *dialog) {
+        QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+    });
+    QTest::mouseClick(button(*window, u"pbPageSetup"_s), Qt::LeftButton);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().pageSize().id(), QPageSize::A4);
+    QCOMPARE(asked.first().orientation(), QPageLayout::Portrait);
+    QCOMPARE(pageLabel(*window), u"Page 1 of 1"_s);
+}
+
+void TestReportPreview::printDialogCancelledPrintsNothing()
+{
+    const auto window = preview();
+    window->show();
+    MessageBoxCatcher catcher;
+    bool asked = false;
+    WindowWatcher<QPrintDialog> answer([&asked](QPrintDialog *dialog) {
+        asked = true;
+        QCOMPARE(dialog->fromPage(), 0); // no range chosen yet
+        QCOMPARE(dialog->minPage(), 1);
+        QCOMPARE(dialog->maxPage(), 3);
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    });
+    QTest::mouseClick(button(*window, u"pbPrint"_s), Qt::LeftButton);
+    QVERIFY(asked);
+    QVERIFY(catcher.texts().isEmpty());
 }
 
 void TestReportPreview::saveAndOpenAPreparedReport()
