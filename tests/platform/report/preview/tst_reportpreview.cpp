@@ -11,6 +11,8 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -39,6 +41,7 @@ private slots:
     void zoomToPageWidth();
     void outlineLeadsToItsPage();
     void fullScreenAndBack();
+    void wheelAndPageKeys();
     void removedExportFolderIsNotProposed();
     void findGoesFromHitToHit();
     void quickExportWritesWithoutAsking();
@@ -245,8 +248,43 @@ void TestReportPreview::outlineLeadsToItsPage()
     QCOMPARE(nested->text(0), u"Client 7"_s);
     emit tree->itemActivated(nested, 0);
     QCOMPARE(window->currentPage(), 2);
+    // The view goes down to the entry's place, 40 mm into the page.
+    const auto *view = window->findChild<QWidget *>(u"pageview"_s);
+    const int expected = 16 + int(40 * view->logicalDpiX() / 25.4);
+    QCOMPARE(window->findChild<QScrollArea *>()->verticalScrollBar()->value(), expected);
     emit tree->itemActivated(tree->topLevelItem(1), 0);
     QCOMPARE(window->currentPage(), 1);
+}
+
+void TestReportPreview::wheelAndPageKeys()
+{
+    const auto window = preview();
+    window->resize(800, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *area = window->findChild<QScrollArea *>();
+    QScrollBar *bar = area->verticalScrollBar();
+
+    // Ctrl and the wheel zoom in one notch.
+    const QPoint middle = area->viewport()->rect().center();
+    QWheelEvent wheel(middle, area->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    QCOMPARE(window->zoom(), 1.1);
+
+    // Page Down goes down the page, then on to the next page's head.
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_PageDown);
+    QCOMPARE(window->currentPage(), 0);
+    QVERIFY(bar->value() > 0);
+    bar->setValue(bar->maximum());
+    QTest::keyClick(area, Qt::Key_PageDown);
+    QCOMPARE(window->currentPage(), 1);
+    QCOMPARE(bar->value(), 0);
+    // Page Up at a page's head goes back to the previous page's foot.
+    QTest::keyClick(area, Qt::Key_PageUp);
+    QCOMPARE(window->currentPage(), 0);
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void TestReportPreview::fullScreenAndBack()
