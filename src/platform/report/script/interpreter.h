@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ast.h"
+#include "formatsettings.h"
+#include "scripthost.h"
+
+#include <QHash>
+
+#include <deque>
+#include <functional>
+
+namespace report {
+
+// Walks a parsed program. Errors are thrown as ScriptError, located at the innermost
+// statement and procedure; ScriptEngine catches them at its boundary.
+class Interpreter {
+public:
+    Interpreter(std::unique_ptr<Program> program, ScriptHost &host, const FormatSettings &settings);
+
+    // Every entry starts a run: the step count begins again at zero.
+    void initialiseGlobals(qint64 stepLimit);
+    void runMain(qint64 stepLimit);
+    void callEvent(const QString &name, const Value &sender, qint64 stepLimit);
+    Value evaluateExpression(const Expression &expression, qint64 stepLimit);
+
+    bool hasRoutine(const QString &name) const;
+    bool isRunning() const;
+    std::optional<Value> global(const QString &name) const;
+
+private:
+    enum class Flow { Normal, Break, Continue, Exit };
+
+    struct Variable {
+        Value value;
+        QString type;        // lower case; empty: any value
+        QString elementType; // of an array
+        bool constant = false;
+    };
+    using Scope = QHash<QString, Variable>;
+    struct Frame {
+        const Routine *routine; // null: an expression's frame, which sees the globals
+        Scope locals;
+    };
+    struct FramePopper;
+    class DepthGuard;
+    class Run;
+
+    void step(qint64 count = 1);
+    Value charged(Value built);
+    QString procedureName() const;
+
+    // Runs work, placing an error it raises at the line unless a deeper statement did.
+    template<typename Work> void atLine(int line, Work &&work);
+    void declareConstants(const std::vector<ConstantDeclaration> &constants, Scope &scope);
+    void declareVariables(const std::vector<VariableDeclaration> &variables, Scope &scope);
+    Variable newVariable(const TypeSpec &type, const Expression *initial);
+    Value defaultValue(const QString &type) const;
+    Value coerce(const Value &value, const QString &type) const;
+
+    Flow execute(const Statement &statement);
+    Flow executeList(const std::vector<StatementPtr> &statements);
+    Flow executeFor(const Statement &statement);
+    Flow executeWhile(const Statement &statement);
+    Flow executeRepeat(const Statement &statement);
+    Flow executeCase(const Statement &statement);
+    Flow executeTry(const Statement &statement);
+    void executeCall(const Expression &target);
+
+    Value evaluate(const Expression &expression);
+    Value evaluateName(const Name &name);
+    Value evaluateMember(const Expression &expression);
+    Value evaluateIndex(const Expression &expression);
+    Value evaluateCall(const Expression &expression);
+    Value evaluateBinary(const Expression &expression);
+    bool setContains(const Expression &set, const Value &value);
+    bool isMember(const Value &value, const Value &set);
+    QList<Value> evaluateArguments(const std::vector<ExpressionPtr> &arguments);
+    std::shared_ptr<ScriptObject> objectOf(const Expression &expression);
+
+    Value callNamed(const Name &name, const std::vector<ExpressionPtr> &arguments);
+    Value callRoutine(const Routine &routine, const std::vector<ExpressionPtr> &arguments);
+    Value invokeRoutine(const Routine &routine, QList<Value> &arguments);
+    Value callBuiltin(const Name &name, const struct Builtin &builtin,
+                      const std::vector<ExpressionPtr> &arguments);
+    QList<Value> evaluateReferenceArguments(const std::vector<ExpressionPtr> &arguments,
+                                            const std::function<bool(int)> &byReference);
+    void writeBack(const std::vector<ExpressionPtr> &arguments, const QList<Value> &values,
+                   const std::function<bool(int)> &byReference);
+
+    void assign(const Expression &target, const Value &value);
+    void setVariable(const Name &name, const Value &value);
+    Variable *findVariable(const QString &lowerName);
+    const Routine *findRoutine(const QString &lowerName) const;
+
+    std::unique_ptr<Program> m_program;
+    ScriptHost &m_host;
+    const FormatSettings &m_settings;
+    Scope m_globals;
+    std::deque<Frame> m_frames;
+    qint64 m_steps = 0;
+    qint64 m_stepLimit = 0;
+    int m_depth = 0;
+    int m_runs = 0; // runs under way, one within another
+};
+
+} // namespace report
