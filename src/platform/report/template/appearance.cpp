@@ -1,0 +1,198 @@
+#include "appearance.h"
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+
+namespace {
+
+constexpr qint64 noColor = 0x1FFFFFFF;
+constexpr qint64 defaultColor = 0x20000000;
+
+// The system colours by index, as a standard desktop shows them; templates name them for
+// window text, window and button backgrounds.
+constexpr std::array<QRgb, 25> systemColors = {
+    0xFFC8C8C8, // scroll bar
+    0xFF000000, // desktop
+    0xFF99B4D1, // active caption
+    0xFFBFCDDB, // inactive caption
+    0xFFF0F0F0, // menu
+    0xFFFFFFFF, // window
+    0xFF646464, // window frame
+    0xFF000000, // menu text
+    0xFF000000, // window text
+    0xFF000000, // caption text
+    0xFFB4B4B4, // active border
+    0xFFF4F7FC, // inactive border
+    0xFFABABAB, // application workspace
+    0xFF0078D7, // highlight
+    0xFFFFFFFF, // highlight text
+    0xFFF0F0F0, // button face
+    0xFFA0A0A0, // button shadow
+    0xFF6D6D6D, // grey text
+    0xFF000000, // button text
+    0xFF000000, // inactive caption text
+    0xFFFFFFFF, // button highlight
+    0xFF696969, // 3-D dark shadow
+    0xFFE3E3E3, // 3-D light
+    0xFF000000, // tooltip text
+    0xFFFFFFE1, // tooltip background
+};
+
+} // namespace
+
+QColor colorFromStored(qint64 stored)
+{
+    if (stored == noColor || stored == defaultColor)
+        return {};
+    // System colours: 0xFF0000nn in newer files, 0x800000nn in older ones (both negative
+    // as 32-bit integers, and written so).
+    const quint32 bits = static_cast<quint32>(stored);
+    if (stored < 0 || (bits & 0x80000000u)) {
+        const quint32 index = bits & 0xFFu;
+        return index < systemColors.size() ? QColor::fromRgb(systemColors[index]) : QColor();
+    }
+    return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
+}
+
+QFont FontSpec::toQFont() const
+{
+    QFont font(name);
+    font.setPointSizeF(pointSize() > 0 ? pointSize() : 10);
+    font.setBold(style & 1);
+    font.setItalic(style & 2);
+    font.setUnderline(style & 4);
+    font.setStrikeOut(style & 8);
+    return font;
+}
+
+FontSpec resolveFont(const Element &element, const FontSpec &parent)
+{
+    const bool hasOwnFont = std::ranges::any_of(
+        element.attributes(), [](const Attribute &a) { return a.name.startsWith(u"Font."); });
+    if (element.boolean(u"ParentFont", !hasOwnFont || element.has(u"ParentFont")))
+        return parent;
+    FontSpec font;
+    font.name = element.value(u"Font.Name", font.name);
+    font.height = static_cast<int>(element.integer(u"Font.Height", font.height));
+    font.style = static_cast<int>(element.integer(u"Font.Style", font.style)) & 0xF;
+    if (element.has(u"Font.Color"))
+        font.color = colorFromStored(element.integer(u"Font.Color"));
+    if (!font.color.isValid())
+        font.color = Qt::black;
+    font.charset = static_cast<int>(element.integer(u"Font.Charset", font.charset));
+    return font;
+}
+
+FrameSpec readFrame(const Element &element)
+{
+    FrameSpec frame;
+    frame.sides = static_cast<int>(element.integer(u"Frame.Typ", 0)) & 0xF;
+    frame.width = element.number(u"Frame.Width", frame.width);
+    if (element.has(u"Frame.Color"))
+        frame.color = colorFromStored(element.integer(u"Frame.Color"));
+    frame.style = element.value(u"Frame.Style", frame.style);
+    return frame;
+}
+
+QColor readFill(const Element &element)
+{
+    const QString fillType = element.value(u"FillType", u"ftBrush"_s);
+    if (element.has(u"Fill.BackColor"))
+        return fillType == u"ftBrush" ? colorFromStored(element.integer(u"Fill.BackColor"))
+                                      : QColor();
+    if (element.has(u"Color"))
+        return colorFromStored(element.integer(u"Color"));
+    return {};
+}
+
+HorizontalAlignment readHorizontalAlignment(const Element &element)
+{
+    struct AlignmentName {
+        QStringView name;
+        HorizontalAlignment value;
+    };
+    static constexpr AlignmentName names[] = {{u"haRight", HorizontalAlignment::Right},
+                                              {u"haCenter", HorizontalAlignment::Center},
+                                              {u"haBlock", HorizontalAlignment::Justified}};
+    return valueNamed(names, element.value(u"HAlign"), HorizontalAlignment::Left);
+}
+
+VerticalAlignment readVerticalAlignment(const Element &element)
+{
+    struct AlignmentName {
+        QStringView name;
+        VerticalAlignment value;
+    };
+    static constexpr AlignmentName names[] = {{u"vaCenter", VerticalAlignment::Center},
+                                              {u"vaBottom", VerticalAlignment::Bottom}};
+    return valueNamed(names, element.value(u"VAlign"), VerticalAlignment::Top);
+}
+
+Qt::Alignment toQtAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical)
+{
+    Qt::Alignment alignment;
+    switch (horizontal) {
+    case HorizontalAlignment::Left:
+        alignment = Qt::AlignLeft;
+        break;
+    case HorizontalAlignment::Right:
+        alignment = Qt::AlignRight;
+        break;
+    case HorizontalAlignment::Center:
+        alignment = Qt::AlignHCenter;
+        break;
+    case HorizontalAlignment::Justified:
+        alignment = Qt::AlignJustify;
+        break;
+    }
+    switch (vertical) {
+    case VerticalAlignment::Top:
+        return alignment | Qt::AlignTop;
+    case VerticalAlignment::Center:
+        return alignment | Qt::AlignVCenter;
+    case VerticalAlignment::Bottom:
+        return alignment | Qt::AlignBottom;
+    }
+    return alignment;
+}
+
+DisplayFormat readDisplayFormat(const Element &element)
+{
+    DisplayFormat format;
+    struct KindName {
+        QStringView name;
+        DisplayFormat::Kind value;
+    };
+    static constexpr KindName kinds[] = {{u"fkNumeric", DisplayFormat::Kind::Numeric},
+                                         {u"fkDateTime", DisplayFormat::Kind::DateTime},
+                                         {u"fkBoolean", DisplayFormat::Kind::Boolean}};
+    format.kind =
+        valueNamed(kinds, element.value(u"DisplayFormat.Kind"), DisplayFormat::Kind::Text);
+    format.formatString = element.value(u"DisplayFormat.FormatStr");
+    format.decimalSeparator = element.value(u"DisplayFormat.DecimalSeparator");
+    format.thousandSeparator = element.value(u"DisplayFormat.ThousandSeparator");
+    return format;
+}
+
+QList<EventBinding> readEvents(const Element &element)
+{
+    QList<EventBinding> events;
+    for (const Attribute &attribute : element.attributes()) {
+        // Event properties are "On" and a capital: OnClick, OnBeforePrint; never a path.
+        if (attribute.name.size() > 2 && attribute.name.startsWith(u"On") &&
+            attribute.name.at(2).isUpper() && !attribute.name.contains(u'.') &&
+            !attribute.value.isEmpty())
+            events.append({attribute.name, attribute.value});
+    }
+    return events;
+}
+
+QString eventHandler(const Element &element, QStringView event)
+{
+    return element.value(event);
+}
+
+} // namespace report

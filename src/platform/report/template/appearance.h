@@ -1,0 +1,76 @@
+#pragma once
+
+#include "element.h"
+
+#include <QColor>
+#include <QFont>
+#include <Qt>
+
+// How a template encodes colours, fonts, frames, fills, alignment and display formats.
+namespace report {
+
+// A stored colour: 0x00BBGGRR, the "none" and "default" markers, or a system colour (the
+// low byte of a negative value). None and default give an invalid QColor: nothing is drawn.
+QColor colorFromStored(qint64 stored);
+
+// A font as the template describes it. The height is in pixels at 96 dpi, negative for the
+// character height (the usual form).
+struct FontSpec {
+    QString name = QStringLiteral("Arial");
+    int height = -13;
+    int style = 0; // bits: 1 bold, 2 italic, 4 underline, 8 strike-out
+    QColor color = Qt::black;
+    int charset = 1;
+
+    double pointSize() const { return std::abs(height) * 72.0 / 96.0; }
+    bool isBold() const { return style & 1; }
+    QFont toQFont() const;
+    bool operator==(const FontSpec &) const = default;
+};
+
+// The font an element uses: its parent's while it takes the parent font (the default), else
+// the engine's default font changed by the element's own Font.* attributes. Elements that have
+// no ParentFont property (pages, dialog pages) use theirs when they write any.
+FontSpec resolveFont(const Element &element, const FontSpec &parent);
+
+// The drawn border of an object or band.
+struct FrameSpec {
+    enum Side { Left = 1, Right = 2, Top = 4, Bottom = 8 };
+    int sides = 0;
+    double width = 1; // pixels
+    QColor color = Qt::black;
+    QString style = QStringLiteral("fsSolid");
+};
+FrameSpec readFrame(const Element &element);
+
+// The background: Fill.BackColor (5.x and later) or Color (4.x); invalid means none.
+QColor readFill(const Element &element);
+
+enum class HorizontalAlignment { Left, Right, Center, Justified };
+enum class VerticalAlignment { Top, Center, Bottom };
+HorizontalAlignment readHorizontalAlignment(const Element &element);
+VerticalAlignment readVerticalAlignment(const Element &element);
+Qt::Alignment toQtAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical);
+
+// How a memo formats the values of its expressions.
+struct DisplayFormat {
+    enum class Kind { Text, Numeric, DateTime, Boolean };
+    Kind kind = Kind::Text;
+    QString formatString;
+    QString decimalSeparator;  // empty: the locale's
+    QString thousandSeparator; // empty: the locale's
+};
+DisplayFormat readDisplayFormat(const Element &element);
+
+// The script procedures an element binds to its events (every On* attribute), in the
+// element's attribute order: {"OnBeforePrint", "MasterData1OnBeforePrint"}.
+struct EventBinding {
+    QString event;
+    QString handler;
+    bool operator==(const EventBinding &) const = default;
+};
+QList<EventBinding> readEvents(const Element &element);
+// The handler bound to one event, or an empty string.
+QString eventHandler(const Element &element, QStringView event);
+
+} // namespace report

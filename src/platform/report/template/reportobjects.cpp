@@ -1,0 +1,128 @@
+#include "reportobjects.h"
+
+#include "propdata.h"
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+
+ReportObject::ReportObject(const Element &element, const FontSpec &parentFont)
+    : m_element(&element)
+    , m_parentFont(parentFont)
+{
+}
+
+ObjectKind ReportObject::kind() const
+{
+    struct ObjectClass {
+        QStringView name;
+        ObjectKind value;
+    };
+    static constexpr ObjectClass classes[] = {
+        {u"TfrxMemoView", ObjectKind::Memo},          {u"TfrxDMPMemoView", ObjectKind::Memo},
+        {u"TfrxSysMemoView", ObjectKind::SystemMemo}, {u"TfrxLineView", ObjectKind::Line},
+        {u"TfrxShapeView", ObjectKind::Shape},        {u"TfrxPictureView", ObjectKind::Picture}};
+    return valueNamed(classes, m_element->tag(), ObjectKind::Unsupported);
+}
+
+QRectF ReportObject::geometry() const
+{
+    return {m_element->number(u"Left"), m_element->number(u"Top"), m_element->number(u"Width"),
+            m_element->number(u"Height")};
+}
+
+QString Memo::text() const
+{
+    return element().has(u"Text") ? element().value(u"Text") : element().value(u"Memo.Text");
+}
+
+Memo::StretchMode Memo::stretchMode() const
+{
+    struct ModeName {
+        QStringView name;
+        StretchMode value;
+    };
+    static constexpr ModeName modes[] = {
+        {u"smActualHeight", StretchMode::ActualHeight},
+        {u"smMaxHeight", StretchMode::MaxHeight},
+        {u"smActualHeightWithBands", StretchMode::ActualHeightWithBands}};
+    return valueNamed(modes, element().value(u"StretchMode"), StretchMode::DontStretch);
+}
+
+std::pair<QString, QString> Memo::expressionDelimiters() const
+{
+    const QString stored = element().value(u"ExpressionDelimiters");
+    const qsizetype comma = stored.indexOf(u',');
+    if (comma <= 0 || comma == stored.size() - 1)
+        return {u"["_s, u"]"_s};
+    return {stored.left(comma), stored.mid(comma + 1)};
+}
+
+QLineF Line::line() const
+{
+    const QRectF box = geometry();
+    return {box.topLeft(), box.topLeft() + QPointF(box.width(), box.height())};
+}
+
+QColor Line::color() const
+{
+    // 5.x and later colour a line with Color, older files with Frame.Color.
+    if (element().has(u"Color"))
+        return colorFromStored(element().integer(u"Color"));
+    return frame().color;
+}
+
+Shape::Kind Shape::shape() const
+{
+    struct ShapeName {
+        QStringView name;
+        Kind value;
+    };
+    static constexpr ShapeName kinds[] = {{u"skRoundRectangle", Kind::RoundRectangle},
+                                          {u"skEllipse", Kind::Ellipse},
+                                          {u"skTriangle", Kind::Triangle},
+                                          {u"skDiamond", Kind::Diamond},
+                                          {u"skDiagonal1", Kind::Diagonal1},
+                                          {u"skDiagonal2", Kind::Diagonal2}};
+    return valueNamed(kinds, element().value(u"Shape"), Kind::Rectangle);
+}
+
+QImage Picture::image() const
+{
+    const QByteArray data = embeddedImageData(element().value(u"Picture.PropData"));
+    return data.isEmpty() ? QImage() : QImage::fromData(data);
+}
+
+namespace {
+
+bool startsWithImageMagic(QByteArrayView bytes)
+{
+    return bytes.startsWith("\x89PNG") || bytes.startsWith("\xFF\xD8") || bytes.startsWith("BM");
+}
+
+} // namespace
+
+QByteArray embeddedImageData(QStringView propDataHex)
+{
+    const PropData data = PropData::fromHex(propDataHex);
+    for (const PropData::Property &property : data.properties()) {
+        if (property.value.type != PropData::Value::Type::Binary)
+            continue;
+        // The block is a graphic class name (a short string) and the graphic, the graphic
+        // sometimes preceded by its length (JPEG, bitmap) and sometimes not (PNG); FMX
+        // builds write the graphic alone. The magic bytes tell which.
+        const QByteArray &block = property.value.bytes;
+        if (startsWithImageMagic(block))
+            return block;
+        if (block.isEmpty())
+            continue;
+        const qsizetype afterName = 1 + static_cast<unsigned char>(block[0]);
+        for (qsizetype start : {afterName, afterName + 4}) {
+            if (start < block.size() && startsWithImageMagic(QByteArrayView(block).sliced(start)))
+                return block.mid(start);
+        }
+    }
+    return {};
+}
+
+} // namespace report

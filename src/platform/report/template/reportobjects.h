@@ -1,0 +1,106 @@
+#pragma once
+
+#include "appearance.h"
+#include "element.h"
+#include "units.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+
+namespace report {
+
+// The objects a band (or a page) holds. Each view reads its element and supplies the
+// engine's defaults for what the file leaves out; the element stays the one place the
+// template's content lives. Geometry is in pixels at 96 dpi relative to the parent, with a
+// millimetre form beside it.
+
+enum class ObjectKind { Memo, SystemMemo, Line, Shape, Picture, Unsupported };
+
+class ReportObject {
+public:
+    // `parentFont` is the font of the band or page the object sits on.
+    ReportObject(const Element &element, const FontSpec &parentFont);
+
+    const Element &element() const { return *m_element; }
+    ObjectKind kind() const;
+    QString className() const { return m_element->tag(); }
+    QString name() const { return m_element->value(u"Name"); }
+    QRectF geometry() const;
+    QRectF geometryMm() const { return units::pixelsToMillimetres(geometry()); }
+    bool isVisible() const { return m_element->boolean(u"Visible", true); }
+    bool isPrintable() const { return m_element->boolean(u"Printable", true); }
+    FontSpec font() const { return resolveFont(*m_element, m_parentFont); }
+    FrameSpec frame() const { return readFrame(*m_element); }
+    QColor fill() const { return readFill(*m_element); }
+    QList<EventBinding> events() const { return readEvents(*m_element); }
+
+private:
+    const Element *m_element;
+    FontSpec m_parentFont;
+};
+
+// A text object (memo or system memo): plain text mixed with expressions in brackets.
+class Memo : public ReportObject {
+public:
+    using ReportObject::ReportObject;
+
+    enum class StretchMode { DontStretch, ActualHeight, MaxHeight, ActualHeightWithBands };
+
+    // The content with its CR LF line breaks ("Memo.Text" in early files).
+    QString text() const;
+    QString dataSetName() const { return element().value(u"DataSetName"); }
+    QString dataField() const { return element().value(u"DataField"); }
+    HorizontalAlignment horizontalAlignment() const { return readHorizontalAlignment(element()); }
+    VerticalAlignment verticalAlignment() const { return readVerticalAlignment(element()); }
+    bool wordWrap() const { return element().boolean(u"WordWrap", true); }
+    StretchMode stretchMode() const;
+    DisplayFormat displayFormat() const { return readDisplayFormat(element()); }
+    double gapX() const { return element().number(u"GapX", 2); }
+    double gapY() const { return element().number(u"GapY", 1); }
+    double lineSpacing() const { return element().number(u"LineSpacing", 2); }
+    int rotation() const { return static_cast<int>(element().integer(u"Rotation", 0)); }
+    bool allowExpressions() const { return element().boolean(u"AllowExpressions", true); }
+    // The strings that open and close an expression: "[" and "]" unless the memo says
+    // otherwise ("<%,%>").
+    std::pair<QString, QString> expressionDelimiters() const;
+    bool hideZeros() const { return element().boolean(u"HideZeros", false); }
+    bool autoWidth() const { return element().boolean(u"AutoWidth", false); }
+};
+
+// A straight line from (Left, Top) to (Left + Width, Top + Height); plain horizontal and
+// vertical lines are the cases with a zero height or width.
+class Line : public ReportObject {
+public:
+    using ReportObject::ReportObject;
+    QLineF line() const;
+    double width() const { return frame().width; }
+    QColor color() const;
+};
+
+class Shape : public ReportObject {
+public:
+    using ReportObject::ReportObject;
+    enum class Kind { Rectangle, RoundRectangle, Ellipse, Triangle, Diamond, Diagonal1, Diagonal2 };
+    Kind shape() const;
+    double curve() const { return element().number(u"Curve", 0); }
+};
+
+class Picture : public ReportObject {
+public:
+    using ReportObject::ReportObject;
+    // The image embedded in Picture.PropData (PNG, JPEG or BMP); a null image when there is
+    // none or it cannot be decoded.
+    QImage image() const;
+    QString fileLink() const { return element().value(u"FileLink"); }
+    QString dataSetName() const { return element().value(u"DataSetName"); }
+    QString dataField() const { return element().value(u"DataField"); }
+    bool stretched() const { return element().boolean(u"Stretched", true); }
+    bool keepAspectRatio() const { return element().boolean(u"KeepAspectRatio", true); }
+    bool centered() const { return element().boolean(u"Center", false); }
+};
+
+// The image bytes inside a picture's PropData, by their magic bytes; empty when none.
+QByteArray embeddedImageData(QStringView propDataHex);
+
+} // namespace report

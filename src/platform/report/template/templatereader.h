@@ -1,0 +1,32 @@
+#pragma once
+
+#include "reporttemplate.h"
+
+#include <QByteArray>
+#include <stdexcept>
+
+namespace report {
+
+// Why a template could not be read, and where: the line of the file (1 for the first), or
+// 0 when the file itself could not be opened. what() says both.
+class TemplateError : public std::runtime_error {
+public:
+    TemplateError(int line, const QString &reason);
+    int line() const { return m_line; }
+    const QString &reason() const { return m_reason; }
+
+private:
+    int m_line;
+    QString m_reason;
+};
+
+// Reads a .fr3 template. Tolerates what real files contain: property values in Windows-1252
+// inside a UTF-8 file, ',' as well as '.' decimals (numbers of known numeric properties are
+// kept with '.'), and anything written after the root element's end (designer settings
+// appended by mistake). Unknown elements and attributes are kept in the tree, in order.
+// Throws TemplateError for XML errors and for files that are no template at all ("not a
+// readable template": INI text, a compressed or encrypted stream, another XML document).
+ReportTemplate readTemplate(const QByteArray &bytes);
+ReportTemplate readTemplateFile(const QString &path);
+
+} // namespace report
