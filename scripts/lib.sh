@@ -18,8 +18,9 @@ RUNTIME_PACKAGES=(
     mariadb-server mariadb-client
     fonts-open-sans fonts-dejavu-core
 )
-# The tests check the installed desktop entry and build the Debian package (dpkg-shlibdeps).
-TEST_PACKAGES=(desktop-file-utils dpkg-dev)
+# The tests check the installed desktop entry, build the Debian package (dpkg-shlibdeps) and
+# read exported reports back (pdftotext, pdfinfo).
+TEST_PACKAGES=(desktop-file-utils dpkg-dev poppler-utils)
 # The benchmarks compare against Google Benchmark's baseline and Qt's MySQL driver.
 BENCH_PACKAGES=(libbenchmark-dev libqt6sql6-mysql)
 

@@ -1,0 +1,34 @@
+#include "pageitems.h"
+
+#include <QTextDocumentFragment>
+
+namespace report {
+
+QRectF boundsMm(const PageItem &item)
+{
+    return std::visit(
+        [](const auto &concrete) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(concrete)>, LineItem>)
+                return QRectF(concrete.fromMm, concrete.toMm).normalized();
+            else
+                return concrete.rectMm;
+        },
+        item);
+}
+
+QString htmlMarkup(const TextItem &text)
+{
+    return QString(text.text).replace(u'\n', QStringLiteral("<br>"));
+}
+
+QString visibleText(const TextItem &text)
+{
+    if (!text.html)
+        return text.text;
+    // QTextDocument writes a line break as U+2028; a reader expects a new line.
+    return QTextDocumentFragment::fromHtml(htmlMarkup(text))
+        .toPlainText()
+        .replace(QChar::LineSeparator, u'\n');
+}
+
+} // namespace report

@@ -1,0 +1,410 @@
+#include "preparedreportfile.h"
+
+#include "outputerror.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+constexpr char magic[] = "ORDVPREP";
+constexpr qsizetype magicSize = sizeof magic - 1;
+constexpr quint16 formatVersion = 1;
+
+enum class ItemKind : quint8 { Text, Line, Shape, Picture };
+
+void prepare(QDataStream &stream)
+{
+    stream.setVersion(QDataStream::Qt_6_0);
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+}
+
+// The checksum of the bytes before the last two.
+quint16 checksum(QByteArrayView bytes)
+{
+    return qChecksum(bytes.first(bytes.size() - sizeof(quint16)), Qt::ChecksumIso3309);
+}
+
+class Writer {
+public:
+    explicit Writer(QByteArray &bytes)
+        : m_stream(&bytes, QIODevice::WriteOnly)
+    {
+        prepare(m_stream);
+    }
+
+    void report(const PreparedReport &report)
+    {
+        m_stream.writeRawData(magic, magicSize);
+        m_stream << formatVersion << report.title << quint32(report.pages.size());
+        for (const PreparedPage &page : report.pages)
+            this->page(page);
+        m_stream << quint32(report.outline.size());
+        for (const OutlineEntry &entry : report.outline)
+            m_stream << entry.title << qint32(entry.level) << qint32(entry.page) << entry.topMm;
+        m_stream << quint16(0); // room for the checksum
+    }
+
+private:
+    void page(const PreparedPage &page)
+    {
+        m_stream << page.sizeMm.width() << page.sizeMm.height();
+        margins(page.marginsMm);
+        m_stream << quint32(page.items.size());
+        for (const PageItem &item : page.items)
+            std::visit([this](const auto &concrete) { this->item(concrete); }, item);
+    }
+
+    void item(const TextItem &text)
+    {
+        kind(ItemKind::Text);
+        rect(text.rectMm);
+        m_stream << text.text << text.font.family() << text.font.pointSizeF()
+                 << qint32(text.font.weight()) << text.font.italic() << text.font.underline()
+                 << text.font.strikeOut();
+        colour(text.color);
+        m_stream << quint8(text.horizontal) << quint8(text.vertical) << text.wordWrap << text.html;
+        margins(text.paddingMm);
+        frame(text.frame);
+        colour(text.fill);
+        m_stream << qint32(text.rotation);
+    }
+
+    void item(const LineItem &line)
+    {
+        kind(ItemKind::Line);
+        m_stream << line.fromMm.x() << line.fromMm.y() << line.toMm.x() << line.toMm.y();
+        stroke(line.stroke);
+    }
+
+    void item(const ShapeItem &shape)
+    {
+        kind(ItemKind::Shape);
+        rect(shape.rectMm);
+        m_stream << quint8(shape.kind) << shape.cornerRadiusMm;
+        stroke(shape.outline);
+        colour(shape.fill);
+    }
+
+    void item(const PictureItem &picture)
+    {
+        kind(ItemKind::Picture);
+        rect(picture.rectMm);
+        QByteArray png;
+        if (!picture.image.isNull()) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.image.save(&buffer, "PNG");
+        }
+        m_stream << png << quint8(picture.fit);
+        frame(picture.frame);
+    }
+
+    void kind(ItemKind kind) { m_stream << quint8(kind); }
+    void rect(const QRectF &r) { m_stream << r.x() << r.y() << r.width() << r.height(); }
+    void margins(const QMarginsF &m) { m_stream << m.left() << m.top() << m.right() << m.bottom(); }
+    void colour(const QColor &c) { m_stream << c.isValid() << quint32(c.isValid() ? c.rgba() : 0); }
+    void stroke(const Stroke &s)
+    {
+        m_stream << s.widthMm;
+        colour(s.color);
+        m_stream << quint8(s.style);
+    }
+    void frame(const Frame &f)
+    {
+        m_stream << quint8(f.sides.toInt());
+        stroke(f.stroke);
+    }
+
+    QDataStream m_stream;
+};
+
+[[noreturn]] void damaged()
+{
+    throw OutputError(QStringLiteral("The prepared report file is damaged"));
+}
+
+// The bytes between the header and the checksum, once the magic, the version and the
+// checksum are right: damage anywhere is found before any value is believed.
+QByteArray checkedBody(const QByteArray &bytes)
+{
+    if (!bytes.startsWith(QByteArrayView(magic, magicSize)))
+        throw OutputError(QStringLiteral("Not a prepared report file"));
+    constexpr qsizetype headerSize = magicSize + sizeof(quint16);
+    if (bytes.size() < headerSize)
+        damaged();
+    const auto version = qFromBigEndian<quint16>(bytes.constData() + magicSize);
+    if (version != formatVersion)
+        throw OutputError(QStringLiteral("Prepared report format version %1 is not supported "
+                                         "(this program reads version %2)")
+                              .arg(version)
+                              .arg(formatVersion));
+    if (bytes.size() < headerSize + qsizetype(sizeof(quint16)) ||
+        qFromBigEndian<quint16>(bytes.constData() + bytes.size() - sizeof(quint16)) !=
+            checksum(bytes))
+        damaged();
+    return bytes.sliced(headerSize, bytes.size() - headerSize - sizeof(quint16));
+}
+
+// Reads a checked body in the order Writer writes it; every value is checked as it is
+// read, and the first fault ends the reading with an OutputError.
+class Reader {
+public:
+    explicit Reader(const QByteArray &body)
+        : m_body(body)
+    {
+        m_device.open(QIODevice::ReadOnly);
+        prepare(m_stream);
+    }
+
+    PreparedReport report()
+    {
+        PreparedReport report;
+        report.title = value<QString>();
+        for (quint32 count = this->count(); count > 0; --count)
+            report.pages.append(page());
+        for (quint32 count = this->count(); count > 0; --count) {
+            OutlineEntry entry;
+            entry.title = value<QString>();
+            entry.level = inRange(value<qint32>(), 0, 1000);
+            entry.page = inRange(value<qint32>(), 0, int(report.pages.size()) - 1);
+            entry.topMm = number();
+            report.outline.append(entry);
+        }
+        if (!m_device.atEnd())
+            damaged();
+        return report;
+    }
+
+private:
+    template<typename T> T value()
+    {
+        T result{};
+        m_stream >> result;
+        if (m_stream.status() != QDataStream::Ok)
+            damaged();
+        return result;
+    }
+
+    template<typename T> static T inRange(T value, T lowest, T highest)
+    {
+        if (value < lowest || value > highest)
+            damaged();
+        return value;
+    }
+
+    template<typename Enum> Enum enumValue(Enum last)
+    {
+        return Enum(inRange<quint8>(value<quint8>(), 0, quint8(last)));
+    }
+
+    // Every element takes at least a byte, so a count larger than what is left is a lie,
+    // and believing it would only allocate for nothing.
+    quint32 count()
+    {
+        const auto count = value<quint32>();
+        if (count > m_device.bytesAvailable())
+            damaged();
+        return count;
+    }
+
+    // Geometry must be finite and of a sane size: a page is at most a few metres.
+    double number()
+    {
+        const double result = value<double>();
+        if (!std::isfinite(result) || std::abs(result) > 100000)
+            damaged();
+        return result;
+    }
+
+    PreparedPage page()
+    {
+        PreparedPage page;
+        const double width = number();
+        const double height = number();
+        page.sizeMm = QSizeF(inRange(width, 1.0, 10000.0), inRange(height, 1.0, 10000.0));
+        page.marginsMm = margins();
+        for (quint32 count = this->count(); count > 0; --count) {
+            switch (enumValue(ItemKind::Picture)) {
+            case ItemKind::Text:
+                page.items.append(text());
+                break;
+            case ItemKind::Line:
+                page.items.append(line());
+                break;
+            case ItemKind::Shape:
+                page.items.append(shape());
+                break;
+            case ItemKind::Picture:
+                page.items.append(picture());
+                break;
+            }
+        }
+        return page;
+    }
+
+    TextItem text()
+    {
+        TextItem text;
+        text.rectMm = rect();
+        text.text = value<QString>();
+        text.font.setFamily(value<QString>());
+        text.font.setPointSizeF(inRange(number(), 0.1, 10000.0));
+        text.font.setWeight(QFont::Weight(inRange(value<qint32>(), 1, 1000)));
+        text.font.setItalic(value<bool>());
+        text.font.setUnderline(value<bool>());
+        text.font.setStrikeOut(value<bool>());
+        text.color = colour();
+        text.horizontal = enumValue(HorizontalAlignment::Justify);
+        text.vertical = enumValue(VerticalAlignment::Bottom);
+        text.wordWrap = value<bool>();
+        text.html = value<bool>();
+        text.paddingMm = margins();
+        text.frame = frame();
+        text.fill = colour();
+        text.rotation = inRange(value<qint32>(), -360, 360);
+        return text;
+    }
+
+    LineItem line()
+    {
+        LineItem line;
+        line.fromMm = point();
+        line.toMm = point();
+        line.stroke = stroke();
+        return line;
+    }
+
+    ShapeItem shape()
+    {
+        ShapeItem shape;
+        shape.rectMm = rect();
+        shape.kind = enumValue(ShapeKind::Diamond);
+        shape.cornerRadiusMm = number();
+        shape.outline = stroke();
+        shape.fill = colour();
+        return shape;
+    }
+
+    PictureItem picture()
+    {
+        PictureItem picture;
+        picture.rectMm = rect();
+        const auto png = value<QByteArray>();
+        if (!png.isEmpty()) {
+            // The image reader's own allocation limit refuses pictures that claim a huge size.
+            picture.image = QImage::fromData(png, "PNG");
+            if (picture.image.isNull())
+                damaged();
+        }
+        picture.fit = enumValue(PictureFit::Centre);
+        picture.frame = frame();
+        return picture;
+    }
+
+    QPointF point()
+    {
+        const double x = number();
+        return QPointF(x, number());
+    }
+
+    QRectF rect()
+    {
+        const QPointF topLeft = point();
+        const double width = number();
+        const double height = number();
+        return QRectF(topLeft, QSizeF(width, height));
+    }
+
+    QMarginsF margins()
+    {
+        const double left = number();
+        const double top = number();
+        const double right = number();
+        return QMarginsF(left, top, right, number());
+    }
+
+    QColor colour()
+    {
+        const bool valid = value<bool>();
+        const auto rgba = value<quint32>();
+        return valid ? QColor::fromRgba(rgba) : QColor();
+    }
+
+    Stroke stroke()
+    {
+        Stroke stroke;
+        stroke.widthMm = inRange(number(), 0.0, 1000.0);
+        stroke.color = colour();
+        stroke.style =
+            Qt::PenStyle(inRange<quint8>(value<quint8>(), Qt::NoPen, Qt::DashDotDotLine));
+        return stroke;
+    }
+
+    Frame frame()
+    {
+        Frame frame;
+        frame.sides =
+            FrameSides::fromInt(inRange<quint8>(value<quint8>(), 0, allFrameSides.toInt()));
+        frame.stroke = stroke();
+        return frame;
+    }
+
+    QByteArray m_body;
+    QBuffer m_device{&m_body};
+    QDataStream m_stream{&m_device};
+};
+
+} // namespace
+
+void PreparedReportFile::write(const PreparedReport &report, QIODevice &device)
+{
+    QByteArray bytes;
+    Writer(bytes).report(report);
+    qToBigEndian(checksum(bytes), bytes.data() + bytes.size() - sizeof(quint16));
+    if (device.write(bytes) != bytes.size())
+        throw OutputError(device.errorString());
+}
+
+PreparedReport PreparedReportFile::read(QIODevice &device)
+{
+    return Reader(checkedBody(device.readAll())).report();
+}
+
+void PreparedReportFile::save(const PreparedReport &report, const QString &fileName)
+{
+    QSaveFile file(fileName);
+    try {
+        if (!file.open(QIODevice::WriteOnly))
+            throw OutputError(file.errorString());
+        write(report, file);
+        if (!file.commit())
+            throw OutputError(file.errorString());
+    } catch (const OutputError &error) {
+        throw OutputError(QStringLiteral("Cannot save %1: %2")
+                              .arg(fileName, QString::fromStdString(error.what())));
+    }
+}
+
+PreparedReport PreparedReportFile::open(const QString &fileName)
+{
+    QFile file(fileName);
+    try {
+        if (!file.open(QIODevice::ReadOnly))
+            throw OutputError(file.errorString());
+        return read(file);
+    } catch (const OutputError &error) {
+        throw OutputError(QStringLiteral("Cannot open %1: %2")
+                              .arg(fileName, QString::fromStdString(error.what())));
+    }
+}
+
+} // namespace report

@@ -1,0 +1,22 @@
+#include "progresswindow.h"
+
+namespace report {
+
+ProgressWindow::ProgressWindow(QWidget *parent, const QString &label, const QString &cancel)
+    : m_dialog(label, cancel, 0, 1, parent)
+{
+    m_dialog.setWindowModality(Qt::WindowModal);
+    m_dialog.setAutoClose(true);
+}
+
+ProgressCallback ProgressWindow::callback()
+{
+    return [this](int done, int total) {
+        m_dialog.setMaximum(total);
+        // A window-modal progress dialog handles the events, the cancel click among them.
+        m_dialog.setValue(done);
+        return !m_dialog.wasCanceled();
+    };
+}
+
+} // namespace report

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "pagerenderer.h"
+
+#include <QProgressDialog>
+
+namespace report {
+
+// A window-modal progress window for a long job on pages, with a cancel button unless its
+// text is empty; it appears only when the job takes a while.
+class ProgressWindow {
+public:
+    ProgressWindow(QWidget *parent, const QString &label, const QString &cancel);
+
+    // Moves the bar on; false once the user has cancelled.
+    ProgressCallback callback();
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace report
