@@ -42,18 +42,7 @@ namespace {
 
 const auto defaultPassword = u"T8wnkd5@7319"_s;
 
-// The connection's parameter list in the embedded template, by key.
-QString connectionParameters(const report::ReportTemplate &plan)
-{
-    for (const report::Element &page : plan.root().children()) {
-        for (const report::Element &component : page.children()) {
-            if (component.value(u"Name") == u"conexao")
-                return component.value(u"Params.Text");
-        }
-    }
-    return {};
-}
-
+// An attribute of the embedded template's connection component.
 QString connectionAttribute(const report::ReportTemplate &plan, QStringView name)
 {
     for (const report::Element &page : plan.root().children()) {
@@ -194,7 +183,7 @@ void TestReportSettings::embeddedConnectionFromSettings()
     QFETCH(QString, databaseName);
     auto settings = settingsFile(group);
     const report::ReportTemplate plan = embeddedPlanReport(ReportDatabaseSettings::load(*settings));
-    QCOMPARE(connectionParameters(plan), parameters);
+    QCOMPARE(connectionAttribute(plan, u"Params.Text"), parameters);
     QCOMPARE(connectionAttribute(plan, u"DatabaseName"), databaseName);
     QCOMPARE(connectionAttribute(plan, u"DriverName"), u"MySQL"_s);
     QCOMPARE(connectionAttribute(plan, u"LoginPrompt"), u"False"_s);
