@@ -563,6 +563,10 @@ void TestReportTemplates::planScripts()
     auto qPdaItens = std::make_shared<FakeQuery>();
     host.objects.insert(u"qpda"_s, qPda);
     host.objects.insert(u"qpdaitens"_s, qPdaItens);
+    // Every memo is a name in the script's sight too; the footer's "Date" and "Time" must not
+    // hide the functions of those names.
+    for (const Memo &memo : memosOf(report.reportPages().front()))
+        host.objects.insert(memo.name().toLower(), fakeControl({{u"Text"_s, memo.text()}}));
     const QDate longAgo(2000, 1, 1);
     for (const DialogControl &control : dialog.controls()) {
         QList<std::pair<QString, Value>> properties;
@@ -599,14 +603,19 @@ void TestReportTemplates::shippedTemplates_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QList<DatasetReference>>("datasets");
+    QTest::addColumn<QString>("master");
+    QTest::addColumn<QString>("detail"); // under each master row, with its header; or none
     QTest::newRow("relPda") << u"relPda.fr3"_s << u"Relatório de Plano Diário de Ações"_s
                             << QList<DatasetReference>{{u"qPda"_s, u"qPda"_s},
-                                                       {u"qPdaItens"_s, u"qPdaItens"_s}};
+                                                       {u"qPdaItens"_s, u"qPdaItens"_s}}
+                            << u"qPda"_s << u"qPdaItens"_s;
     QTest::newRow("relSolicitacoes") << u"relSolicitacoes.fr3"_s << u"Relatório de Solicitações"_s
-                                     << QList<DatasetReference>{{QString(), u"frxSolicitacoes"_s}};
+                                     << QList<DatasetReference>{{QString(), u"frxSolicitacoes"_s}}
+                                     << u"frxSolicitacoes"_s << QString();
     QTest::newRow("relPdaBotao") << u"relPdaBotao.fr3"_s << u"Tarefa do Plano Diário de Ações"_s
                                  << QList<DatasetReference>{{QString(), u"frxPda"_s},
-                                                            {QString(), u"frxPdaItens"_s}};
+                                                            {QString(), u"frxPdaItens"_s}}
+                                 << u"frxPda"_s << u"frxPdaItens"_s;
 }
 
 // Each shipped template: a title with the product logo, a page header, and a footer with the
@@ -616,6 +625,8 @@ void TestReportTemplates::shippedTemplates()
     QFETCH(QString, name);
     QFETCH(QString, title);
     QFETCH(QList<DatasetReference>, datasets);
+    QFETCH(QString, master);
+    QFETCH(QString, detail);
 
     const ReportTemplate &report = plan(name);
     QCOMPARE(report.datasets(), datasets);
@@ -660,6 +671,16 @@ void TestReportTemplates::shippedTemplates()
     }
     QCOMPARE(footerTexts, (QStringList{u"[Date]"_s, u"[Time]"_s, Maker::contactLine(),
                                        u"Página [Page#] de [TotalPages#]"_s}));
+
+    QCOMPARE(tree.roots().size(), 1);
+    const BandTree::DataNode &masterNode = tree.nodes().at(tree.roots().front());
+    QCOMPARE(tree.bands().at(masterNode.band).dataSetName(), master);
+    QCOMPARE(masterNode.details.size(), detail.isEmpty() ? 0 : 1);
+    if (!detail.isEmpty()) {
+        const BandTree::DataNode &detailNode = tree.nodes().at(masterNode.details.front());
+        QCOMPARE(tree.bands().at(detailNode.band).dataSetName(), detail);
+        QVERIFY(detailNode.header);
+    }
 }
 
 void TestReportTemplates::shippedFields_data()
@@ -723,15 +744,6 @@ void TestReportTemplates::planTemplateListsEachPlansActivities()
     QVERIFY(connection);
     QCOMPARE(connection->value(u"Params.Text"), u"DriverID=MySQL"_s);
     QVERIFY(!connection->has(u"DatabaseName"));
-
-    const BandTree tree(report.reportPages().front());
-    QCOMPARE(tree.roots().size(), 1);
-    const BandTree::DataNode &master = tree.nodes().at(tree.roots().front());
-    QCOMPARE(tree.bands().at(master.band).dataSetName(), u"qPda"_s);
-    QCOMPARE(master.details.size(), 1);
-    const BandTree::DataNode &detail = tree.nodes().at(master.details.front());
-    QCOMPARE(tree.bands().at(detail.band).dataSetName(), u"qPdaItens"_s);
-    QVERIFY(detail.header);
 }
 
 // The shipped plan report asks for its plans with the embedded report's dialog.
