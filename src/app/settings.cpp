@@ -6,10 +6,15 @@
 namespace {
 
 const auto groupName = QStringLiteral("Database");
-const int defaultPort = 3306;
-const auto defaultName = QStringLiteral("ordivaneteste");
-const auto defaultUser = QStringLiteral("ordivaneteste");
-const auto defaultPassword = QStringLiteral("T8wnkd5@7319");
+
+DatabaseSettings databaseDefaults()
+{
+    DatabaseSettings defaults;
+    defaults.name = QStringLiteral("ordivaneteste");
+    defaults.user = QStringLiteral("ordivaneteste");
+    defaults.password = QStringLiteral("T8wnkd5@7319");
+    return defaults;
+}
 
 } // namespace
 
@@ -29,14 +34,20 @@ DatabaseSettings DatabaseSettings::load()
 
 DatabaseSettings DatabaseSettings::load(QSettings &settings)
 {
-    settings.beginGroup(groupName);
+    return load(settings, groupName, databaseDefaults());
+}
+
+DatabaseSettings DatabaseSettings::load(QSettings &settings, const QString &group,
+                                        const DatabaseSettings &defaults)
+{
+    settings.beginGroup(group);
     DatabaseSettings result;
-    result.server = settings.value(QStringLiteral("Server")).toString().trimmed();
-    result.port = settings.value(QStringLiteral("Port"), defaultPort).toInt();
-    result.socket = settings.value(QStringLiteral("Socket")).toString().trimmed();
-    result.name = settings.value(QStringLiteral("Name"), defaultName).toString();
-    result.user = settings.value(QStringLiteral("User"), defaultUser).toString();
-    result.password = settings.value(QStringLiteral("Password"), defaultPassword).toString();
+    result.server = settings.value(QStringLiteral("Server"), defaults.server).toString().trimmed();
+    result.port = settings.value(QStringLiteral("Port"), defaults.port).toInt();
+    result.socket = settings.value(QStringLiteral("Socket"), defaults.socket).toString().trimmed();
+    result.name = settings.value(QStringLiteral("Name"), defaults.name).toString();
+    result.user = settings.value(QStringLiteral("User"), defaults.user).toString();
+    result.password = settings.value(QStringLiteral("Password"), defaults.password).toString();
     settings.endGroup();
     return result;
 }

@@ -26,6 +26,10 @@ struct DatabaseSettings {
     static DatabaseSettings load();
     // The group `Database` of any settings object (tests use a file of their own).
     static DatabaseSettings load(QSettings &settings);
+    // Another connection's group laid out as `Database` is; an absent key takes its value
+    // from `defaults`.
+    static DatabaseSettings load(QSettings &settings, const QString &group,
+                                 const DatabaseSettings &defaults);
 
     bool usesLocalServer() const { return server.isEmpty(); }
     // Parameters for the configured server: TCP to `server`:`port`, or through `socket`

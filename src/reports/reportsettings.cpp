@@ -1,0 +1,77 @@
+#include "reportsettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+const auto templatesGroup = QStringLiteral("Reports");
+const auto databaseGroup = QStringLiteral("ReportDatabase");
+
+QString templatePath(QSettings &settings, const QString &key, const QString &shippedFolder,
+                     const QString &fileName)
+{
+    return settings.value(key, QDir(shippedFolder).filePath(fileName)).toString();
+}
+
+} // namespace
+
+ReportTemplateSettings ReportTemplateSettings::load()
+{
+    QSettings settings(DatabaseSettings::filePath(), QSettings::IniFormat);
+    return load(settings, shippedTemplatesFolder());
+}
+
+ReportTemplateSettings ReportTemplateSettings::load(QSettings &settings,
+                                                    const QString &shippedFolder)
+{
+    settings.beginGroup(templatesGroup);
+    ReportTemplateSettings result;
+    result.planTemplate = templatePath(settings, QStringLiteral("PlanTemplate"), shippedFolder,
+                                       QStringLiteral("relPda.fr3"));
+    result.requestTemplate = templatePath(settings, QStringLiteral("RequestTemplate"),
+                                          shippedFolder, QStringLiteral("relSolicitacoes.fr3"));
+    result.taskTemplate = templatePath(settings, QStringLiteral("TaskTemplate"), shippedFolder,
+                                       QStringLiteral("relPdaBotao.fr3"));
+    settings.endGroup();
+    return result;
+}
+
+QString shippedTemplatesFolder(const QString &programFolder)
+{
+    const QString installed =
+        QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral(ORDIVANE_REPORTS_FROM_BINDIR)));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QStringLiteral(ORDIVANE_REPORTS_SOURCE_DIR);
+}
+
+QString shippedTemplatesFolder()
+{
+    // Without an application object there is no program folder to look beside.
+    if (!QCoreApplication::instance())
+        return QStringLiteral(ORDIVANE_REPORTS_SOURCE_DIR);
+    return shippedTemplatesFolder(QCoreApplication::applicationDirPath());
+}
+
+DatabaseSettings ReportDatabaseSettings::load()
+{
+    QSettings settings(DatabaseSettings::filePath(), QSettings::IniFormat);
+    return load(settings);
+}
+
+DatabaseSettings ReportDatabaseSettings::defaults()
+{
+    DatabaseSettings defaults;
+    defaults.name = QStringLiteral("dazerazoz");
+    defaults.user = QStringLiteral("dazerazoz");
+    defaults.password = QStringLiteral("T8wnkd5@7319");
+    return defaults;
+}
+
+DatabaseSettings ReportDatabaseSettings::load(QSettings &settings)
+{
+    return DatabaseSettings::load(settings, databaseGroup, defaults());
+}
