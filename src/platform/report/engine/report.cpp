@@ -140,10 +140,16 @@ void Report::runHandler(const QString &handler, const QString &sender)
         m_host->runHandler(handler, sender);
 }
 
-void Report::setLiveDialog(const QString &page, DialogValues *values)
+void Report::addLiveDialog(DialogValues *values)
 {
     if (m_host)
-        m_host->setLiveDialog(page, values);
+        m_host->addLiveDialog(values);
+}
+
+void Report::clearLiveDialogs()
+{
+    if (m_host)
+        m_host->clearLiveDialogs();
 }
 
 int Report::runWithoutWindow(ReportHost &host, const DialogPage &page)

@@ -78,10 +78,12 @@ public:
     const PreparedReport &preparedReport() const { return m_prepared; }
     void clearPrepared() { m_prepared = {}; }
 
-    // While a run shows a dialog page: runs the handler a window control binds to an event,
-    // and reaches the window's values. runHandler throws ReportError when the script fails.
+    // While a run shows its dialog pages: runs the handler a window's control binds to an
+    // event (throws ReportError when the script fails), and makes a window's values the
+    // ones scripts read and write until the next prepare().
     void runHandler(const QString &handler, const QString &sender);
-    void setLiveDialog(const QString &page, DialogValues *values);
+    void addLiveDialog(DialogValues *values);
+    void clearLiveDialogs();
 
     // A dialog page run without a window: its OnShow handler, then a click on its OK button
     // (the first button whose result is OK) with that button's OnClick handler.

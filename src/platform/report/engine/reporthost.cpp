@@ -383,8 +383,8 @@ bool ReportHost::isDialogPage(const QString &name) const
 
 QVariant ReportHost::controlValue(const QString &control, const QString &property) const
 {
-    if (m_liveDialog) {
-        const QVariant live = m_liveDialog->value(control, property);
+    for (const DialogValues *dialog : m_liveDialogs) {
+        const QVariant live = dialog->value(control, property);
         if (live.isValid())
             return live;
     }
@@ -408,14 +408,13 @@ void ReportHost::setControlValue(const QString &control, const QString &property
                                  const QVariant &value)
 {
     m_controlValues[control.toLower()].insert(property.toLower(), value);
-    if (m_liveDialog)
-        m_liveDialog->setValue(control, property, value);
+    for (DialogValues *dialog : std::as_const(m_liveDialogs))
+        dialog->setValue(control, property, value);
 }
 
-void ReportHost::setLiveDialog(const QString &page, DialogValues *values)
+void ReportHost::addLiveDialog(DialogValues *values)
 {
-    m_livePage = page;
-    m_liveDialog = values;
+    m_liveDialogs << values;
 }
 
 std::shared_ptr<ScriptObject> ReportHost::findObject(const QString &name)

@@ -92,10 +92,12 @@ public:
     BuildState &buildState() { return m_state; }
 
     // Dialog controls: their stored values, changed by scripts and by setControlValue();
-    // while a window shows a page, its live values.
+    // once a window shows a page, its live values (a window stays until the run ends, so
+    // that the report still reads what the user entered).
     QVariant controlValue(const QString &control, const QString &property) const;
     void setControlValue(const QString &control, const QString &property, const QVariant &value);
-    void setLiveDialog(const QString &page, DialogValues *values);
+    void addLiveDialog(DialogValues *values);
+    void clearLiveDialogs() { m_liveDialogs.clear(); }
     std::optional<DialogControl> findControl(const QString &name) const;
     bool isDialogPage(const QString &name) const;
 
@@ -121,8 +123,7 @@ private:
     QHash<QString, QHash<QString, QVariant>> m_controlValues; // control -> property -> value
     QHash<QString, Value> m_variables;                        // set by the script
     QSet<QString> m_evaluatingVariables; // a variable whose expression names itself recurses
-    QString m_livePage;
-    DialogValues *m_liveDialog = nullptr;
+    QList<DialogValues *> m_liveDialogs;
     BuildState m_state;
     std::shared_ptr<ScriptObject> m_engineObject;
     std::shared_ptr<ScriptObject> m_reportObject;
