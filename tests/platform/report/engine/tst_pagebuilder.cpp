@@ -1,0 +1,260 @@
+#include "enginetesting.h"
+#include "report.h"
+#include "testtemplates.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using report::PrepareResult;
+
+namespace {
+
+// A detail source that, like a query with a master, holds the current order's items.
+class OrderItems : public report::ReportDataSource {
+public:
+    OrderItems(const RowsSource &orders, QMultiMap<int, QString> items)
+        : m_orders(orders)
+        , m_items(std::move(items))
+    {
+    }
+    QStringList fieldNames() const override { return {u"item"_s}; }
+    void first() override
+    {
+        m_current = m_items.values(m_orders.current().value(u"id"_s).toInt());
+        std::sort(m_current.begin(), m_current.end());
+        m_row = 0;
+    }
+    void next() override { ++m_row; }
+    bool eof() const override { return m_row >= m_current.size(); }
+    bool hasField(const QString &field) const override { return field == u"item"; }
+    QVariant value(const QString &) const override { return eof() ? QVariant() : m_current.at(m_row); }
+
+private:
+    const RowsSource &m_orders;
+    QMultiMap<int, QString> m_items;
+    QStringList m_current;
+    int m_row = 0;
+};
+
+QStringList numbered(const QString &prefix, int from, int to)
+{
+    QStringList texts;
+    for (int i = from; i <= to; ++i)
+        texts << prefix + QString::number(i);
+    return texts;
+}
+
+} // namespace
+
+class TestPageBuilder : public QObject {
+    Q_OBJECT
+private slots:
+    void pageBreaksWithHeaderAndFooterOnEveryPage_data();
+    void pageBreaksWithHeaderAndFooterOnEveryPage();
+    void masterDetailWithTheDetailHeaderAndFooter();
+    void memosStretchTheirBand();
+    void scripts_data();
+    void scripts();
+    void bandOverAMissingSourceFails();
+    void cancelledBuildHasNoPages();
+    void pageSetupChangesThePaper();
+};
+
+// Paper 100 mm high with 10 mm margins and 10 mm bands: the first page holds the title,
+// the header and five rows above the footer, every later page the header and six rows.
+void TestPageBuilder::pageBreaksWithHeaderAndFooterOnEveryPage_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<QStringList>>("pages");
+
+    const auto page = [](int number, int total, QStringList body) {
+        return QStringList{u"Header %1"_s.arg(number)} + body +
+               QStringList{u"Page %1 of %2"_s.arg(number).arg(total)};
+    };
+    QTest::newRow("no rows") << 0
+                             << QList<QStringList>{
+                                    QStringList{u"Title"_s} + page(1, 1, {u"Summary"_s})};
+    QTest::newRow("one page") << 3
+                              << QList<QStringList>{QStringList{u"Title"_s} +
+                                                    page(1, 1, numbered(u"Row "_s, 1, 3) +
+                                                                   QStringList{u"Summary"_s})};
+    QTest::newRow("summary to the next page")
+        << 5
+        << QList<QStringList>{QStringList{u"Title"_s} + page(1, 2, numbered(u"Row "_s, 1, 5)),
+                              page(2, 2, {u"Summary"_s})};
+    QTest::newRow("three pages")
+        << 12
+        << QList<QStringList>{QStringList{u"Title"_s} + page(1, 3, numbered(u"Row "_s, 1, 5)),
+                              page(2, 3, numbered(u"Row "_s, 6, 11)),
+                              page(3, 3, numbered(u"Row "_s, 12, 12) + QStringList{u"Summary"_s})};
+}
+
+void TestPageBuilder::pageBreaksWithHeaderAndFooterOnEveryPage()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<QStringList>, pages);
+
+    RowsSource source(namedRows(rows ? numbered({}, 1, rows) : QStringList{}));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-pages.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Built);
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(built.title, u"Pages"_s);
+    QCOMPARE(built.pages.size(), pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        QCOMPARE(pageTexts(built.pages.at(i)), pages.at(i));
+        QCOMPARE(built.pages.at(i).sizeMm, QSizeF(100, 100));
+        const auto texts = pageTextItems(built.pages.at(i));
+        // The footer sits on the bottom margin; nothing reaches into it.
+        QCOMPARE(texts.last().rectMm.bottom(), 90.0);
+        for (int j = 0; j + 1 < texts.size(); ++j)
+            QVERIFY(texts.at(j).rectMm.bottom() <= texts.last().rectMm.top() + 1e-6);
+    }
+}
+
+void TestPageBuilder::masterDetailWithTheDetailHeaderAndFooter()
+{
+    RowsSource orders({{{u"id"_s, 1}}, {{u"id"_s, 2}}, {{u"id"_s, 3}}});
+    OrderItems items(orders, {{1, u"a"_s}, {1, u"b"_s}, {3, u"c"_s}});
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-masterdetail.fr3"_s));
+    report.setDataSource(u"Orders"_s, &orders);
+    report.setDataSource(u"Items"_s, &items);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    // An order without items prints neither the items' header nor their footer.
+    QCOMPARE(reportTexts(report.preparedReport()),
+             (QStringList{u"Order 1"_s, u"Items of 1"_s, u"Item a"_s, u"Item b"_s, u"End of 1"_s,
+                          u"Order 2"_s, u"Order 3"_s, u"Items of 3"_s, u"Item c"_s,
+                          u"End of 3"_s}));
+    const auto texts = pageTextItems(report.preparedReport().pages.first());
+    QCOMPARE(texts.at(2).rectMm.left(), 10 + 20 / 3.77953); // the detail memo's own Left
+}
+
+void TestPageBuilder::memosStretchTheirBand()
+{
+    const QString longText = u"a long text that needs several lines in a memo thirty "
+                             "millimetres wide, so that the band grows to hold it"_s;
+    RowsSource source(namedRows({u"short"_s, longText}));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-stretch.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    const auto texts = pageTextItems(report.preparedReport().pages.first());
+    QCOMPARE(texts.size(), 5);
+    const double bandHeight = 10;
+    // A short text keeps the designed height; a long one grows the stretching memo and its
+    // band, and the next band starts below it. The memo that does not stretch keeps its box.
+    QCOMPARE(texts.at(0).rectMm.height(), bandHeight);
+    const report::TextItem &stretched = texts.at(2);
+    const report::TextItem &fixed = texts.at(3);
+    QCOMPARE(stretched.text, longText);
+    QVERIFY2(stretched.rectMm.height() > 2.5 * bandHeight,
+             qPrintable(QString::number(stretched.rectMm.height())));
+    QCOMPARE(fixed.rectMm.height(), bandHeight);
+    QCOMPARE(texts.at(4).text, u"Summary"_s);
+    QCOMPARE(texts.at(4).rectMm.top(), stretched.rectMm.bottom());
+}
+
+void TestPageBuilder::scripts_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("OnBeforePrint hides a band")
+        << u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  MasterData1.Visible := <Rows.\"name\"> <> 'b';\r\n"
+           "end;\r\n"
+           "begin\r\nend."_s
+        << QStringList{u"Row a"_s, u"Row c"_s} << QString();
+    QTest::newRow("OnBeforePrint sets a memo's text")
+        << u"var n: Integer;\r\n"
+           "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  n := n + 1;\r\n"
+           "  mValue.Text := IntToStr(n) + ' of ' + <Rows.\"name\"> + ' [Line#]';\r\n"
+           "end;\r\n"
+           "begin\r\n  n := 10;\r\nend."_s
+        << QStringList{u"11 of a 1"_s, u"12 of b 2"_s, u"13 of c 3"_s} << QString();
+    QTest::newRow("error in a handler")
+        << u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  mValue.Text := Undeclared;\r\n"
+           "end;\r\n"
+           "begin\r\nend."_s
+        << QStringList{} << u"Line 3 (MasterData1OnBeforePrint)"_s;
+    QTest::newRow("error in the main block")
+        << u"begin\r\n  mValue.Text := 1 div 0;\r\nend."_s << QStringList{} << u"Line 2"_s;
+    QTest::newRow("syntax error") << u"begin\r\n  if then\r\nend."_s << QStringList{}
+                                  << u"Line 2"_s;
+}
+
+void TestPageBuilder::scripts()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, error);
+
+    RowsSource source(namedRows({u"a"_s, u"b"_s, u"c"_s}));
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-script.fr3"_s);
+    reportTemplate.root().set(u"ScriptText.Text"_s, script);
+    report::Report report;
+    report.setTemplate(std::move(reportTemplate));
+    report.setDataSource(u"Rows"_s, &source);
+    const PrepareResult result = report.prepare();
+    if (error.isEmpty()) {
+        QCOMPARE(result.message, QString());
+        QCOMPARE(reportTexts(report.preparedReport()), texts);
+    } else {
+        QCOMPARE(result.status, PrepareResult::Status::Failed);
+        QVERIFY2(result.message.startsWith(error), qPrintable(result.message));
+        QVERIFY(report.preparedReport().pages.isEmpty());
+    }
+}
+
+void TestPageBuilder::bandOverAMissingSourceFails()
+{
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-pages.fr3"_s));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Failed);
+    QVERIFY2(result.message.contains(u"'Rows'"_s), qPrintable(result.message));
+}
+
+void TestPageBuilder::cancelledBuildHasNoPages()
+{
+    RowsSource source(namedRows(numbered({}, 1, 40)));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-pages.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    int seen = 0;
+    const auto cancelAtTen = [&](int records) {
+        seen = records;
+        return records < 10;
+    };
+    QCOMPARE(report.prepare({}, {cancelAtTen, std::nullopt}).status,
+             PrepareResult::Status::Cancelled);
+    QCOMPARE(seen, 10);
+    QVERIFY(report.preparedReport().pages.isEmpty());
+}
+
+void TestPageBuilder::pageSetupChangesThePaper()
+{
+    RowsSource source(namedRows(numbered({}, 1, 12)));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-pages.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    QCOMPARE(report.preparedReport().pages.size(), 3);
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                         QPageLayout::Millimeter);
+    QCOMPARE(report.build({{}, a4}).status, PrepareResult::Status::Built);
+    QCOMPARE(report.preparedReport().pages.size(), 1);
+    QCOMPARE(report.preparedReport().pages.first().sizeMm, QSizeF(210, 297));
+}
+
+QTEST_MAIN(TestPageBuilder)
+#include "tst_pagebuilder.moc"
