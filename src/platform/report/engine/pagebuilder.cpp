@@ -6,6 +6,7 @@
 #include "units.h"
 
 #include <QImage>
+#include <QScopedValueRollback>
 #include <QTextLayout>
 
 namespace report {
@@ -248,6 +249,7 @@ double PageBuilder::bottomLimit() const
 void PageBuilder::startPage(bool firstOfReportPage)
 {
     m_current = PreparedPage{m_paperMm, m_marginsMm, {}};
+    const QScopedValueRollback starting(m_startingPage, true);
     BuildState &state = m_host.buildState();
     ++state.page;
     m_y = m_marginsMm.top();
@@ -312,12 +314,15 @@ void PageBuilder::printBand(const Band &band)
         state.curYMm = m_y;
         m_host.fire(band.element(), u"OnAfterPrint");
     }
-    if (const auto child = m_tree->child(band); child && (view.visible || band.printsChildIfInvisible()))
+    if (const auto child = m_tree->child(band);
+        child && (view.visible || band.printsChildIfInvisible()) &&
+        !m_childChain.contains(&child->element())) {
+        m_childChain << &band.element();
         printBand(*child);
-    if (state.newPageRequested) {
-        state.newPageRequested = false;
-        newPage();
+        m_childChain.removeLast();
     }
+    if (std::exchange(state.newPageRequested, false) && !m_startingPage)
+        newPage();
 }
 
 PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObject &bandView)

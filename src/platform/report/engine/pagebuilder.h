@@ -74,6 +74,10 @@ private:
     double m_y = 0;         // the next band's top, from the paper's top edge
     double m_bodyTop = 0;   // below the page header: a page with nothing under it takes any band
     QList<int> m_reprinted; // headers printed again at the top of each new page
+    bool m_startingPage = false; // Engine.NewPage in a page header would start pages forever
+    // The bands being printed as children of one another: a child naming a band of its own
+    // chain would print forever.
+    QList<const Element *> m_childChain;
 };
 
 } // namespace report

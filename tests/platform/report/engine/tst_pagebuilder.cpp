@@ -55,6 +55,7 @@ private slots:
     void memosStretchTheirBand();
     void scripts_data();
     void scripts();
+    void childBandsFollowTheirBandUntilTheChainComesBack();
     void bandOverAMissingSourceFails();
     void cancelledBuildHasNoPages();
     void pageSetupChangesThePaper();
@@ -213,6 +214,21 @@ void TestPageBuilder::scripts()
         QVERIFY2(result.message.startsWith(error), qPrintable(result.message));
         QVERIFY(report.preparedReport().pages.isEmpty());
     }
+}
+
+// Child2 names Child1 again, and the page header's handler asks for a new page: both would
+// print forever if followed.
+void TestPageBuilder::childBandsFollowTheirBandUntilTheChainComesBack()
+{
+    RowsSource source(namedRows({u"a"_s, u"b"_s}));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-children.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    QCOMPARE(report.preparedReport().pages.size(), 1);
+    QCOMPARE(reportTexts(report.preparedReport()),
+             (QStringList{u"Header"_s, u"Row a"_s, u"First child of a"_s, u"Second child of a"_s,
+                          u"Row b"_s, u"First child of b"_s, u"Second child of b"_s}));
 }
 
 void TestPageBuilder::bandOverAMissingSourceFails()
