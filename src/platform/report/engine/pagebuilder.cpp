@@ -36,8 +36,7 @@ double textHeightMm(const QString &text, const QFont &font, double widthMm, bool
 {
     const double widthPixels = units::millimetresToPixels(widthMm);
     QTextOption option;
-    option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                : QTextOption::NoWrap);
+    option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     double height = 0;
     for (const QString &paragraph : text.split(u'\n')) {
         QTextLayout layout(paragraph, font, const_cast<QImage *>(&measuringDevice()));
@@ -114,11 +113,10 @@ DisplayFormat displayFormatOf(const MemoDisplayFormat &stored)
         break;
     }
     format.formatString = stored.formatString;
-    format.decimalSeparator = stored.decimalSeparator.isEmpty() ? QChar()
-                                                                : stored.decimalSeparator.at(0);
-    format.thousandSeparator = stored.thousandSeparator.isEmpty()
-                                   ? QChar()
-                                   : stored.thousandSeparator.at(0);
+    format.decimalSeparator =
+        stored.decimalSeparator.isEmpty() ? QChar() : stored.decimalSeparator.at(0);
+    format.thousandSeparator =
+        stored.thousandSeparator.isEmpty() ? QChar() : stored.thousandSeparator.at(0);
     return format;
 }
 
@@ -241,8 +239,8 @@ void PageBuilder::buildPage(const ReportPage &page)
 double PageBuilder::bottomLimit() const
 {
     const auto footer = m_tree->first(BandKind::PageFooter);
-    const double footerHeight = footer ? mm(m_host.view(footer->element(), footer->font()).heightPx)
-                                       : 0;
+    const double footerHeight =
+        footer ? mm(m_host.view(footer->element(), footer->font()).heightPx) : 0;
     return m_paperMm.height() - m_marginsMm.bottom() - footerHeight;
 }
 
@@ -314,9 +312,9 @@ void PageBuilder::printBand(const Band &band)
         state.curYMm = m_y;
         m_host.fire(band.element(), u"OnAfterPrint");
     }
-    if (const auto child = m_tree->child(band);
-        child && (view.visible || band.printsChildIfInvisible()) &&
-        !m_childChain.contains(&child->element())) {
+    if (const auto child = m_tree->child(band); child &&
+                                                (view.visible || band.printsChildIfInvisible()) &&
+                                                !m_childChain.contains(&child->element())) {
         m_childChain << &band.element();
         printBand(*child);
         m_childChain.removeLast();
@@ -364,8 +362,8 @@ void PageBuilder::addObject(const ReportObject &object, const Band &band, BandLa
         item.vertical = verticalOf(memo.verticalAlignment());
         item.wordWrap = memo.wordWrap();
         item.html = memo.element().boolean(u"AllowHTMLTags", false);
-        item.paddingMm = QMarginsF(mm(memo.gapX()), mm(memo.gapY()), mm(memo.gapX()),
-                                   mm(memo.gapY()));
+        item.paddingMm =
+            QMarginsF(mm(memo.gapX()), mm(memo.gapY()), mm(memo.gapX()), mm(memo.gapY()));
         item.frame = frameOf(memo.frame());
         item.fill = view.fill;
         item.rotation = memo.rotation();
@@ -438,7 +436,9 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
         return;
     }
     int row = 0;
-    auto atEnd = [&] { return source ? source->eof() : row >= band.rowCount(); };
+    auto atEnd = [&] {
+        return source ? source->eof() : row >= band.rowCount();
+    };
     if (source)
         source->first();
     if (atEnd())

@@ -78,8 +78,7 @@ void Report::setDataSource(const QString &name, ReportDataSource *source)
     m_sources.insert(name, source);
 }
 
-void Report::setControlValue(const QString &control, const QString &property,
-                             const QVariant &value)
+void Report::setControlValue(const QString &control, const QString &property, const QVariant &value)
 {
     m_controlValues.append({control, property, value});
 }
@@ -158,8 +157,8 @@ int Report::runWithoutWindow(ReportHost &host, const DialogPage &page)
     std::function<std::optional<DialogControl>(const QList<DialogControl> &)> okButton =
         [&](const QList<DialogControl> &controls) -> std::optional<DialogControl> {
         for (const DialogControl &control : controls) {
-            const bool button = control.kind() == ControlKind::Button ||
-                                control.kind() == ControlKind::BitButton;
+            const bool button =
+                control.kind() == ControlKind::Button || control.kind() == ControlKind::BitButton;
             if (button && control.modalResult() == ModalOk)
                 return control;
             if (auto inner = okButton(control.controls()))

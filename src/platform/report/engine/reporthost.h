@@ -114,12 +114,12 @@ private:
     void indexElements(const Element &element, const FontSpec &font);
 
     const ReportTemplate &m_template;
-    QHash<QString, ReportDataSource *> m_sources;           // by lower-case name
+    QHash<QString, ReportDataSource *> m_sources;             // by lower-case name
     QHash<QString, std::shared_ptr<TemplateQuery>> m_queries; // by lower-case name and user name
     QList<std::shared_ptr<TemplateQuery>> m_queryList;
     QHash<const Element *, std::shared_ptr<ViewObject>> m_views;
-    QHash<QString, const Element *> m_namedViews;            // by lower-case name
-    QHash<QString, QString> m_datasetAliases;                // DataSetName -> DataSet, lower-case
+    QHash<QString, const Element *> m_namedViews;             // by lower-case name
+    QHash<QString, QString> m_datasetAliases;                 // DataSetName -> DataSet, lower-case
     QHash<QString, QHash<QString, QVariant>> m_controlValues; // control -> property -> value
     QHash<QString, Value> m_variables;                        // set by the script
     QSet<QString> m_evaluatingVariables; // a variable whose expression names itself recurses

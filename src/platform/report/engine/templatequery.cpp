@@ -16,6 +16,15 @@ QStringList splitLines(const QString &text)
     return text.isEmpty() ? QStringList{} : text.split(lineBreak);
 }
 
+// The query a member object belongs to; a script may keep the member longer than the report.
+std::shared_ptr<TemplateQuery> lockQuery(const std::weak_ptr<TemplateQuery> &query)
+{
+    auto locked = query.lock();
+    if (!locked)
+        throw ScriptError(QStringLiteral("The query no longer exists"));
+    return locked;
+}
+
 // qPda.SQL: the query's statement as a list of lines.
 class SqlLines : public ScriptObject {
 public:
@@ -58,13 +67,7 @@ public:
     }
 
 private:
-    std::shared_ptr<TemplateQuery> target() const
-    {
-        auto query = m_query.lock();
-        if (!query)
-            throw ScriptError(QStringLiteral("The query no longer exists"));
-        return query;
-    }
+    std::shared_ptr<TemplateQuery> target() const { return lockQuery(m_query); }
 
     std::weak_ptr<TemplateQuery> m_query;
 };
@@ -104,20 +107,14 @@ private:
     static bool isValueMember(const QString &name)
     {
         for (const auto accepted : {u"Value", u"AsString", u"AsInteger", u"AsFloat", u"AsDate",
-                                  u"AsDateTime", u"AsTime"}) {
+                                    u"AsDateTime", u"AsTime"}) {
             if (member::is(name, accepted))
                 return true;
         }
         return false;
     }
 
-    std::shared_ptr<TemplateQuery> target() const
-    {
-        auto query = m_query.lock();
-        if (!query)
-            throw ScriptError(QStringLiteral("The query no longer exists"));
-        return query;
-    }
+    std::shared_ptr<TemplateQuery> target() const { return lockQuery(m_query); }
 
     std::weak_ptr<TemplateQuery> m_query;
     QString m_name;
@@ -134,9 +131,7 @@ public:
 
     std::optional<Value> get(const QString &name, const QList<Value> &) override
     {
-        auto query = m_query.lock();
-        if (!query)
-            throw ScriptError(QStringLiteral("The query no longer exists"));
+        const auto query = lockQuery(m_query);
         const Value value = Value::fromVariant(query->value(m_name));
         if (member::is(name, u"Value") || member::is(name, u"AsDateTime") ||
             member::is(name, u"AsDate"))
@@ -257,13 +252,18 @@ QVariant TemplateQuery::value(const QString &field) const
 
 std::optional<Value> TemplateQuery::get(const QString &name, const QList<Value> &arguments)
 {
-    if (member::is(name, u"Open")) {
-        open();
-        return Value();
-    }
-    if (member::is(name, u"Close")) {
-        close();
-        return Value();
+    static const struct {
+        QStringView name;
+        void (TemplateQuery::*call)();
+    } procedures[] = {{u"Open", &TemplateQuery::open},
+                      {u"Close", &TemplateQuery::close},
+                      {u"First", &TemplateQuery::first},
+                      {u"Next", &TemplateQuery::next}};
+    for (const auto &procedure : procedures) {
+        if (member::is(name, procedure.name)) {
+            (this->*procedure.call)();
+            return Value();
+        }
     }
     if (member::is(name, u"Active"))
         return Value(isOpen());
@@ -281,14 +281,6 @@ std::optional<Value> TemplateQuery::get(const QString &name, const QList<Value> 
         auto object = std::make_shared<QueryField>(weak_from_this(), field);
         return member::is(name, u"FieldValues") ? object->get(QStringLiteral("Value"), {})
                                                 : Value(std::shared_ptr<ScriptObject>(object));
-    }
-    if (member::is(name, u"First")) {
-        first();
-        return Value();
-    }
-    if (member::is(name, u"Next")) {
-        next();
-        return Value();
     }
     if (member::is(name, u"Eof"))
         return Value(eof());

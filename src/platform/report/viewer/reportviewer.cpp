@@ -115,8 +115,7 @@ void showReport(Report &report, const ViewerOptions &options, QWidget *parent)
     if (report.hasTemplate()) {
         preview.setRebuild([&](const QPageLayout &layout) {
             ProgressWindow progress(&preview, options.progressLabel, options.progressCancel);
-            const PrepareResult rebuilt =
-                report.build({throttled(progress.callback()), layout});
+            const PrepareResult rebuilt = report.build({throttled(progress.callback()), layout});
             if (rebuilt.status == PrepareResult::Status::Failed)
                 throw ReportError(rebuilt.message);
             if (rebuilt.status == PrepareResult::Status::Cancelled)

@@ -12,10 +12,12 @@ inline void createPlanTables(TestDatabase &db)
     db.exec("CREATE TABLE pdaitens (iditem INT AUTO_INCREMENT PRIMARY KEY, idpda INT,"
             " descricao VARCHAR(60), status VARCHAR(20), hrinicial TIME, dtinicial DATE,"
             " hrfinal TIME, dtfinal DATE) CHARACTER SET utf8mb4");
-    db.exec("INSERT INTO pda VALUES (1, 'Plano um', 'ABERTA', '2026-03-01'),"
-            " (2, 'Plano dois', 'ABERTA', '2026-03-02'), (3, 'Plano três', 'ENCERRADA', '2026-03-03')");
-    db.exec("INSERT INTO pdaitens (idpda, descricao, status, hrinicial, dtinicial, hrfinal, dtfinal)"
-            " VALUES (1, 'Atividade 1a', 'ABERTA', '08:00:00', '2026-03-01', '09:30:00', '2026-03-01'),"
-            " (1, 'Atividade 1b', 'ABERTA', '10:00:00', '2026-03-01', '11:00:00', '2026-03-01'),"
-            " (3, 'Atividade 3a', 'ENCERRADA', '14:00:00', '2026-03-03', '15:00:00', '2026-03-03')");
+    db.exec(
+        "INSERT INTO pda VALUES (1, 'Plano um', 'ABERTA', '2026-03-01'),"
+        " (2, 'Plano dois', 'ABERTA', '2026-03-02'), (3, 'Plano três', 'ENCERRADA', '2026-03-03')");
+    db.exec(
+        "INSERT INTO pdaitens (idpda, descricao, status, hrinicial, dtinicial, hrfinal, dtfinal)"
+        " VALUES (1, 'Atividade 1a', 'ABERTA', '08:00:00', '2026-03-01', '09:30:00', '2026-03-01'),"
+        " (1, 'Atividade 1b', 'ABERTA', '10:00:00', '2026-03-01', '11:00:00', '2026-03-01'),"
+        " (3, 'Atividade 3a', 'ENCERRADA', '14:00:00', '2026-03-03', '15:00:00', '2026-03-03')");
 }

@@ -27,7 +27,10 @@ public:
     void next() override { ++m_row; }
     bool eof() const override { return m_row >= m_current.size(); }
     bool hasField(const QString &field) const override { return field == u"item"; }
-    QVariant value(const QString &) const override { return eof() ? QVariant() : m_current.at(m_row); }
+    QVariant value(const QString &) const override
+    {
+        return eof() ? QVariant() : m_current.at(m_row);
+    }
 
 private:
     const RowsSource &m_orders;
@@ -73,12 +76,12 @@ void TestPageBuilder::pageBreaksWithHeaderAndFooterOnEveryPage_data()
                QStringList{u"Page %1 of %2"_s.arg(number).arg(total)};
     };
     QTest::newRow("no rows") << 0
-                             << QList<QStringList>{
-                                    QStringList{u"Title"_s} + page(1, 1, {u"Summary"_s})};
-    QTest::newRow("one page") << 3
-                              << QList<QStringList>{QStringList{u"Title"_s} +
-                                                    page(1, 1, numbered(u"Row "_s, 1, 3) +
-                                                                   QStringList{u"Summary"_s})};
+                             << QList<QStringList>{QStringList{u"Title"_s} +
+                                                   page(1, 1, {u"Summary"_s})};
+    QTest::newRow("one page")
+        << 3
+        << QList<QStringList>{QStringList{u"Title"_s} +
+                              page(1, 1, numbered(u"Row "_s, 1, 3) + QStringList{u"Summary"_s})};
     QTest::newRow("summary to the next page")
         << 5
         << QList<QStringList>{QStringList{u"Title"_s} + page(1, 2, numbered(u"Row "_s, 1, 5)),
@@ -125,10 +128,10 @@ void TestPageBuilder::masterDetailWithTheDetailHeaderAndFooter()
     report.setDataSource(u"Items"_s, &items);
     QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
     // An order without items prints neither the items' header nor their footer.
-    QCOMPARE(reportTexts(report.preparedReport()),
-             (QStringList{u"Order 1"_s, u"Items of 1"_s, u"Item a"_s, u"Item b"_s, u"End of 1"_s,
-                          u"Order 2"_s, u"Order 3"_s, u"Items of 3"_s, u"Item c"_s,
-                          u"End of 3"_s}));
+    QCOMPARE(
+        reportTexts(report.preparedReport()),
+        (QStringList{u"Order 1"_s, u"Items of 1"_s, u"Item a"_s, u"Item b"_s, u"End of 1"_s,
+                     u"Order 2"_s, u"Order 3"_s, u"Items of 3"_s, u"Item c"_s, u"End of 3"_s}));
     const auto texts = pageTextItems(report.preparedReport().pages.first());
     QCOMPARE(texts.at(2).rectMm.left(), 10 + 20 / 3.77953); // the detail memo's own Left
 }

@@ -44,8 +44,7 @@ void TestReportData::planReportQueriesWhatItsDialogSet_data()
 
     QTest::newRow("stored range") << QString() << QString()
                                   << QStringList{u"Plano um"_s, u"Plano dois"_s, u"Plano três"_s};
-    QTest::newRow("range set") << u"2"_s << u"3"_s
-                               << QStringList{u"Plano dois"_s, u"Plano três"_s};
+    QTest::newRow("range set") << u"2"_s << u"3"_s << QStringList{u"Plano dois"_s, u"Plano três"_s};
     QTest::newRow("text is bound, never pasted into the SQL")
         << u"1' or '1'='1"_s << u"0"_s << QStringList{};
 }
