@@ -56,6 +56,10 @@ private slots:
     void pageBreaksWithHeaderAndFooterOnEveryPage();
     void masterDetailWithTheDetailHeaderAndFooter();
     void memosStretchTheirBand();
+    void groupsAndDisplayFormats();
+    void linesShapesAndPictures();
+    void dialogPagesWithoutWindows_data();
+    void dialogPagesWithoutWindows();
     void scripts_data();
     void scripts();
     void childBandsFollowTheirBandUntilTheChainComesBack();
@@ -159,6 +163,93 @@ void TestPageBuilder::memosStretchTheirBand()
     QCOMPARE(fixed.rectMm.height(), bandHeight);
     QCOMPARE(texts.at(4).text, u"Summary"_s);
     QCOMPARE(texts.at(4).rectMm.top(), stretched.rectMm.bottom());
+}
+
+void TestPageBuilder::groupsAndDisplayFormats()
+{
+    const auto row = [](const QString &city, const QString &name, double price, QDate day) {
+        return QVariantMap{
+            {u"city"_s, city}, {u"name"_s, name}, {u"price"_s, price}, {u"day"_s, day}};
+    };
+    RowsSource source({row(u"Rio"_s, u"a"_s, 1234.5, {2026, 1, 2}),
+                       row(u"Rio"_s, u"b"_s, 0.25, {2026, 2, 3}),
+                       row(u"Santos"_s, u"c"_s, -7, {2026, 12, 31})});
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-groups.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    QCOMPARE(reportTexts(report.preparedReport()),
+             (QStringList{u"City Rio"_s, u"a"_s, u"1.234,50"_s, u"02/01/26"_s, u"b"_s, u"0,25"_s,
+                          u"03/02/26"_s, u"End of group"_s, u"City Santos"_s, u"c"_s, u"-7,00"_s,
+                          u"31/12/26"_s, u"End of group"_s}));
+}
+
+void TestPageBuilder::linesShapesAndPictures()
+{
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"graphics.fr3"_s));
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    const report::PreparedPage &page = report.preparedReport().pages.first();
+    QList<report::LineItem> lines;
+    QList<report::ShapeItem> shapes;
+    QList<report::PictureItem> pictures;
+    for (const report::PageItem &item : page.items) {
+        if (const auto *line = std::get_if<report::LineItem>(&item))
+            lines << *line;
+        else if (const auto *shape = std::get_if<report::ShapeItem>(&item))
+            shapes << *shape;
+        else if (const auto *picture = std::get_if<report::PictureItem>(&item))
+            pictures << *picture;
+    }
+    QCOMPARE(lines.size(), 2);
+    const double left = page.marginsMm.left();
+    const double top = page.marginsMm.top();
+    const auto near = [](QPointF a, QPointF b) {
+        return QLineF(a, b).length() < 0.01;
+    };
+    QVERIFY(near(lines.at(1).fromMm, {left + 100 / 3.77953, top}));
+    QVERIFY(near(lines.at(1).toMm, {left + 100 / 3.77953, top + 10}));
+    QCOMPARE(lines.at(1).stroke.color, QColor(Qt::blue));
+    QCOMPARE(shapes.size(), 3);
+    QCOMPARE(shapes.at(0).kind, report::ShapeKind::RoundedRectangle);
+    QCOMPARE(shapes.at(1).kind, report::ShapeKind::Ellipse);
+    QCOMPARE(shapes.at(2).kind, report::ShapeKind::Rectangle);
+    QCOMPARE(shapes.at(0).outline.color, QColor(Qt::red));
+    QCOMPARE(pictures.size(), 2);
+    QCOMPARE(pictures.at(0).image.size(), QSize(3, 2));
+    QCOMPARE(pictures.at(0).fit, report::PictureFit::Stretch);
+    QVERIFY(pictures.at(1).image.isNull());
+    QCOMPARE(pictures.at(1).fit, report::PictureFit::Centre);
+}
+
+// Without windows a dialog page's OnShow runs and its OK button is clicked; its controls
+// hold their stored values or the values given by name, texts taking the control's type.
+void TestPageBuilder::dialogPagesWithoutWindows_data()
+{
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("stored values") << QStringList{} << u"shown, stored; 09/12/2025"_s;
+    QTest::newRow("values set by name")
+        << QStringList{u"edname.Text=given"_s, u"eddate.Date=01/02/2026"_s, u"cbAll.Checked=true"_s}
+        << u"shown, given, all; 01/02/2026"_s;
+}
+
+void TestPageBuilder::dialogPagesWithoutWindows()
+{
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, text);
+
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-dialog.fr3"_s));
+    for (const QString &assignment : assignments) {
+        const QString name = assignment.section(u'=', 0, 0);
+        report.setControlValue(name.section(u'.', 0, 0), name.section(u'.', 1),
+                               assignment.section(u'=', 1));
+    }
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    QCOMPARE(reportTexts(report.preparedReport()), QStringList{text});
 }
 
 void TestPageBuilder::scripts_data()
