@@ -4,6 +4,7 @@
 #include "memberaccess.h"
 #include "reporterror.h"
 #include "units.h"
+#include "valuetext.h"
 
 #include <QDateTime>
 
@@ -234,7 +235,7 @@ bool ViewObject::set(const QString &name, const QList<Value> &, const Value &val
     if (member::is(name, u"Visible"))
         visible = value.toBool();
     else if (member::is(name, u"Text"))
-        text = value.isNull() ? QString() : value.toStringValue();
+        text = valueToText(value, FormatSettings()); // Memo1.Text := 5 prints 5, as Pascal's would
     else if (member::is(name, u"Height"))
         heightPx = std::max(0.0, value.toFloat());
     else if (member::is(name, u"Color"))
@@ -450,11 +451,11 @@ std::optional<Value> ReportHost::variable(const QString &name)
         return Value(qint64(m_state.totalPages));
     if (key == u"line" || key == u"line#")
         return Value(qint64(m_state.line));
-    const QDateTime now = QDateTime::currentDateTime();
     if (key == u"date")
-        return Value::dateTime(units::serialFromDateTime(now.date()));
+        return Value::dateTime(units::serialFromDateTime(QDate::currentDate()));
     if (key == u"time")
-        return Value::dateTime(units::serialFromDateTime(units::serialEpoch(), now.time()));
+        return Value::dateTime(
+            units::serialFromDateTime(units::serialEpoch(), QTime::currentTime()));
     return reportVariable(name);
 }
 
