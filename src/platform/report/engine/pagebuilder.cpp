@@ -351,6 +351,11 @@ void PageBuilder::addObject(const ReportObject &object, const Band &band, BandLa
             MemoTextOptions options;
             std::tie(options.open, options.close) = memo.expressionDelimiters();
             options.format = displayFormatOf(memo.displayFormat());
+            // A memo bound to a field with no text of its own shows the field.
+            if (text.isEmpty() && !memo.dataField().isEmpty())
+                text = options.open +
+                       QStringLiteral("%1.\"%2\"").arg(memo.dataSetName(), memo.dataField()) +
+                       options.close;
             text = m_host.expand(text, options);
         }
         TextItem item;

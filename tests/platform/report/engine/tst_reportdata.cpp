@@ -78,6 +78,8 @@ void TestReportData::planReportQueriesWhatItsDialogSet()
     }
 }
 
+// The source walks the rows (a memo bound to a field alone shows it) and puts the current
+// row back.
 void TestReportData::datasetSourceLeavesTheDatasetWhereItWas()
 {
     Dataset dataset(m_connection.get());
@@ -91,8 +93,8 @@ void TestReportData::datasetSourceLeavesTheDatasetWhereItWas()
     report.setDataSource(u"frxPda"_s, &source);
     QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
     QCOMPARE(reportTexts(report.preparedReport()),
-             (QStringList{u"1 Plano um 01/03/2026"_s, u"2 Plano dois 02/03/2026"_s,
-                          u"3 Plano três 03/03/2026"_s}));
+             (QStringList{u"1 Plano um 01/03/2026"_s, u"ABERTA"_s, u"2 Plano dois 02/03/2026"_s,
+                          u"ABERTA"_s, u"3 Plano três 03/03/2026"_s, u"ENCERRADA"_s}));
     QVERIFY(dataset.isActive());
     QCOMPARE(dataset.currentRow(), 1);
     QVERIFY(!dataset.isEof());
