@@ -228,12 +228,14 @@ void PageBuilder::buildPage(const ReportPage &page)
         m_paperMm = page.paperSizeMm();
         m_marginsMm = page.marginsMm();
     }
+    m_host.fire(page.element(), u"OnBeforePrint");
     startPage(true);
     for (int root : m_tree->roots())
         printDataNode(m_tree->nodes().at(root));
     if (const auto summary = m_tree->first(BandKind::ReportSummary))
         printBand(*summary);
     finishPage(true);
+    m_host.fire(page.element(), u"OnAfterPrint");
 }
 
 double PageBuilder::bottomLimit() const
@@ -250,6 +252,11 @@ void PageBuilder::startPage(bool firstOfReportPage)
     const QScopedValueRollback starting(m_startingPage, true);
     BuildState &state = m_host.buildState();
     ++state.page;
+    // Objects placed on the page outside any band print on every sheet, behind the bands.
+    BandLayout pageObjects;
+    for (const ReportObject &object : m_page->objects())
+        addObject(object, std::nullopt, pageObjects);
+    m_current.items << translated(pageObjects.items, {m_marginsMm.left(), m_marginsMm.top()});
     m_y = m_marginsMm.top();
     m_bodyTop = m_y;
     const auto title = firstOfReportPage ? m_tree->first(BandKind::ReportTitle) : std::nullopt;
@@ -332,7 +339,8 @@ PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObje
     return layout;
 }
 
-void PageBuilder::addObject(const ReportObject &object, const Band &band, BandLayout &layout)
+void PageBuilder::addObject(const ReportObject &object, const std::optional<Band> &band,
+                            BandLayout &layout)
 {
     if (object.kind() == ObjectKind::Unsupported || !object.isPrintable())
         return;
@@ -372,7 +380,7 @@ void PageBuilder::addObject(const ReportObject &object, const Band &band, BandLa
         item.frame = frameOf(memo.frame());
         item.fill = view.fill;
         item.rotation = memo.rotation();
-        if (memo.stretchMode() != Memo::StretchMode::DontStretch && band.isStretched()) {
+        if (memo.stretchMode() != Memo::StretchMode::DontStretch && band && band->isStretched()) {
             const double needed =
                 textHeightMm(item.html ? visibleText(item) : text, item.font,
                              box.width() - item.paddingMm.left() - item.paddingMm.right(),

@@ -56,7 +56,8 @@ private:
     void printGroupChanges(const BandTree::DataNode &node, QList<Value> &conditions, bool first,
                            bool last);
     BandLayout layoutBand(const Band &band, const ViewObject &bandView);
-    void addObject(const ReportObject &object, const Band &band, BandLayout &layout);
+    // `band` is none for an object placed on the page itself.
+    void addObject(const ReportObject &object, const std::optional<Band> &band, BandLayout &layout);
     double bottomLimit() const;
     const Band &bandAt(int index) const;
 

@@ -95,6 +95,7 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
                                 converted(value, m_host->controlValue(control, property)));
     try {
         m_host->start();
+        m_host->fire(m_template->root(), u"OnStartReport");
         for (const DialogPage &page : m_template->dialogPages()) {
             if (!page.isVisible())
                 continue;
@@ -123,6 +124,7 @@ PrepareResult Report::build(const BuildOptions &options)
         auto pages = PageBuilder(*m_host, options).build();
         if (!pages)
             return {PrepareResult::Status::Cancelled, {}};
+        m_host->fire(m_template->root(), u"OnStopReport");
         m_prepared = std::move(*pages);
         return {};
     } catch (const ReportError &error) {

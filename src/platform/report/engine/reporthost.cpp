@@ -452,10 +452,10 @@ std::optional<Value> ReportHost::variable(const QString &name)
     if (key == u"line" || key == u"line#")
         return Value(qint64(m_state.line));
     if (key == u"date")
-        return Value::dateTime(units::serialFromDateTime(QDate::currentDate()));
+        return Value::dateTime(units::serialFromDateTime(m_state.started.date()));
     if (key == u"time")
         return Value::dateTime(
-            units::serialFromDateTime(units::serialEpoch(), QTime::currentTime()));
+            units::serialFromDateTime(units::serialEpoch(), m_state.started.time()));
     return reportVariable(name);
 }
 

@@ -9,6 +9,7 @@
 #include "scripthost.h"
 #include "templatequery.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QVariant>
@@ -28,7 +29,8 @@ struct BuildState {
     double curYMm = 0;  // the next band's top, from the paper's top edge
     double freeSpaceMm = 0;
     bool finalPass = true;
-    bool newPageRequested = false; // Engine.NewPage
+    bool newPageRequested = false;                    // Engine.NewPage
+    QDateTime started = QDateTime::currentDateTime(); // what Date and Time print
 };
 
 // A report object's or band's state as scripts change it while the report is built: a memo's

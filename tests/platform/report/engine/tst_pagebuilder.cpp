@@ -274,6 +274,16 @@ void TestPageBuilder::scripts_data()
            "end;\r\n"
            "begin\r\n  n := 10;\r\nend."_s
         << QStringList{u"11 of a 1"_s, u"12 of b 2"_s, u"13 of c 3"_s} << QString();
+    QTest::newRow("report and page events in their order")
+        << u"var n: Integer;\r\n"
+           "procedure ReportStart(Sender: TfrxComponent);\r\n"
+           "begin\r\n  n := n * 2;\r\nend;\r\n"
+           "procedure PageStart(Sender: TfrxComponent);\r\n"
+           "begin\r\n  n := n + 1;\r\nend;\r\n"
+           "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n  mValue.Text := IntToStr(n);\r\nend;\r\n"
+           "begin\r\n  n := 5;\r\nend."_s
+        << QStringList{u"11"_s, u"11"_s, u"11"_s} << QString();
     QTest::newRow("error in a handler")
         << u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
            "begin\r\n"
@@ -296,6 +306,9 @@ void TestPageBuilder::scripts()
     RowsSource source(namedRows({u"a"_s, u"b"_s, u"c"_s}));
     report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-script.fr3"_s);
     reportTemplate.root().set(u"ScriptText.Text"_s, script);
+    // Handlers a script does not declare are ignored, as templates bind many.
+    reportTemplate.root().set(u"OnStartReport"_s, u"ReportStart"_s);
+    reportTemplate.root().children().front().set(u"OnBeforePrint"_s, u"PageStart"_s);
     report::Report report;
     report.setTemplate(std::move(reportTemplate));
     report.setDataSource(u"Rows"_s, &source);
@@ -311,7 +324,7 @@ void TestPageBuilder::scripts()
 }
 
 // Child2 names Child1 again, and the page header's handler asks for a new page: both would
-// print forever if followed.
+// print forever if followed. A memo placed on the page outside the bands prints too.
 void TestPageBuilder::childBandsFollowTheirBandUntilTheChainComesBack()
 {
     RowsSource source(namedRows({u"a"_s, u"b"_s}));
@@ -321,8 +334,9 @@ void TestPageBuilder::childBandsFollowTheirBandUntilTheChainComesBack()
     QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
     QCOMPARE(report.preparedReport().pages.size(), 1);
     QCOMPARE(reportTexts(report.preparedReport()),
-             (QStringList{u"Header"_s, u"Row a"_s, u"First child of a"_s, u"Second child of a"_s,
-                          u"Row b"_s, u"First child of b"_s, u"Second child of b"_s}));
+             (QStringList{u"Header"_s, u"Draft 1"_s, u"Row a"_s, u"First child of a"_s,
+                          u"Second child of a"_s, u"Row b"_s, u"First child of b"_s,
+                          u"Second child of b"_s}));
 }
 
 void TestPageBuilder::bandOverAMissingSourceFails()
