@@ -19,11 +19,6 @@ qint64 storedColor(const QColor &color)
     return qint64(color.red()) | qint64(color.green()) << 8 | qint64(color.blue()) << 16;
 }
 
-std::shared_ptr<ScriptObject> asObject(std::shared_ptr<ScriptObject> object)
-{
-    return object;
-}
-
 // Memo1.Font: the font of a report object, as a script changes it.
 class FontObject : public ScriptObject {
 public:
@@ -157,9 +152,9 @@ private:
 };
 
 // The script's Report: its Engine and its variables.
-class ReportObject_ : public ScriptObject {
+class ReportScriptObject : public ScriptObject {
 public:
-    ReportObject_(ReportHost &host, std::shared_ptr<ScriptObject> engine)
+    ReportScriptObject(ReportHost &host, std::shared_ptr<ScriptObject> engine)
         : m_host(host)
         , m_engine(std::move(engine))
     {
@@ -220,7 +215,7 @@ std::optional<Value> ViewObject::get(const QString &name, const QList<Value> &)
     if (member::is(name, u"Text"))
         return Value(text.value_or(m_element->value(u"Text")));
     if (member::is(name, u"Font"))
-        return asObject(std::make_shared<FontObject>(weak_from_this()));
+        return Value(std::shared_ptr<ScriptObject>(std::make_shared<FontObject>(weak_from_this())));
     if (member::is(name, u"Height"))
         return Value(heightPx);
     if (member::is(name, u"Left") || member::is(name, u"Top") || member::is(name, u"Width"))
@@ -269,7 +264,7 @@ ReportHost::ReportHost(const ReportTemplate &reportTemplate, ConnectionProvider 
         }
     }
     m_engineObject = std::make_shared<EngineObject>(m_state, reportTemplate.isDoublePass());
-    m_reportObject = std::make_shared<ReportObject_>(*this, m_engineObject);
+    m_reportObject = std::make_shared<ReportScriptObject>(*this, m_engineObject);
     m_engine = std::make_unique<ScriptEngine>(*this);
     m_expander = std::make_unique<MemoTextExpander>(*m_engine);
 }

@@ -62,6 +62,7 @@ private slots:
     void dialogPagesWithoutWindows();
     void scripts_data();
     void scripts();
+    void scriptChangesAMemosFontAndABandsHeight();
     void childBandsFollowTheirBandUntilTheChainComesBack();
     void bandOverAMissingSourceFails();
     void cancelledBuildHasNoPages();
@@ -321,6 +322,39 @@ void TestPageBuilder::scripts()
         QVERIFY2(result.message.startsWith(error), qPrintable(result.message));
         QVERIFY(report.preparedReport().pages.isEmpty());
     }
+}
+
+void TestPageBuilder::scriptChangesAMemosFontAndABandsHeight()
+{
+    RowsSource source(namedRows({u"a"_s, u"b"_s, u"c"_s}));
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-script.fr3"_s);
+    // Font and height stay as a handler set them, as they do in the templates' engine.
+    reportTemplate.root().set(u"ScriptText.Text"_s,
+                              u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+                              "begin\r\n"
+                              "  if <Rows.\"name\"> = 'b' then\r\n"
+                              "  begin\r\n"
+                              "    mValue.Font.Style := fsBold + fsItalic;\r\n"
+                              "    mValue.Font.Color := clRed;\r\n"
+                              "    mValue.Font.Size := 20;\r\n"
+                              "    MasterData1.Height := MasterData1.Height * 2;\r\n"
+                              "  end;\r\n"
+                              "end;\r\n"
+                              "begin\r\nend."_s);
+    report::Report report;
+    report.setTemplate(std::move(reportTemplate));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().message, QString());
+    const auto texts = pageTextItems(report.preparedReport().pages.first());
+    QCOMPARE(texts.size(), 3);
+    QVERIFY(!texts.at(0).font.bold());
+    QCOMPARE(texts.at(0).color, QColor(Qt::black));
+    QVERIFY(texts.at(1).font.bold());
+    QVERIFY(texts.at(1).font.italic());
+    QCOMPARE(qRound(texts.at(1).font.pointSizeF()), 20); // stored in whole pixels: 20.25 pt
+    QCOMPARE(texts.at(1).color, QColor(Qt::red));
+    QCOMPARE(texts.at(1).rectMm.top() - texts.at(0).rectMm.top(), 10.0);
+    QCOMPARE(texts.at(2).rectMm.top() - texts.at(1).rectMm.top(), 20.0);
 }
 
 // Child2 names Child1 again, and the page header's handler asks for a new page: both would
