@@ -1,11 +1,29 @@
 #pragma once
 
+#include "connection.h"
 #include "testdatabase.h"
 
-// The action plan tables as the plan report's queries read them, with three plans: 1 with
-// two activities, 2 with none, 3 with one.
-inline void createPlanTables(TestDatabase &db)
+// A database with the action plan tables as the plan report's queries read them, and a
+// connection to it. Three plans: 1 with two activities, 2 with none, 3 with one.
+class PlanDatabase {
+public:
+    PlanDatabase()
+    {
+        createTables();
+        m_connection.setParams(m_db.params());
+    }
+    Connection *connection() { return &m_connection; }
+
+private:
+    void createTables();
+
+    TestDatabase m_db;
+    Connection m_connection;
+};
+
+inline void PlanDatabase::createTables()
 {
+    TestDatabase &db = m_db;
     db.clear();
     db.exec("CREATE TABLE pda (idpda INT PRIMARY KEY, descricaopda VARCHAR(60), status VARCHAR(20),"
             " dtcadastro DATE) CHARACTER SET utf8mb4");

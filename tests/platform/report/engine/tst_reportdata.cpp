@@ -21,16 +21,12 @@ private slots:
     void queryWithoutConnectionFails();
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<PlanDatabase> m_db;
 };
 
 void TestReportData::initTestCase()
 {
-    m_db = std::make_unique<TestDatabase>();
-    createPlanTables(*m_db);
-    m_connection = std::make_unique<Connection>();
-    m_connection->setParams(m_db->params());
+    m_db = std::make_unique<PlanDatabase>();
 }
 
 // The embedded plan report's shape: the dialog's OK button runs BitBtn1OnClick, which gives
@@ -56,7 +52,7 @@ void TestReportData::planReportQueriesWhatItsDialogSet()
     QFETCH(QStringList, plans);
 
     report::Report report;
-    report.setConnectionProvider([this] { return m_connection.get(); });
+    report.setConnectionProvider([this] { return m_db->connection(); });
     QVERIFY(report.loadFromFile(testTemplatePath(u"plan.fr3"_s)));
     if (!first.isEmpty()) {
         report.setControlValue(u"edcodinicial"_s, u"Text"_s, first);
@@ -82,7 +78,7 @@ void TestReportData::planReportQueriesWhatItsDialogSet()
 // row back.
 void TestReportData::datasetSourceLeavesTheDatasetWhereItWas()
 {
-    Dataset dataset(m_connection.get());
+    Dataset dataset(m_db->connection());
     dataset.setSql({u"select * from pda order by idpda"_s});
     dataset.open();
     dataset.moveTo(1);
@@ -113,7 +109,7 @@ void TestReportData::failingQueryNamesItself()
                               u"begin\r\n  qPda.SQL.Text := 'select * from nowhere';\r\n"
                               "  qPda.Open;\r\nend."_s);
     report::Report report;
-    report.setConnectionProvider([this] { return m_connection.get(); });
+    report.setConnectionProvider([this] { return m_db->connection(); });
     report.setTemplate(std::move(reportTemplate));
     const PrepareResult result = report.prepare();
     QCOMPARE(result.status, PrepareResult::Status::Failed);

@@ -55,16 +55,12 @@ private slots:
     void scriptErrorIsShownAndOpensNoPreview();
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<PlanDatabase> m_db;
 };
 
 void TestReportViewer::initTestCase()
 {
-    m_db = std::make_unique<TestDatabase>();
-    createPlanTables(*m_db);
-    m_connection = std::make_unique<Connection>();
-    m_connection->setParams(m_db->params());
+    m_db = std::make_unique<PlanDatabase>();
 }
 
 void TestReportViewer::missingFileOpensAnEmptyPreviewWithoutMessage()
@@ -86,7 +82,7 @@ void TestReportViewer::missingFileOpensAnEmptyPreviewWithoutMessage()
 void TestReportViewer::cancelledDialogShowsNoPreview()
 {
     report::Report report;
-    report.setConnectionProvider([this] { return m_connection.get(); });
+    report.setConnectionProvider([this] { return m_db->connection(); });
     QVERIFY(report.loadFromFile(testTemplatePath(u"plan.fr3"_s)));
     int dialogs = 0;
     WindowWatcher<report::DialogWindow> dialogWatcher([&](report::DialogWindow *window) {
@@ -106,7 +102,7 @@ void TestReportViewer::cancelledDialogShowsNoPreview()
 void TestReportViewer::confirmedDialogBuildsFromTheQueriesTheScriptSet()
 {
     report::Report report;
-    report.setConnectionProvider([this] { return m_connection.get(); });
+    report.setConnectionProvider([this] { return m_db->connection(); });
     QVERIFY(report.loadFromFile(testTemplatePath(u"plan.fr3"_s)));
     QDate shownDate;
     WindowWatcher<report::DialogWindow> dialogWatcher([&](report::DialogWindow *window) {
@@ -133,7 +129,7 @@ void TestReportViewer::scriptErrorIsShownAndOpensNoPreview()
                               u"procedure BitBtn1OnClick(Sender: TfrxComponent);\r\n"
                               "begin\r\n  qPda.Nothing;\r\nend;\r\nbegin\r\nend."_s);
     report::Report report;
-    report.setConnectionProvider([this] { return m_connection.get(); });
+    report.setConnectionProvider([this] { return m_db->connection(); });
     report.setTemplate(std::move(reportTemplate));
     WindowWatcher<report::DialogWindow> dialogWatcher(
         [](report::DialogWindow *window) { clickLater(window, u"BitBtn1"_s); });
