@@ -307,6 +307,7 @@ void PageBuilder::printBand(const Band &band)
     state.curYMm = m_y;
     state.freeSpaceMm = bottomLimit() - m_y;
     m_host.fire(band.element(), u"OnBeforePrint");
+    m_y = state.curYMm; // a handler may move the position (Engine.CurY)
     if (view.visible) {
         BandLayout layout = layoutBand(band, view);
         if (m_y + layout.heightMm > bottomLimit() + 1e-6 && m_y > m_bodyTop + 1e-6) {

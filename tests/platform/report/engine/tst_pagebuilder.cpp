@@ -62,7 +62,7 @@ private slots:
     void dialogPagesWithoutWindows();
     void scripts_data();
     void scripts();
-    void scriptChangesAMemosFontAndABandsHeight();
+    void scriptChangesAMemosFontABandsHeightAndThePosition();
     void childBandsFollowTheirBandUntilTheChainComesBack();
     void bandOverAMissingSourceFails();
     void cancelledBuildHasNoPages();
@@ -324,7 +324,7 @@ void TestPageBuilder::scripts()
     }
 }
 
-void TestPageBuilder::scriptChangesAMemosFontAndABandsHeight()
+void TestPageBuilder::scriptChangesAMemosFontABandsHeightAndThePosition()
 {
     RowsSource source(namedRows({u"a"_s, u"b"_s, u"c"_s}));
     report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-script.fr3"_s);
@@ -339,6 +339,8 @@ void TestPageBuilder::scriptChangesAMemosFontAndABandsHeight()
                               "    mValue.Font.Size := 20;\r\n"
                               "    MasterData1.Height := MasterData1.Height * 2;\r\n"
                               "  end;\r\n"
+                              "  if <Rows.\"name\"> = 'c' then\r\n"
+                              "    Engine.CurY := Engine.CurY + 37.7953;\r\n"
                               "end;\r\n"
                               "begin\r\nend."_s);
     report::Report report;
@@ -354,7 +356,8 @@ void TestPageBuilder::scriptChangesAMemosFontAndABandsHeight()
     QCOMPARE(qRound(texts.at(1).font.pointSizeF()), 20); // stored in whole pixels: 20.25 pt
     QCOMPARE(texts.at(1).color, QColor(Qt::red));
     QCOMPARE(texts.at(1).rectMm.top() - texts.at(0).rectMm.top(), 10.0);
-    QCOMPARE(texts.at(2).rectMm.top() - texts.at(1).rectMm.top(), 20.0);
+    // Row b's band is 20 mm high, and row c's handler moves on 10 mm more.
+    QCOMPARE(texts.at(2).rectMm.top() - texts.at(1).rectMm.top(), 30.0);
 }
 
 // Child2 names Child1 again, and the page header's handler asks for a new page: both would
