@@ -100,7 +100,7 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
             if (!page.isVisible())
                 continue;
             const int result = dialogs ? dialogs(page) : runWithoutWindow(*m_host, page);
-            if (result != ModalOk) {
+            if (result == ModalCancel) {
                 m_host->endRun();
                 return {PrepareResult::Status::Cancelled, {}};
             }

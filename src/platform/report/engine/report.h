@@ -21,14 +21,14 @@ class ReportHost;
 struct PrepareResult {
     enum class Status {
         Built,     // the pages are ready (none for a report without a template)
-        Cancelled, // a dialog page ended with another result than OK, or the build was cancelled
+        Cancelled, // a dialog page ended with the cancel result, or the build was cancelled
         Failed,    // message says why: a script error with its line, a query, a missing source
     };
     Status status = Status::Built;
     QString message;
 };
 
-// Shows a dialog page and returns its modal result (ModalOk to go on). The widgets side
+// Shows a dialog page and returns its modal result (ModalCancel ends the run). The widgets side
 // shows a window; without one, runWithoutWindow() stands in.
 using DialogRunner = std::function<int(const DialogPage &page)>;
 
@@ -42,7 +42,7 @@ using DialogRunner = std::function<int(const DialogPage &page)>;
 //     if (result.status == PrepareResult::Status::Built) export(report.preparedReport());
 //
 // prepare() runs the script's main block, then each dialog page in page order through the
-// runner (a result other than OK ends the run with nothing built), then builds the pages.
+// runner (the cancel result ends the run with nothing built), then builds the pages.
 // The template's queries are closed after every run; the registered sources are left as
 // they were found. Nothing throws out of prepare() and build().
 class Report {

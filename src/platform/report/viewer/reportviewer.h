@@ -17,7 +17,7 @@ struct ViewerOptions {
 
 // Shows a report as a user sees it, and returns when the preview closes: the last pages are
 // discarded, the script's main block runs, each dialog page is shown modally in page order
-// (its controls' events run the script; a window ended with another result than OK ends
+// (its controls' events run the script; a window ended with the cancel result ends
 // everything with nothing shown), the pages are built under a progress window that can be
 // cancelled, and the preview opens on them. A report without a template opens an empty
 // preview. A script or data error is shown in an error message and opens no preview. Page

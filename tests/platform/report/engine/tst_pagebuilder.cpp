@@ -60,6 +60,8 @@ private slots:
     void linesShapesAndPictures();
     void dialogPagesWithoutWindows_data();
     void dialogPagesWithoutWindows();
+    void dialogResults_data();
+    void dialogResults();
     void scripts_data();
     void scripts();
     void scriptChangesAMemosFontABandsHeightAndThePosition();
@@ -251,6 +253,34 @@ void TestPageBuilder::dialogPagesWithoutWindows()
     const PrepareResult result = report.prepare();
     QCOMPARE(result.message, QString());
     QCOMPARE(reportTexts(report.preparedReport()), QStringList{text});
+}
+
+// Only the cancel result (closing the window gives it) ends the run.
+void TestPageBuilder::dialogResults_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<PrepareResult::Status>("status");
+
+    QTest::newRow("ok") << int(report::ModalOk) << PrepareResult::Status::Built;
+    QTest::newRow("yes") << int(report::ModalYes) << PrepareResult::Status::Built;
+    QTest::newRow("cancel") << int(report::ModalCancel) << PrepareResult::Status::Cancelled;
+}
+
+void TestPageBuilder::dialogResults()
+{
+    QFETCH(int, result);
+    QFETCH(PrepareResult::Status, status);
+
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-dialog.fr3"_s));
+    QStringList shown;
+    const PrepareResult prepared = report.prepare([&](const report::DialogPage &page) {
+        shown << page.name();
+        return result;
+    });
+    QCOMPARE(shown, QStringList{u"DialogPage1"_s});
+    QCOMPARE(prepared.status, status);
+    QCOMPARE(report.preparedReport().pages.size(), status == PrepareResult::Status::Built ? 1 : 0);
 }
 
 void TestPageBuilder::scripts_data()
