@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlwidgets.h"
 #include "dialogeventhandler.h"
 #include "dialogpage.h"
 
@@ -47,25 +48,22 @@ public:
     void reject() override;
 
 private:
-    struct ControlInfo {
-        QWidget *widget = nullptr;
-        int modalResult = ModalNone;
+    // A control, or the page itself: the procedures bound to its events and its properties.
+    struct Control {
         QHash<QString, QString> handlers; // event -> procedure
-        DialogControl::CharCase charCase = DialogControl::CharCase::Normal;
+        ControlProperties properties;
     };
 
     void buildControls(const QList<DialogControl> &controls, QWidget *parent);
-    QWidget *createControl(const DialogControl &control, QWidget *parent);
     void connectEvents(const QString &name, QWidget *widget);
     void buttonClicked(const QString &name);
     // Runs the handler the sender binds to the event, if any; a handler's exception closes
     // the window and is kept for run().
     void fire(const QString &sender, const QString &event);
-    const ControlInfo *find(const QString &control) const;
+    const Control *find(const QString &name) const;
 
     QString m_name;
-    QHash<QString, QString> m_pageHandlers;
-    QHash<QString, ControlInfo> m_controls; // by lower-case name: scripts ignore case
+    QHash<QString, Control> m_controls; // by lower-case name, the page's among them
     DialogEventHandler *m_events;
     int m_pendingResult = ModalNone;
     std::exception_ptr m_handlerError;

@@ -51,7 +51,7 @@ double textHeightMm(const QString &text, const QFont &font, double widthMm, bool
     return mm(height);
 }
 
-Stroke strokeOf(const FrameSpec &frame)
+Stroke strokeOf(const ReportFrame &frame)
 {
     static const struct {
         QStringView name;
@@ -63,7 +63,7 @@ Stroke strokeOf(const FrameSpec &frame)
     return {mm(frame.width), frame.color, valueNamed(styles, frame.style, Qt::SolidLine)};
 }
 
-Frame frameOf(const FrameSpec &frame)
+Frame frameOf(const ReportFrame &frame)
 {
     return {FrameSides::fromInt(frame.sides & 0xF), strokeOf(frame)};
 }
@@ -396,7 +396,7 @@ void PageBuilder::addObject(const ReportObject &object, const std::optional<Band
     case ObjectKind::Line: {
         const Line line(object.element(), object.font());
         const QLineF pixels = line.line();
-        FrameSpec frame = line.frame();
+        ReportFrame frame = line.frame();
         frame.color = line.color();
         layout.items << LineItem{{mm(pixels.x1()), mm(pixels.y1())},
                                  {mm(pixels.x2()), mm(pixels.y2())},

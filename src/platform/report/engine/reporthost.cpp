@@ -29,7 +29,7 @@ public:
 
     std::optional<Value> get(const QString &name, const QList<Value> &) override
     {
-        const FontSpec &font = target().font;
+        const ReportFont &font = target().font;
         if (member::is(name, u"Name"))
             return Value(font.name);
         if (member::is(name, u"Size"))
@@ -45,7 +45,7 @@ public:
 
     bool set(const QString &name, const QList<Value> &, const Value &value) override
     {
-        FontSpec &font = target().font;
+        ReportFont &font = target().font;
         if (member::is(name, u"Name"))
             font.name = value.toStringValue();
         else if (member::is(name, u"Size"))
@@ -197,7 +197,7 @@ std::optional<DialogControl> findIn(const QList<DialogControl> &controls, const 
 
 } // namespace
 
-ViewObject::ViewObject(const Element &element, const FontSpec &font)
+ViewObject::ViewObject(const Element &element, const ReportFont &font)
     : visible(element.boolean(u"Visible", true))
     , font(font)
     , fill(readFill(element))
@@ -347,7 +347,7 @@ void ReportHost::endRun()
         query->close();
 }
 
-ViewObject &ReportHost::view(const Element &element, const FontSpec &font)
+ViewObject &ReportHost::view(const Element &element, const ReportFont &font)
 {
     auto &slot = m_views[&element];
     if (!slot) {

@@ -40,12 +40,12 @@ struct BuildState {
 // (a band hidden in OnBeforePrint stays hidden until a handler shows it again).
 class ViewObject : public ScriptObject, public std::enable_shared_from_this<ViewObject> {
 public:
-    explicit ViewObject(const Element &element, const FontSpec &font);
+    explicit ViewObject(const Element &element, const ReportFont &font);
 
     const Element &element() const { return *m_element; }
     bool visible = true;
     std::optional<QString> text; // set by a script; the template's text otherwise
-    FontSpec font;
+    ReportFont font;
     QColor fill;
     double heightPx = 0;
 
@@ -90,7 +90,7 @@ public:
     // Puts the registered sources back and closes the template's queries.
     void endRun();
 
-    ViewObject &view(const Element &element, const FontSpec &font);
+    ViewObject &view(const Element &element, const ReportFont &font);
     BuildState &buildState() { return m_state; }
 
     // Dialog controls: their stored values, changed by scripts and by setControlValue();
@@ -113,7 +113,7 @@ public:
 
 private:
     ReportError scriptFailure() const;
-    void indexElements(const Element &element, const FontSpec &font);
+    void indexElements(const Element &element, const ReportFont &font);
 
     const ReportTemplate &m_template;
     QHash<QString, ReportDataSource *> m_sources;             // by lower-case name

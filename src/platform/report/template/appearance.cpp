@@ -57,7 +57,7 @@ QColor colorFromStored(qint64 stored)
     return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
 }
 
-QFont FontSpec::toQFont() const
+QFont ReportFont::toQFont() const
 {
     QFont font(name);
     font.setPointSizeF(pointSize() > 0 ? pointSize() : 10);
@@ -68,13 +68,13 @@ QFont FontSpec::toQFont() const
     return font;
 }
 
-FontSpec resolveFont(const Element &element, const FontSpec &parent)
+ReportFont resolveFont(const Element &element, const ReportFont &parent)
 {
     const bool hasOwnFont = std::ranges::any_of(
         element.attributes(), [](const Attribute &a) { return a.name.startsWith(u"Font."); });
     if (element.boolean(u"ParentFont", !hasOwnFont || element.has(u"ParentFont")))
         return parent;
-    FontSpec font;
+    ReportFont font;
     font.name = element.value(u"Font.Name", font.name);
     font.height = static_cast<int>(element.integer(u"Font.Height", font.height));
     font.style = static_cast<int>(element.integer(u"Font.Style", font.style)) & 0xF;
@@ -86,9 +86,9 @@ FontSpec resolveFont(const Element &element, const FontSpec &parent)
     return font;
 }
 
-FrameSpec readFrame(const Element &element)
+ReportFrame readFrame(const Element &element)
 {
-    FrameSpec frame;
+    ReportFrame frame;
     frame.sides = static_cast<int>(element.integer(u"Frame.Typ", 0)) & 0xF;
     frame.width = element.number(u"Frame.Width", frame.width);
     if (element.has(u"Frame.Color"))

@@ -15,7 +15,7 @@ QColor colorFromStored(qint64 stored);
 
 // A font as the template describes it. The height is in pixels at 96 dpi, negative for the
 // character height (the usual form).
-struct FontSpec {
+struct ReportFont {
     QString name = QStringLiteral("Arial");
     int height = -13;
     int style = 0; // bits: 1 bold, 2 italic, 4 underline, 8 strike-out
@@ -25,23 +25,23 @@ struct FontSpec {
     double pointSize() const { return std::abs(height) * 72.0 / 96.0; }
     bool isBold() const { return style & 1; }
     QFont toQFont() const;
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const ReportFont &) const = default;
 };
 
 // The font an element uses: its parent's while it takes the parent font (the default), else
 // the engine's default font changed by the element's own Font.* attributes. Elements that have
 // no ParentFont property (pages, dialog pages) use theirs when they write any.
-FontSpec resolveFont(const Element &element, const FontSpec &parent);
+ReportFont resolveFont(const Element &element, const ReportFont &parent);
 
 // The drawn border of an object or band.
-struct FrameSpec {
+struct ReportFrame {
     enum Side { Left = 1, Right = 2, Top = 4, Bottom = 8 };
     int sides = 0;
     double width = 1; // pixels
     QColor color = Qt::black;
     QString style = QStringLiteral("fsSolid");
 };
-FrameSpec readFrame(const Element &element);
+ReportFrame readFrame(const Element &element);
 
 // The background: Fill.BackColor (5.x and later) or Color (4.x); invalid means none.
 QColor readFill(const Element &element);

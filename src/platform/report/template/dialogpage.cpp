@@ -66,7 +66,7 @@ QStringList splitLines(const QString &text)
 }
 
 // The controls among an element's children, taking `font` as their parent font.
-QList<DialogControl> controlsOf(const Element &parent, const FontSpec &font)
+QList<DialogControl> controlsOf(const Element &parent, const ReportFont &font)
 {
     QList<DialogControl> controls;
     for (const Element &child : parent.children())
@@ -76,7 +76,7 @@ QList<DialogControl> controlsOf(const Element &parent, const FontSpec &font)
 
 } // namespace
 
-DialogControl::DialogControl(const Element &element, const FontSpec &parentFont)
+DialogControl::DialogControl(const Element &element, const ReportFont &parentFont)
     : m_element(&element)
     , m_parentFont(parentFont)
 {
@@ -238,7 +238,7 @@ QString withCharCase(const QString &text, DialogControl::CharCase charCase)
     return text;
 }
 
-DialogPage::DialogPage(const Element &element, const FontSpec &reportFont)
+DialogPage::DialogPage(const Element &element, const ReportFont &reportFont)
     : m_element(&element)
     , m_reportFont(reportFont)
 {

@@ -44,7 +44,7 @@ enum ModalResult {
 // area (the page or a group box or panel).
 class DialogControl {
 public:
-    DialogControl(const Element &element, const FontSpec &parentFont);
+    DialogControl(const Element &element, const ReportFont &parentFont);
 
     // The standard glyph and default result a bitmap button's Kind gives it.
     enum class ButtonKind { Custom, Ok, Cancel, Yes, No, Close, Abort, Retry, Ignore, All, Help };
@@ -56,7 +56,7 @@ public:
     QString name() const { return m_element->value(u"Name"); }
     // Rounded to whole pixels (6.x files saved on a scaled display store fractions).
     QRect geometry() const;
-    FontSpec font() const { return resolveFont(*m_element, m_parentFont); }
+    ReportFont font() const { return resolveFont(*m_element, m_parentFont); }
     QColor color() const;
     bool isEnabled() const { return m_element->boolean(u"Enabled", true); }
     bool isVisible() const { return m_element->boolean(u"Visible", true); }
@@ -100,7 +100,7 @@ public:
 
 private:
     const Element *m_element;
-    FontSpec m_parentFont;
+    ReportFont m_parentFont;
 };
 
 // A text as an edit with this character case holds it.
@@ -109,7 +109,7 @@ QString withCharCase(const QString &text, DialogControl::CharCase charCase);
 // A dialog page: a modal window the engine shows before it builds the report.
 class DialogPage {
 public:
-    DialogPage(const Element &element, const FontSpec &reportFont);
+    DialogPage(const Element &element, const ReportFont &reportFont);
 
     const Element &element() const { return *m_element; }
     QString name() const { return m_element->value(u"Name"); }
@@ -122,14 +122,14 @@ public:
         return m_element->value(u"BorderStyle", QStringLiteral("bsSizeable"));
     }
     bool isVisible() const { return m_element->boolean(u"Visible", true); }
-    FontSpec font() const { return resolveFont(*m_element, m_reportFont); }
+    ReportFont font() const { return resolveFont(*m_element, m_reportFont); }
     QColor color() const;
     QList<EventBinding> events() const { return readEvents(*m_element); }
     QList<DialogControl> controls() const;
 
 private:
     const Element *m_element;
-    FontSpec m_reportFont;
+    ReportFont m_reportFont;
 };
 
 } // namespace report

@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace report {
 
-ReportObject::ReportObject(const Element &element, const FontSpec &parentFont)
+ReportObject::ReportObject(const Element &element, const ReportFont &parentFont)
     : m_element(&element)
     , m_parentFont(parentFont)
 {

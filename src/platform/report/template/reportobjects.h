@@ -20,7 +20,7 @@ enum class ObjectKind { Memo, SystemMemo, Line, Shape, Picture, Unsupported };
 class ReportObject {
 public:
     // `parentFont` is the font of the band or page the object sits on.
-    ReportObject(const Element &element, const FontSpec &parentFont);
+    ReportObject(const Element &element, const ReportFont &parentFont);
 
     const Element &element() const { return *m_element; }
     ObjectKind kind() const;
@@ -30,14 +30,14 @@ public:
     QRectF geometryMm() const { return units::pixelsToMillimetres(geometry()); }
     bool isVisible() const { return m_element->boolean(u"Visible", true); }
     bool isPrintable() const { return m_element->boolean(u"Printable", true); }
-    FontSpec font() const { return resolveFont(*m_element, m_parentFont); }
-    FrameSpec frame() const { return readFrame(*m_element); }
+    ReportFont font() const { return resolveFont(*m_element, m_parentFont); }
+    ReportFrame frame() const { return readFrame(*m_element); }
     QColor fill() const { return readFill(*m_element); }
     QList<EventBinding> events() const { return readEvents(*m_element); }
 
 private:
     const Element *m_element;
-    FontSpec m_parentFont;
+    ReportFont m_parentFont;
 };
 
 // A text object (memo or system memo): plain text mixed with expressions in brackets.

@@ -42,7 +42,7 @@ bool isBandTag(QStringView tag)
     return findNamed(bandClasses, tag) || (tag.startsWith(u"Tfrx") && tag.endsWith(u"Band"));
 }
 
-Band::Band(const Element &element, const FontSpec &pageFont)
+Band::Band(const Element &element, const ReportFont &pageFont)
     : m_element(&element)
     , m_pageFont(pageFont)
 {
@@ -76,13 +76,13 @@ int Band::dataLevel() const
 QList<ReportObject> Band::objects() const
 {
     QList<ReportObject> objects;
-    const FontSpec bandFont = font();
+    const ReportFont bandFont = font();
     for (const Element &child : m_element->children())
         objects.append(ReportObject(child, bandFont));
     return objects;
 }
 
-ReportPage::ReportPage(const Element &element, const FontSpec &reportFont)
+ReportPage::ReportPage(const Element &element, const ReportFont &reportFont)
     : m_element(&element)
     , m_reportFont(reportFont)
 {
@@ -116,7 +116,7 @@ QSizeF ReportPage::printableSizeMm() const
 QList<Band> ReportPage::bands() const
 {
     QList<Band> bands;
-    const FontSpec pageFont = font();
+    const ReportFont pageFont = font();
     for (const Element &child : m_element->children()) {
         if (isBandTag(child.tag()))
             bands.append(Band(child, pageFont));
@@ -136,7 +136,7 @@ std::optional<Band> ReportPage::band(QStringView name) const
 QList<ReportObject> ReportPage::objects() const
 {
     QList<ReportObject> objects;
-    const FontSpec pageFont = font();
+    const ReportFont pageFont = font();
     for (const Element &child : m_element->children()) {
         if (!isBandTag(child.tag()))
             objects.append(ReportObject(child, pageFont));

@@ -37,7 +37,7 @@ bool isBandTag(QStringView tag);
 
 class Band {
 public:
-    Band(const Element &element, const FontSpec &pageFont);
+    Band(const Element &element, const ReportFont &pageFont);
 
     const Element &element() const { return *m_element; }
     BandKind kind() const;
@@ -63,8 +63,8 @@ public:
     {
         return m_element->boolean(u"PrintChildIfInvisible", false);
     }
-    FontSpec font() const { return resolveFont(*m_element, m_pageFont); }
-    FrameSpec frame() const { return readFrame(*m_element); }
+    ReportFont font() const { return resolveFont(*m_element, m_pageFont); }
+    ReportFrame frame() const { return readFrame(*m_element); }
     QColor fill() const { return readFill(*m_element); }
     QList<EventBinding> events() const { return readEvents(*m_element); }
 
@@ -87,12 +87,12 @@ public:
 
 private:
     const Element *m_element;
-    FontSpec m_pageFont;
+    ReportFont m_pageFont;
 };
 
 class ReportPage {
 public:
-    ReportPage(const Element &element, const FontSpec &reportFont);
+    ReportPage(const Element &element, const ReportFont &reportFont);
 
     enum class Orientation { Portrait, Landscape };
 
@@ -113,7 +113,7 @@ public:
     bool isVisible() const { return m_element->boolean(u"Visible", true); }
     // A page repeated once per record of a dataset; empty when none.
     QString dataSetName() const { return m_element->value(u"DataSetName"); }
-    FontSpec font() const { return resolveFont(*m_element, m_reportFont); }
+    ReportFont font() const { return resolveFont(*m_element, m_reportFont); }
     QList<EventBinding> events() const { return readEvents(*m_element); }
 
     // The bands in file order (creation order, not print order: see BandTree).
@@ -125,7 +125,7 @@ public:
 
 private:
     const Element *m_element;
-    FontSpec m_reportFont;
+    ReportFont m_reportFont;
 };
 
 // How the bands of a page relate, inferred as the engine's designer lays them out: bands

@@ -110,9 +110,9 @@ QList<DialogPage> ReportTemplate::dialogPages() const
     return pages;
 }
 
-FontSpec ReportTemplate::defaultFont()
+ReportFont ReportTemplate::defaultFont()
 {
-    return FontSpec{};
+    return ReportFont{};
 }
 
 } // namespace report

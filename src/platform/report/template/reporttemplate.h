@@ -47,7 +47,7 @@ public:
     QList<DialogPage> dialogPages() const;
 
     // The font of everything that takes no font of its own: Arial 10 pt, black.
-    static FontSpec defaultFont();
+    static ReportFont defaultFont();
 
 private:
     Element m_root;

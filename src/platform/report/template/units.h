@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QDate>
-#include <QDateTime>
-#include <QMarginsF>
 #include <QRectF>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 // The units a template is written in. Object geometry is in screen pixels at 96 dpi, page

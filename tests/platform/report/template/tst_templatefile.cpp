@@ -449,7 +449,7 @@ void TestTemplateFile::embeddedImages()
     QFETCH(bool, decoded);
     Element element(u"TfrxPictureView"_s);
     element.set(u"Picture.PropData"_s, QString::fromLatin1(propData));
-    const QImage image = Picture(element, FontSpec()).image();
+    const QImage image = Picture(element, ReportFont()).image();
     QCOMPARE(!image.isNull(), decoded);
     if (decoded) {
         QCOMPARE(image.size(), QSize(4, 3));

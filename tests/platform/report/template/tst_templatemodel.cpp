@@ -391,7 +391,7 @@ void TestTemplateModel::memoWithEveryProperty()
     const QRectF mm = memo.geometryMm();
     QVERIFY(near(mm.x(), 1) && near(mm.y(), 0.5) && near(mm.width(), 100) && near(mm.height(), 5));
 
-    const FontSpec font = memo.font();
+    const ReportFont font = memo.font();
     QCOMPARE(font.name, u"Courier New"_s);
     QCOMPARE(font.height, -11);
     QCOMPARE(font.style, 5);
@@ -401,8 +401,9 @@ void TestTemplateModel::memoWithEveryProperty()
     QVERIFY(qfont.bold() && qfont.underline() && !qfont.italic());
     QCOMPARE(qfont.pointSizeF(), 8.25);
 
-    const FrameSpec frame = memo.frame();
-    QCOMPARE(frame.sides, FrameSpec::Left | FrameSpec::Right | FrameSpec::Top | FrameSpec::Bottom);
+    const ReportFrame frame = memo.frame();
+    QCOMPARE(frame.sides,
+             ReportFrame::Left | ReportFrame::Right | ReportFrame::Top | ReportFrame::Bottom);
     QCOMPARE(frame.width, 0.5);
     QCOMPARE(frame.color, QColor(255, 0, 0));
     QCOMPARE(frame.style, u"fsDash"_s);
@@ -754,7 +755,7 @@ void TestTemplateModel::planReportMemos_data()
     };
     const auto centre = MemoHorizontalAlignment::Center;
     const auto left = MemoHorizontalAlignment::Left;
-    const int bottom = FrameSpec::Bottom;
+    const int bottom = ReportFrame::Bottom;
     row(u"Memo1"_s, u"Relatório de Plano Diário de Ações"_s, 0, 200, 0, 10, centre, -24, false,
         bottom);
     row(u"Memo2"_s, u"Cód. Plano"_s, 0, 22, 4.7, 5.3, centre, -11, true, bottom);
@@ -782,7 +783,7 @@ void TestTemplateModel::planReportMemos_data()
         0);
     row(u"qPdaItenshrfinal"_s, u"[qPdaItens.\"hrfinal\"]"_s, 170, 185, 1, 5, centre, -11, false, 0);
     row(u"qPdaItensdtfinal"_s, u"[qPdaItens.\"dtfinal\"]"_s, 185, 200, 1, 5, centre, -11, false, 0);
-    row(u"Memo13"_s, QString(), 0, 200, 0, 6, centre, -11, false, FrameSpec::Top);
+    row(u"Memo13"_s, QString(), 0, 200, 0, 6, centre, -11, false, ReportFrame::Top);
     row(u"Date"_s, u"[Date]"_s, 0, 20, 1, 5, centre, -11, false, 0);
     row(u"Time"_s, u"[Time]"_s, 20, 40, 1, 5, centre, -11, false, 0);
     row(u"Memo14"_s,
