@@ -3,11 +3,11 @@
 #include "datasource.h"
 #include "reporterror.h"
 #include "reporthost.h"
+#include "textblock.h"
 #include "units.h"
 
 #include <QImage>
 #include <QScopedValueRollback>
-#include <QTextLayout>
 
 namespace report {
 
@@ -16,39 +16,6 @@ namespace {
 double mm(double pixels)
 {
     return units::pixelsToMillimetres(pixels);
-}
-
-// Text is measured on a device of the template's own resolution (96 dpi), so that a memo
-// stretches by the same amount whatever the screen or printer.
-const QImage &measuringDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
-        return image;
-    }();
-    return device;
-}
-
-// The height in millimetres the lines of `text` take in a box `widthMm` wide.
-double textHeightMm(const QString &text, const QFont &font, double widthMm, bool wordWrap)
-{
-    const double widthPixels = units::millimetresToPixels(widthMm);
-    QTextOption option;
-    option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    double height = 0;
-    for (const QString &paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, font, const_cast<QImage *>(&measuringDevice()));
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(widthPixels);
-            height += line.height();
-        }
-        layout.endLayout();
-    }
-    return mm(height);
 }
 
 Stroke strokeOf(const ReportFrame &frame)
@@ -382,11 +349,8 @@ void PageBuilder::addObject(const ReportObject &object, const std::optional<Band
         item.fill = view.fill;
         item.rotation = memo.rotation();
         if (memo.stretchMode() != Memo::StretchMode::DontStretch && band && band->isStretched()) {
-            const double needed =
-                textHeightMm(item.html ? visibleText(item) : text, item.font,
-                             box.width() - item.paddingMm.left() - item.paddingMm.right(),
-                             item.wordWrap) +
-                item.paddingMm.top() + item.paddingMm.bottom();
+            // Measured as the painter lays the text out at print resolution.
+            const double needed = neededHeightMm(item);
             item.rectMm.setHeight(std::max(box.height(), needed));
             layout.heightMm = std::max(layout.heightMm, item.rectMm.bottom());
         }

@@ -1,12 +1,11 @@
 #include "pagepainter.h"
 
-#include <QAbstractTextDocumentLayout>
+#include "textblock.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-#include <QTextDocument>
-#include <QTextLayout>
 
 namespace report {
 
@@ -14,34 +13,6 @@ namespace {
 
 constexpr double mmPerInch = 25.4;
 constexpr double templateDotsPerInch = 96; // the resolution a picture's natural size is at
-
-Qt::Alignment qtAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical)
-{
-    Qt::Alignment alignment;
-    switch (horizontal) {
-    case HorizontalAlignment::Left:
-        alignment = Qt::AlignLeft;
-        break;
-    case HorizontalAlignment::Right:
-        alignment = Qt::AlignRight;
-        break;
-    case HorizontalAlignment::Center:
-        alignment = Qt::AlignHCenter;
-        break;
-    case HorizontalAlignment::Justify:
-        alignment = Qt::AlignJustify;
-        break;
-    }
-    switch (vertical) {
-    case VerticalAlignment::Top:
-        return alignment | Qt::AlignTop;
-    case VerticalAlignment::Center:
-        return alignment | Qt::AlignVCenter;
-    case VerticalAlignment::Bottom:
-        return alignment | Qt::AlignBottom;
-    }
-    return alignment;
-}
 
 // Where a text `height` high starts in `box`.
 double alignedTop(VerticalAlignment vertical, const QRectF &box, double height)
@@ -141,64 +112,17 @@ void PagePainter::paintText(const TextItem &text)
         layoutBox = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
     }
     const QRectF textBox = layoutBox.marginsRemoved(text.paddingMm * m_pixelsPerMm);
-    if (text.html) {
+    const TextBlock block(text, deviceFont(text.font), m_painter.device(), textBox.width());
+    const double top = alignedTop(text.vertical, textBox, block.size().height());
+    // Most cells of a report fit their box; a clip for each of them would nearly double the
+    // time and the size of a PDF, so only text that leaves its box is clipped.
+    if (top < layoutBox.top() || top + block.size().height() > layoutBox.bottom() ||
+        block.size().width() > textBox.width())
         m_painter.setClipRect(layoutBox, Qt::IntersectClip);
-        paintHtml(text, textBox);
-    } else {
-        paintPlain(text, textBox, layoutBox);
-    }
+    block.draw(m_painter, QPointF(textBox.left(), top), text.color);
     m_painter.restore();
 
     paintFrame(box, text.frame);
-}
-
-// Lays the text out once, as QPainter::drawText(rect, flags, text) would, and clips only a
-// text that leaves its box: most cells of a report fit, and a clip for each of them would
-// nearly double the time and the size of a PDF.
-void PagePainter::paintPlain(const TextItem &text, const QRectF &textBox, const QRectF &box)
-{
-    QTextLayout layout(QString(text.text).replace(u'\n', QChar::LineSeparator),
-                       deviceFont(text.font), m_painter.device());
-    QTextOption option(qtAlignment(text.horizontal, text.vertical) & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(text.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    double height = 0;
-    double width = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(textBox.width(), 0.0));
-        if (line.lineNumber() > 0)
-            height += line.leading();
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        width = std::max(width, line.naturalTextWidth());
-    }
-    layout.endLayout();
-
-    const double top = alignedTop(text.vertical, textBox, height);
-    if (top < box.top() || top + height > box.bottom() || width > textBox.width())
-        m_painter.setClipRect(box, Qt::IntersectClip);
-    m_painter.setPen(text.color);
-    layout.draw(&m_painter, QPointF(textBox.left(), top));
-}
-
-// Laid out on the painter's own device, so that its fonts measure as plain text's do.
-void PagePainter::paintHtml(const TextItem &text, const QRectF &box)
-{
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(m_painter.device());
-    document.setDocumentMargin(0);
-    document.setDefaultFont(deviceFont(text.font));
-    QTextOption option(qtAlignment(text.horizontal, text.vertical) & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(text.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    document.setDefaultTextOption(option);
-    document.setHtml(htmlMarkup(text));
-    document.setTextWidth(box.width());
-
-    m_painter.translate(box.left(), alignedTop(text.vertical, box, document.size().height()));
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, text.color);
-    document.documentLayout()->draw(&m_painter, context);
 }
 
 void PagePainter::paintLine(const LineItem &line)

@@ -29,8 +29,6 @@ public:
 
 private:
     void paintText(const TextItem &text);
-    void paintPlain(const TextItem &text, const QRectF &textBox, const QRectF &box);
-    void paintHtml(const TextItem &text, const QRectF &box);
     void paintLine(const LineItem &line);
     void paintShape(const ShapeItem &shape);
     void paintPicture(const PictureItem &picture);

@@ -3,13 +3,13 @@
 #include "pagerenderer.h"
 #include "preparedreport.h"
 
-class QIODevice;
+#include <optional>
 
 namespace report {
 
 // The document information a PDF carries (empty entries are left out).
 struct PdfDocumentInfo {
-    QString title;
+    QString title; // empty: the report's title
     QString author;
     QString subject;
     QString creator;

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +32,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <cmath>
 
 namespace report {
 
@@ -91,7 +95,7 @@ ReportPreview::ReportPreview(PreviewOptions options, QWidget *parent)
     m_outline->setObjectName(QStringLiteral("tvOutline"));
     m_outline->setHeaderHidden(true);
     connect(m_outline, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
-        runGuarded([&] { showPage(item->data(0, Qt::UserRole).toInt()); });
+        runGuarded([&] { showOutlineEntry(item->data(0, Qt::UserRole).toInt()); });
     });
     m_scrollArea = new QScrollArea(splitter);
     m_scrollArea->setObjectName(QStringLiteral("sbpages"));
@@ -101,6 +105,8 @@ ReportPreview::ReportPreview(PreviewOptions options, QWidget *parent)
     m_pageView->setObjectName(QStringLiteral("pageview"));
     m_pageView->setZoom(m_zoom);
     m_scrollArea->setWidget(m_pageView);
+    m_scrollArea->viewport()->installEventFilter(this);
+    m_scrollArea->installEventFilter(this);
     connectHandler(m_pageView, &PageView::textClicked, this, &ReportPreview::selectText);
     splitter->addWidget(m_outline);
     splitter->addWidget(m_scrollArea);
@@ -244,13 +250,14 @@ void ReportPreview::buildOutline()
 {
     m_outline->clear();
     QList<QTreeWidgetItem *> parents;
-    for (const OutlineEntry &entry : m_report.outline) {
+    for (int index = 0; index < m_report.outline.size(); ++index) {
+        const OutlineEntry &entry = m_report.outline.at(index);
         const int level = std::min<int>(entry.level, int(parents.size()));
         parents.resize(level);
         auto *item = parents.isEmpty() ? new QTreeWidgetItem(m_outline)
                                        : new QTreeWidgetItem(parents.last());
         item->setText(0, entry.title);
-        item->setData(0, Qt::UserRole, entry.page);
+        item->setData(0, Qt::UserRole, index);
         parents.append(item);
     }
     m_outline->expandAll();
@@ -267,6 +274,41 @@ void ReportPreview::showPage(int index)
         m_scrollArea->verticalScrollBar()->setValue(0);
     }
     updateControls();
+}
+
+void ReportPreview::showOutlineEntry(int index)
+{
+    const OutlineEntry &entry = m_report.outline.at(index);
+    showPage(entry.page);
+    m_scrollArea->verticalScrollBar()->setValue(int(entry.topMm * m_pageView->pixelsPerMm()) +
+                                                PageView::border);
+}
+
+// Ctrl and the wheel zoom; Page Down at the foot of a page goes on to the next page's head,
+// Page Up at the head back to the previous page's foot, as in a document reader.
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier) && wheel->angleDelta().y() != 0) {
+            setZoom(m_zoom * std::pow(1.1, wheel->angleDelta().y() / 120.0));
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress && watched == m_scrollArea) {
+        QScrollBar *bar = m_scrollArea->verticalScrollBar();
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_PageDown && bar->value() == bar->maximum() &&
+            m_currentPage + 1 < m_report.pages.size()) {
+            showPage(m_currentPage + 1);
+            return true;
+        }
+        if (key == Qt::Key_PageUp && bar->value() == bar->minimum() && m_currentPage > 0) {
+            showPage(m_currentPage - 1);
+            bar->setValue(bar->maximum());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreview::setZoom(double zoom)

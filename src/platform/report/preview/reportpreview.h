@@ -17,7 +17,6 @@ class QSpinBox;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
-class QWidget;
 
 namespace report {
 
@@ -108,8 +107,12 @@ public:
     double pageWidthZoom() const;
     double wholePageZoom() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildToolbar(QToolBar *toolbar);
+    void showOutlineEntry(int index);
     void buildOutline();
     void updateControls();
     void selectText(int item);

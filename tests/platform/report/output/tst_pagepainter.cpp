@@ -1,5 +1,6 @@
 #include "pagepainter.h"
 #include "samplereport.h"
+#include "textblock.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -36,6 +37,9 @@ private slots:
     void pictureTakesItsBox_data();
     void pictureTakesItsBox();
     void laterItemsPaintOverEarlierOnes();
+    void neededHeightCountsTheLines();
+    void neededHeightShowsAllTheText_data();
+    void neededHeightShowsAllTheText();
 };
 
 namespace {
@@ -335,6 +339,53 @@ void TestPagePainter::laterItemsPaintOverEarlierOnes()
     const QImage image = paintItems({under, over});
     QVERIFY(isDark(image, 120, 120));
     QVERIFY(!isDark(image, 200, 200));
+}
+
+void TestPagePainter::neededHeightCountsTheLines()
+{
+    TextItem item = boxText(u"one line"_s); // 2 mm of padding above and below
+    const double oneLine = neededHeightMm(item) - 4;
+    QVERIFY2(oneLine > 3.5 && oneLine < 5, qPrintable(QString::number(oneLine))); // 10 pt
+
+    item.text = u"one\ntwo\nthree"_s;
+    QVERIFY(std::abs(neededHeightMm(item) - 4 - 3 * oneLine) < 0.5);
+
+    item.text = QStringList(6, u"words that wrap in a narrow box"_s).join(u' ');
+    const double wide = neededHeightMm(item);
+    item.rectMm.setWidth(20);
+    QVERIFY(neededHeightMm(item) > 2 * wide);
+    item.wordWrap = false;
+    QVERIFY(std::abs(neededHeightMm(item) - 4 - oneLine) < 0.01);
+
+    item.text.clear();
+    QCOMPARE(neededHeightMm(item), 4.0);
+    item.text = u"turned"_s;
+    item.rotation = 90;
+    QCOMPARE(neededHeightMm(item), item.rectMm.height());
+}
+
+void TestPagePainter::neededHeightShowsAllTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("html");
+    QTest::newRow("plain, wrapped")
+        << QStringList(3, u"a text that wraps onto several lines"_s).join(u' ') << false;
+    QTest::newRow("html, wrapped")
+        << QStringList(3, u"<b>bold</b> text that wraps onto lines"_s).join(u' ') << true;
+}
+
+// A box made as high as measured shows the same ink as a box with room to spare.
+void TestPagePainter::neededHeightShowsAllTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, html);
+    TextItem item = boxText(text);
+    item.html = html;
+    item.rectMm.setHeight(45);
+    const QRect roomy = darkBounds(paintItems({item}));
+    item.rectMm.setHeight(neededHeightMm(item));
+    QVERIFY(item.rectMm.height() < 45);
+    QCOMPARE(darkBounds(paintItems({item})), roomy);
 }
 
 QTEST_MAIN(TestPagePainter)

@@ -4,7 +4,9 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
@@ -23,6 +25,7 @@ private slots:
     void damagedContent();
     void truncatedAnywhere();
     void everyByteFlipped();
+    void forgedValuesAreCheckedOrSound();
     void fileErrorsNameTheFile();
 };
 
@@ -197,6 +200,32 @@ void TestPreparedReportFile::everyByteFlipped()
         bytes[at] = char(~bytes[at]);
         QVERIFY_THROWS_EXCEPTION(OutputError, readBytes(bytes));
     }
+}
+
+// Damage that keeps the checksum right (a file written by a faulty program) reaches the
+// values themselves: each must be refused, or read into a report that is sound enough to be
+// saved and opened again unchanged. The sanitizers watch the reading on the way.
+void TestPreparedReportFile::forgedValuesAreCheckedOrSound()
+{
+    const QByteArray whole = bytesOf(everyItem());
+    const qsizetype bodyStart = 10; // after the magic and the version
+    const qsizetype bodyEnd = whole.size() - 2;
+    QRandomGenerator random(11);
+    int refused = 0;
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray bytes = whole;
+        for (int change = 0; change < 1 + round % 3; ++change)
+            bytes[random.bounded(bodyStart, bodyEnd)] = char(random.bounded(256));
+        qToBigEndian(qChecksum(QByteArrayView(bytes).first(bodyEnd), Qt::ChecksumIso3309),
+                     bytes.data() + bodyEnd);
+        try {
+            const PreparedReport read = readBytes(bytes);
+            QVERIFY(readBytes(bytesOf(read)) == read);
+        } catch (const OutputError &) {
+            ++refused;
+        }
+    }
+    QVERIFY2(refused > 0, "some forged values are out of range");
 }
 
 void TestPreparedReportFile::fileErrorsNameTheFile()

@@ -8,7 +8,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -37,6 +41,7 @@ private slots:
     void zoomToPageWidth();
     void outlineLeadsToItsPage();
     void fullScreenAndBack();
+    void wheelAndPageKeys();
     void removedExportFolderIsNotProposed();
     void findGoesFromHitToHit();
     void quickExportWritesWithoutAsking();
@@ -45,6 +50,8 @@ private slots:
     void printsThroughThePrinter();
     void emailAttachesTheExport();
     void pageSetupBuildsThePagesAgain();
+    void pageSetupDialogGivesItsLayout();
+    void printDialogCancelledPrintsNothing();
     void saveAndOpenAPreparedReport();
     void damagedFileIsAMessage();
     void copyTakesTheSelectionOrThePage();
@@ -241,8 +248,43 @@ void TestReportPreview::outlineLeadsToItsPage()
     QCOMPARE(nested->text(0), u"Client 7"_s);
     emit tree->itemActivated(nested, 0);
     QCOMPARE(window->currentPage(), 2);
+    // The view goes down to the entry's place, 40 mm into the page.
+    const auto *view = window->findChild<QWidget *>(u"pageview"_s);
+    const int expected = 16 + int(40 * view->logicalDpiX() / 25.4);
+    QCOMPARE(window->findChild<QScrollArea *>()->verticalScrollBar()->value(), expected);
     emit tree->itemActivated(tree->topLevelItem(1), 0);
     QCOMPARE(window->currentPage(), 1);
+}
+
+void TestReportPreview::wheelAndPageKeys()
+{
+    const auto window = preview();
+    window->resize(800, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *area = window->findChild<QScrollArea *>();
+    QScrollBar *bar = area->verticalScrollBar();
+
+    // Ctrl and the wheel zoom in one notch.
+    const QPoint middle = area->viewport()->rect().center();
+    QWheelEvent wheel(middle, area->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    QCOMPARE(window->zoom(), 1.1);
+
+    // Page Down goes down the page, then on to the next page's head.
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_PageDown);
+    QCOMPARE(window->currentPage(), 0);
+    QVERIFY(bar->value() > 0);
+    bar->setValue(bar->maximum());
+    QTest::keyClick(area, Qt::Key_PageDown);
+    QCOMPARE(window->currentPage(), 1);
+    QCOMPARE(bar->value(), 0);
+    // Page Up at a page's head goes back to the previous page's foot.
+    QTest::keyClick(area, Qt::Key_PageUp);
+    QCOMPARE(window->currentPage(), 0);
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void TestReportPreview::fullScreenAndBack()
@@ -415,6 +457,44 @@ void TestReportPreview::pageSetupBuildsThePagesAgain()
     QCOMPARE(window->report().pages.first().sizeMm, QSizeF(297, 210));
     QCOMPARE(window->currentPage(), 2);
     QCOMPARE(pageLabel(*window), u"Page 3 of 4"_s);
+}
+
+void TestReportPreview::pageSetupDialogGivesItsLayout()
+{
+    const auto window = preview();
+    window->show();
+    QList<QPageLayout> asked;
+    window->setRebuild([&](const QPageLayout &layout) {
+        asked.append(layout);
+        return samplereport::pages(1);
+    });
+    // The dialog opens on the current page's paper; OK keeps it as it is.
+    WindowWatcher<QPageSetupDialog> answer([](QPageSetupDialog *dialog) {
+        QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+    });
+    QTest::mouseClick(button(*window, u"pbPageSetup"_s), Qt::LeftButton);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().pageSize().id(), QPageSize::A4);
+    QCOMPARE(asked.first().orientation(), QPageLayout::Portrait);
+    QCOMPARE(pageLabel(*window), u"Page 1 of 1"_s);
+}
+
+void TestReportPreview::printDialogCancelledPrintsNothing()
+{
+    const auto window = preview();
+    window->show();
+    MessageBoxCatcher catcher;
+    bool asked = false;
+    WindowWatcher<QPrintDialog> answer([&asked](QPrintDialog *dialog) {
+        asked = true;
+        QCOMPARE(dialog->fromPage(), 0); // no range chosen yet
+        QCOMPARE(dialog->minPage(), 1);
+        QCOMPARE(dialog->maxPage(), 3);
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    });
+    QTest::mouseClick(button(*window, u"pbPrint"_s), Qt::LeftButton);
+    QVERIFY(asked);
+    QVERIFY(catcher.texts().isEmpty());
 }
 
 void TestReportPreview::saveAndOpenAPreparedReport()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pageitems.h"
+
+#include <memory>
+
+class QPaintDevice;
+class QPainter;
+class QTextDocument;
+class QTextLayout;
+
+namespace report {
+
+// A text item's text laid out once for one device: its size, then drawing it. Plain text
+// goes through QTextLayout, broken into lines as QPainter::drawText breaks them; text with
+// HTML tags through QTextDocument. Both measure with the device's own fonts, so what is
+// measured is what is drawn.
+class TextBlock {
+public:
+    // `font` is the item's font scaled for the device; `width` the room for the lines, in
+    // device pixels.
+    TextBlock(const TextItem &text, const QFont &font, const QPaintDevice *device, double width);
+    ~TextBlock();
+
+    // The height of the lines and the width of the widest, in device pixels.
+    QSizeF size() const { return m_size; }
+
+    // Draws the lines from `topLeft`, each placed in the width as the item's alignment says.
+    void draw(QPainter &painter, const QPointF &topLeft, const QColor &colour) const;
+
+private:
+    std::unique_ptr<QTextLayout> m_layout;
+    std::unique_ptr<QTextDocument> m_document;
+    QSizeF m_size;
+};
+
+// The height in millimetres a text item needs to show all of its text at its width, padding
+// included, as the painter lays it out at print resolution: what a memo that stretches grows
+// to. The padding alone for an empty text; the item's own height for rotated text.
+double neededHeightMm(const TextItem &text);
+
+} // namespace report
