@@ -51,7 +51,10 @@ public:
     QString text() const;
     QString dataSetName() const { return element().value(u"DataSetName"); }
     QString dataField() const { return element().value(u"DataField"); }
-    MemoHorizontalAlignment horizontalAlignment() const { return readHorizontalAlignment(element()); }
+    MemoHorizontalAlignment horizontalAlignment() const
+    {
+        return readHorizontalAlignment(element());
+    }
     MemoVerticalAlignment verticalAlignment() const { return readVerticalAlignment(element()); }
     bool wordWrap() const { return element().boolean(u"WordWrap", true); }
     StretchMode stretchMode() const;

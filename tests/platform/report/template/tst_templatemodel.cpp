@@ -747,8 +747,8 @@ void TestTemplateModel::planReportMemos_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<int>("frameSides");
     const auto row = [](const QString &memo, const QString &text, double left, double right,
-                        double top, double height, MemoHorizontalAlignment alignment, int fontHeight,
-                        bool bold, int frameSides) {
+                        double top, double height, MemoHorizontalAlignment alignment,
+                        int fontHeight, bool bold, int frameSides) {
         QTest::newRow(qPrintable(memo))
             << memo << text << QRectF(QPointF(left, top), QPointF(right, top + height)) << alignment
             << fontHeight << bold << frameSides;
