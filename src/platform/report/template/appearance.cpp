@@ -108,69 +108,69 @@ QColor readFill(const Element &element)
     return {};
 }
 
-HorizontalAlignment readHorizontalAlignment(const Element &element)
+MemoHorizontalAlignment readHorizontalAlignment(const Element &element)
 {
     struct AlignmentName {
         QStringView name;
-        HorizontalAlignment value;
+        MemoHorizontalAlignment value;
     };
-    static constexpr AlignmentName names[] = {{u"haRight", HorizontalAlignment::Right},
-                                              {u"haCenter", HorizontalAlignment::Center},
-                                              {u"haBlock", HorizontalAlignment::Justified}};
-    return valueNamed(names, element.value(u"HAlign"), HorizontalAlignment::Left);
+    static constexpr AlignmentName names[] = {{u"haRight", MemoHorizontalAlignment::Right},
+                                              {u"haCenter", MemoHorizontalAlignment::Center},
+                                              {u"haBlock", MemoHorizontalAlignment::Justified}};
+    return valueNamed(names, element.value(u"HAlign"), MemoHorizontalAlignment::Left);
 }
 
-VerticalAlignment readVerticalAlignment(const Element &element)
+MemoVerticalAlignment readVerticalAlignment(const Element &element)
 {
     struct AlignmentName {
         QStringView name;
-        VerticalAlignment value;
+        MemoVerticalAlignment value;
     };
-    static constexpr AlignmentName names[] = {{u"vaCenter", VerticalAlignment::Center},
-                                              {u"vaBottom", VerticalAlignment::Bottom}};
-    return valueNamed(names, element.value(u"VAlign"), VerticalAlignment::Top);
+    static constexpr AlignmentName names[] = {{u"vaCenter", MemoVerticalAlignment::Center},
+                                              {u"vaBottom", MemoVerticalAlignment::Bottom}};
+    return valueNamed(names, element.value(u"VAlign"), MemoVerticalAlignment::Top);
 }
 
-Qt::Alignment toQtAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical)
+Qt::Alignment toQtAlignment(MemoHorizontalAlignment horizontal, MemoVerticalAlignment vertical)
 {
     Qt::Alignment alignment;
     switch (horizontal) {
-    case HorizontalAlignment::Left:
+    case MemoHorizontalAlignment::Left:
         alignment = Qt::AlignLeft;
         break;
-    case HorizontalAlignment::Right:
+    case MemoHorizontalAlignment::Right:
         alignment = Qt::AlignRight;
         break;
-    case HorizontalAlignment::Center:
+    case MemoHorizontalAlignment::Center:
         alignment = Qt::AlignHCenter;
         break;
-    case HorizontalAlignment::Justified:
+    case MemoHorizontalAlignment::Justified:
         alignment = Qt::AlignJustify;
         break;
     }
     switch (vertical) {
-    case VerticalAlignment::Top:
+    case MemoVerticalAlignment::Top:
         return alignment | Qt::AlignTop;
-    case VerticalAlignment::Center:
+    case MemoVerticalAlignment::Center:
         return alignment | Qt::AlignVCenter;
-    case VerticalAlignment::Bottom:
+    case MemoVerticalAlignment::Bottom:
         return alignment | Qt::AlignBottom;
     }
     return alignment;
 }
 
-DisplayFormat readDisplayFormat(const Element &element)
+MemoDisplayFormat readDisplayFormat(const Element &element)
 {
-    DisplayFormat format;
+    MemoDisplayFormat format;
     struct KindName {
         QStringView name;
-        DisplayFormat::Kind value;
+        MemoDisplayFormat::Kind value;
     };
-    static constexpr KindName kinds[] = {{u"fkNumeric", DisplayFormat::Kind::Numeric},
-                                         {u"fkDateTime", DisplayFormat::Kind::DateTime},
-                                         {u"fkBoolean", DisplayFormat::Kind::Boolean}};
+    static constexpr KindName kinds[] = {{u"fkNumeric", MemoDisplayFormat::Kind::Numeric},
+                                         {u"fkDateTime", MemoDisplayFormat::Kind::DateTime},
+                                         {u"fkBoolean", MemoDisplayFormat::Kind::Boolean}};
     format.kind =
-        valueNamed(kinds, element.value(u"DisplayFormat.Kind"), DisplayFormat::Kind::Text);
+        valueNamed(kinds, element.value(u"DisplayFormat.Kind"), MemoDisplayFormat::Kind::Text);
     format.formatString = element.value(u"DisplayFormat.FormatStr");
     format.decimalSeparator = element.value(u"DisplayFormat.DecimalSeparator");
     format.thousandSeparator = element.value(u"DisplayFormat.ThousandSeparator");

@@ -46,21 +46,21 @@ ReportFrame readFrame(const Element &element);
 // The background: Fill.BackColor (5.x and later) or Color (4.x); invalid means none.
 QColor readFill(const Element &element);
 
-enum class HorizontalAlignment { Left, Right, Center, Justified };
-enum class VerticalAlignment { Top, Center, Bottom };
-HorizontalAlignment readHorizontalAlignment(const Element &element);
-VerticalAlignment readVerticalAlignment(const Element &element);
-Qt::Alignment toQtAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical);
+enum class MemoHorizontalAlignment { Left, Right, Center, Justified };
+enum class MemoVerticalAlignment { Top, Center, Bottom };
+MemoHorizontalAlignment readHorizontalAlignment(const Element &element);
+MemoVerticalAlignment readVerticalAlignment(const Element &element);
+Qt::Alignment toQtAlignment(MemoHorizontalAlignment horizontal, MemoVerticalAlignment vertical);
 
 // How a memo formats the values of its expressions.
-struct DisplayFormat {
+struct MemoDisplayFormat {
     enum class Kind { Text, Numeric, DateTime, Boolean };
     Kind kind = Kind::Text;
     QString formatString;
     QString decimalSeparator;  // empty: the locale's
     QString thousandSeparator; // empty: the locale's
 };
-DisplayFormat readDisplayFormat(const Element &element);
+MemoDisplayFormat readDisplayFormat(const Element &element);
 
 // The script procedures an element binds to its events (every On* attribute), in the
 // element's attribute order: {"OnBeforePrint", "MasterData1OnBeforePrint"}.

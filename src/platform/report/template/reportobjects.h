@@ -51,11 +51,14 @@ public:
     QString text() const;
     QString dataSetName() const { return element().value(u"DataSetName"); }
     QString dataField() const { return element().value(u"DataField"); }
-    HorizontalAlignment horizontalAlignment() const { return readHorizontalAlignment(element()); }
-    VerticalAlignment verticalAlignment() const { return readVerticalAlignment(element()); }
+    MemoHorizontalAlignment horizontalAlignment() const
+    {
+        return readHorizontalAlignment(element());
+    }
+    MemoVerticalAlignment verticalAlignment() const { return readVerticalAlignment(element()); }
     bool wordWrap() const { return element().boolean(u"WordWrap", true); }
     StretchMode stretchMode() const;
-    DisplayFormat displayFormat() const { return readDisplayFormat(element()); }
+    MemoDisplayFormat displayFormat() const { return readDisplayFormat(element()); }
     double gapX() const { return element().number(u"GapX", 2); }
     double gapY() const { return element().number(u"GapY", 1); }
     double lineSpacing() const { return element().number(u"LineSpacing", 2); }

@@ -7,7 +7,7 @@ using namespace report;
 
 Q_DECLARE_METATYPE(report::BandKind)
 Q_DECLARE_METATYPE(report::ControlKind)
-Q_DECLARE_METATYPE(report::HorizontalAlignment)
+Q_DECLARE_METATYPE(report::MemoHorizontalAlignment)
 Q_DECLARE_METATYPE(QList<report::DatasetReference>)
 Q_DECLARE_METATYPE(QList<report::ReportVariable>)
 
@@ -408,8 +408,8 @@ void TestTemplateModel::memoWithEveryProperty()
     QCOMPARE(frame.color, QColor(255, 0, 0));
     QCOMPARE(frame.style, u"fsDash"_s);
     QCOMPARE(memo.fill(), QColor(192, 192, 192));
-    QCOMPARE(memo.horizontalAlignment(), HorizontalAlignment::Right);
-    QCOMPARE(memo.verticalAlignment(), VerticalAlignment::Bottom);
+    QCOMPARE(memo.horizontalAlignment(), MemoHorizontalAlignment::Right);
+    QCOMPARE(memo.verticalAlignment(), MemoVerticalAlignment::Bottom);
     QCOMPARE(toQtAlignment(memo.horizontalAlignment(), memo.verticalAlignment()),
              Qt::AlignRight | Qt::AlignBottom);
     QVERIFY(!memo.wordWrap());
@@ -419,8 +419,8 @@ void TestTemplateModel::memoWithEveryProperty()
     QCOMPARE(memo.rotation(), 90);
     QVERIFY(memo.hideZeros());
     QCOMPARE(memo.expressionDelimiters(), std::make_pair(u"<%"_s, u"%>"_s));
-    const DisplayFormat format = memo.displayFormat();
-    QCOMPARE(format.kind, DisplayFormat::Kind::Numeric);
+    const MemoDisplayFormat format = memo.displayFormat();
+    QCOMPARE(format.kind, MemoDisplayFormat::Kind::Numeric);
     QCOMPARE(format.formatString, u"%2.2n"_s);
     QCOMPARE(format.decimalSeparator, u","_s);
     QCOMPARE(format.thousandSeparator, u"."_s);
@@ -432,8 +432,8 @@ void TestTemplateModel::memoDefaults()
     const ReportPage page = report.reportPages().first();
     const Memo memo = memoNamed(page, u"Plain"_s);
     QCOMPARE(memo.text(), u"[Date]"_s);
-    QCOMPARE(memo.horizontalAlignment(), HorizontalAlignment::Left);
-    QCOMPARE(memo.verticalAlignment(), VerticalAlignment::Top);
+    QCOMPARE(memo.horizontalAlignment(), MemoHorizontalAlignment::Left);
+    QCOMPARE(memo.verticalAlignment(), MemoVerticalAlignment::Top);
     QVERIFY(memo.wordWrap());
     QCOMPARE(memo.stretchMode(), Memo::StretchMode::DontStretch);
     QCOMPARE(memo.gapX(), 2.0);
@@ -444,7 +444,7 @@ void TestTemplateModel::memoDefaults()
     QVERIFY(memo.isVisible());
     QVERIFY(memo.isPrintable());
     QCOMPARE(memo.expressionDelimiters(), std::make_pair(u"["_s, u"]"_s));
-    QCOMPARE(memo.displayFormat().kind, DisplayFormat::Kind::Text);
+    QCOMPARE(memo.displayFormat().kind, MemoDisplayFormat::Kind::Text);
     QCOMPARE(memo.frame().sides, 0);
     QCOMPARE(memo.frame().width, 1.0);
     QCOMPARE(memo.frame().color, QColor(Qt::black));
@@ -463,13 +463,13 @@ void TestTemplateModel::olderMemoForms()
     const Memo system = memoNamed(page, u"SysMemo1"_s);
     QCOMPARE(system.kind(), ObjectKind::SystemMemo);
     QCOMPARE(system.text(), u"[SUM(<Orders.\"Total\">,MasterData1)]"_s);
-    QCOMPARE(system.horizontalAlignment(), HorizontalAlignment::Center);
-    QCOMPARE(system.verticalAlignment(), VerticalAlignment::Center);
+    QCOMPARE(system.horizontalAlignment(), MemoHorizontalAlignment::Center);
+    QCOMPARE(system.verticalAlignment(), MemoVerticalAlignment::Center);
 
     const Memo old = memoNamed(page, u"OldText"_s);
     QCOMPARE(old.text(), u"3.x text"_s);     // Memo.Text
     QCOMPARE(old.fill(), QColor(0, 255, 0)); // 4.x Color
-    QCOMPARE(old.horizontalAlignment(), HorizontalAlignment::Justified);
+    QCOMPARE(old.horizontalAlignment(), MemoHorizontalAlignment::Justified);
     QVERIFY(!old.allowExpressions());
 }
 
@@ -742,19 +742,19 @@ void TestTemplateModel::planReportMemos_data()
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRectF>("mm"); // left, top, right, bottom in millimetres
-    QTest::addColumn<HorizontalAlignment>("alignment");
+    QTest::addColumn<MemoHorizontalAlignment>("alignment");
     QTest::addColumn<int>("fontHeight");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<int>("frameSides");
     const auto row = [](const QString &memo, const QString &text, double left, double right,
-                        double top, double height, HorizontalAlignment alignment, int fontHeight,
-                        bool bold, int frameSides) {
+                        double top, double height, MemoHorizontalAlignment alignment,
+                        int fontHeight, bool bold, int frameSides) {
         QTest::newRow(qPrintable(memo))
             << memo << text << QRectF(QPointF(left, top), QPointF(right, top + height)) << alignment
             << fontHeight << bold << frameSides;
     };
-    const auto centre = HorizontalAlignment::Center;
-    const auto left = HorizontalAlignment::Left;
+    const auto centre = MemoHorizontalAlignment::Center;
+    const auto left = MemoHorizontalAlignment::Left;
     const int bottom = ReportFrame::Bottom;
     row(u"Memo1"_s, u"Relatório de Plano Diário de Ações"_s, 0, 200, 0, 10, centre, -24, false,
         bottom);
@@ -797,7 +797,7 @@ void TestTemplateModel::planReportMemos()
     QFETCH(QString, memo);
     QFETCH(QString, text);
     QFETCH(QRectF, mm);
-    QFETCH(HorizontalAlignment, alignment);
+    QFETCH(MemoHorizontalAlignment, alignment);
     QFETCH(int, fontHeight);
     QFETCH(bool, bold);
     QFETCH(int, frameSides);
@@ -812,7 +812,7 @@ void TestTemplateModel::planReportMemos()
                             .arg(geometry.right())
                             .arg(geometry.bottom())));
     QCOMPARE(found.horizontalAlignment(), alignment);
-    QCOMPARE(found.verticalAlignment(), VerticalAlignment::Center);
+    QCOMPARE(found.verticalAlignment(), MemoVerticalAlignment::Center);
     QCOMPARE(found.font().name, u"Arial"_s);
     QCOMPARE(found.font().height, fontHeight);
     QCOMPARE(found.font().isBold(), bold);

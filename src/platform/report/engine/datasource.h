@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariant>
+
+class Dataset;
+
+namespace report {
+
+// A set of records a report prints from: what a data band walks and what `<ds."field">`
+// reads. The builder calls beginRun() before it walks any source and endRun() after the
+// report is built (also after a failure), so that a source can put back what it changed.
+class ReportDataSource {
+public:
+    virtual ~ReportDataSource() = default;
+
+    virtual QStringList fieldNames() const = 0;
+    virtual void beginRun() {}
+    virtual void endRun() {}
+    virtual void first() = 0;
+    virtual void next() = 0;
+    // True once next() has gone past the last record, and always on an empty source.
+    virtual bool eof() const = 0;
+    // Whether the source has a field of this name (compared case-insensitively).
+    virtual bool hasField(const QString &field) const = 0;
+    // The current record's value of a field; an invalid QVariant when there is no record.
+    virtual QVariant value(const QString &field) const = 0;
+};
+
+// A platform dataset offered to a report. The dataset stays the caller's and stays open: the
+// run moves through its rows, and endRun() puts the current row back where the screen had
+// it. A closed dataset is an empty source (the report never opens the caller's datasets).
+class DatasetSource : public ReportDataSource {
+public:
+    explicit DatasetSource(Dataset &dataset);
+
+    QStringList fieldNames() const override;
+    void beginRun() override;
+    void endRun() override;
+    void first() override;
+    void next() override;
+    bool eof() const override;
+    bool hasField(const QString &field) const override;
+    QVariant value(const QString &field) const override;
+
+private:
+    Dataset &m_dataset;
+    int m_savedRow = -1;
+};
+
+} // namespace report

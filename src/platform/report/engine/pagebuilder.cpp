@@ -1,0 +1,498 @@
+#include "pagebuilder.h"
+
+#include "datasource.h"
+#include "reporterror.h"
+#include "reporthost.h"
+#include "textblock.h"
+#include "units.h"
+
+#include <QImage>
+#include <QScopedValueRollback>
+
+namespace report {
+
+namespace {
+
+double mm(double pixels)
+{
+    return units::pixelsToMillimetres(pixels);
+}
+
+Stroke strokeOf(const ReportFrame &frame)
+{
+    static const struct {
+        QStringView name;
+        Qt::PenStyle value;
+    } styles[] = {{u"fsDash", Qt::DashLine},
+                  {u"fsDot", Qt::DotLine},
+                  {u"fsDashDot", Qt::DashDotLine},
+                  {u"fsDashDotDot", Qt::DashDotDotLine}};
+    return {mm(frame.width), frame.color, valueNamed(styles, frame.style, Qt::SolidLine)};
+}
+
+Frame frameOf(const ReportFrame &frame)
+{
+    return {FrameSides::fromInt(frame.sides & 0xF), strokeOf(frame)};
+}
+
+HorizontalAlignment horizontalOf(MemoHorizontalAlignment alignment)
+{
+    switch (alignment) {
+    case MemoHorizontalAlignment::Right:
+        return HorizontalAlignment::Right;
+    case MemoHorizontalAlignment::Center:
+        return HorizontalAlignment::Center;
+    case MemoHorizontalAlignment::Justified:
+        return HorizontalAlignment::Justify;
+    case MemoHorizontalAlignment::Left:
+        break;
+    }
+    return HorizontalAlignment::Left;
+}
+
+VerticalAlignment verticalOf(MemoVerticalAlignment alignment)
+{
+    switch (alignment) {
+    case MemoVerticalAlignment::Center:
+        return VerticalAlignment::Center;
+    case MemoVerticalAlignment::Bottom:
+        return VerticalAlignment::Bottom;
+    case MemoVerticalAlignment::Top:
+        break;
+    }
+    return VerticalAlignment::Top;
+}
+
+DisplayFormat displayFormatOf(const MemoDisplayFormat &stored)
+{
+    DisplayFormat format;
+    switch (stored.kind) {
+    case MemoDisplayFormat::Kind::Numeric:
+        format.kind = DisplayFormat::Kind::Numeric;
+        break;
+    case MemoDisplayFormat::Kind::DateTime:
+        format.kind = DisplayFormat::Kind::DateTime;
+        break;
+    case MemoDisplayFormat::Kind::Boolean:
+        format.kind = DisplayFormat::Kind::Boolean;
+        break;
+    case MemoDisplayFormat::Kind::Text:
+        break;
+    }
+    format.formatString = stored.formatString;
+    format.decimalSeparator =
+        stored.decimalSeparator.isEmpty() ? QChar() : stored.decimalSeparator.at(0);
+    format.thousandSeparator =
+        stored.thousandSeparator.isEmpty() ? QChar() : stored.thousandSeparator.at(0);
+    return format;
+}
+
+ShapeKind shapeKindOf(Shape::Kind kind)
+{
+    switch (kind) {
+    case Shape::Kind::RoundRectangle:
+        return ShapeKind::RoundedRectangle;
+    case Shape::Kind::Ellipse:
+        return ShapeKind::Ellipse;
+    case Shape::Kind::Triangle:
+        return ShapeKind::Triangle;
+    case Shape::Kind::Diamond:
+        return ShapeKind::Diamond;
+    default:
+        return ShapeKind::Rectangle;
+    }
+}
+
+QList<PageItem> translated(QList<PageItem> items, QPointF offset)
+{
+    for (PageItem &item : items) {
+        std::visit(
+            [&](auto &concrete) {
+                using T = std::decay_t<decltype(concrete)>;
+                if constexpr (std::is_same_v<T, LineItem>) {
+                    concrete.fromMm += offset;
+                    concrete.toMm += offset;
+                } else {
+                    concrete.rectMm.translate(offset);
+                }
+            },
+            item);
+    }
+    return items;
+}
+
+bool namesTotalPages(const Element &element)
+{
+    if (element.value(u"Text").contains(u"TotalPages", Qt::CaseInsensitive))
+        return true;
+    for (const Element &child : element.children()) {
+        if (namesTotalPages(child))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+PageBuilder::PageBuilder(ReportHost &host, BuildOptions options)
+    : m_host(host)
+    , m_options(std::move(options))
+{
+}
+
+std::optional<PreparedReport> PageBuilder::build()
+{
+    const ReportTemplate &reportTemplate = m_host.reportTemplate();
+    const bool twoPasses = reportTemplate.isDoublePass() || namesTotalPages(reportTemplate.root());
+    BuildState &state = m_host.buildState();
+    m_host.beginRun();
+    try {
+        state.totalPages = 0;
+        if (twoPasses) {
+            state.finalPass = false;
+            state.totalPages = int(buildPass().pages.size());
+        }
+        state.finalPass = true;
+        PreparedReport report = buildPass();
+        m_host.endRun();
+        return report;
+    } catch (const Cancelled &) {
+        m_host.endRun();
+        return std::nullopt;
+    } catch (...) {
+        m_host.endRun();
+        throw;
+    }
+}
+
+PreparedReport PageBuilder::buildPass()
+{
+    m_report = PreparedReport{};
+    m_report.title = m_host.reportTemplate().root().value(u"ReportOptions.Name");
+    m_records = 0;
+    m_host.buildState().page = 0;
+    for (const ReportPage &page : m_host.reportTemplate().reportPages()) {
+        if (page.isVisible())
+            buildPage(page);
+    }
+    return std::move(m_report);
+}
+
+const Band &PageBuilder::bandAt(int index) const
+{
+    return m_tree->bands().at(index);
+}
+
+void PageBuilder::buildPage(const ReportPage &page)
+{
+    m_page.emplace(page);
+    m_tree.emplace(page);
+    m_reprinted.clear();
+    if (m_options.layout) {
+        m_paperMm = m_options.layout->fullRect(QPageLayout::Millimeter).size();
+        m_marginsMm = m_options.layout->margins(QPageLayout::Millimeter);
+    } else {
+        m_paperMm = page.paperSizeMm();
+        m_marginsMm = page.marginsMm();
+    }
+    m_host.fire(page.element(), u"OnBeforePrint");
+    startPage(true);
+    for (int root : m_tree->roots())
+        printDataNode(m_tree->nodes().at(root));
+    if (const auto summary = m_tree->first(BandKind::ReportSummary))
+        printBand(*summary);
+    finishPage(true);
+    m_host.fire(page.element(), u"OnAfterPrint");
+}
+
+double PageBuilder::bottomLimit() const
+{
+    const auto footer = m_tree->first(BandKind::PageFooter);
+    const double footerHeight =
+        footer ? mm(m_host.view(footer->element(), footer->font()).heightPx) : 0;
+    return m_paperMm.height() - m_marginsMm.bottom() - footerHeight;
+}
+
+void PageBuilder::startPage(bool firstOfReportPage)
+{
+    m_current = PreparedPage{m_paperMm, m_marginsMm, {}};
+    const QScopedValueRollback starting(m_startingPage, true);
+    BuildState &state = m_host.buildState();
+    ++state.page;
+    // Objects placed on the page outside any band print on every sheet, behind the bands.
+    BandLayout pageObjects;
+    for (const ReportObject &object : m_page->objects())
+        addObject(object, std::nullopt, pageObjects);
+    m_current.items << translated(pageObjects.items, {m_marginsMm.left(), m_marginsMm.top()});
+    m_y = m_marginsMm.top();
+    m_bodyTop = m_y;
+    const auto title = firstOfReportPage ? m_tree->first(BandKind::ReportTitle) : std::nullopt;
+    const bool titleFirst = m_page->titleBeforeHeader();
+    if (title && titleFirst)
+        printBand(*title);
+    const auto header = m_tree->first(BandKind::PageHeader);
+    if (header && (!firstOfReportPage || header->printsOnFirstPage()))
+        printBand(*header);
+    if (title && !titleFirst)
+        printBand(*title);
+    m_bodyTop = m_y;
+    if (!firstOfReportPage) {
+        for (int index : std::as_const(m_reprinted))
+            printBand(bandAt(index));
+    }
+}
+
+void PageBuilder::finishPage(bool last)
+{
+    const auto footer = m_tree->first(BandKind::PageFooter);
+    const bool first = m_host.buildState().page == 1;
+    if (footer && (!last || footer->printsOnLastPage()) &&
+        (!first || footer->printsOnFirstPage())) {
+        ViewObject &view = m_host.view(footer->element(), footer->font());
+        m_host.fire(footer->element(), u"OnBeforePrint");
+        if (view.visible) {
+            const BandLayout layout = layoutBand(*footer, view);
+            const double top = m_paperMm.height() - m_marginsMm.bottom() - layout.heightMm;
+            m_current.items << translated(layout.items, {m_marginsMm.left(), top});
+        }
+        m_host.fire(footer->element(), u"OnAfterPrint");
+    }
+    m_report.pages << std::move(m_current);
+    m_current = PreparedPage{};
+}
+
+void PageBuilder::newPage()
+{
+    finishPage(false);
+    startPage(false);
+}
+
+void PageBuilder::printBand(const Band &band)
+{
+    ViewObject &view = m_host.view(band.element(), band.font());
+    BuildState &state = m_host.buildState();
+    state.curYMm = m_y;
+    state.freeSpaceMm = bottomLimit() - m_y;
+    m_host.fire(band.element(), u"OnBeforePrint");
+    m_y = state.curYMm; // a handler may move the position (Engine.CurY)
+    if (view.visible) {
+        BandLayout layout = layoutBand(band, view);
+        if (m_y + layout.heightMm > bottomLimit() + 1e-6 && m_y > m_bodyTop + 1e-6) {
+            newPage();
+            // The texts name the page they are on ([Page#]): lay the band out again.
+            layout = layoutBand(band, view);
+        }
+        m_current.items << translated(layout.items, {m_marginsMm.left(), m_y});
+        m_y += layout.heightMm;
+        state.curYMm = m_y;
+        m_host.fire(band.element(), u"OnAfterPrint");
+    }
+    if (const auto child = m_tree->child(band); child &&
+                                                (view.visible || band.printsChildIfInvisible()) &&
+                                                !m_childChain.contains(&child->element())) {
+        m_childChain << &band.element();
+        printBand(*child);
+        m_childChain.removeLast();
+    }
+    if (std::exchange(state.newPageRequested, false) && !m_startingPage)
+        newPage();
+}
+
+PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObject &bandView)
+{
+    BandLayout layout;
+    layout.heightMm = mm(bandView.heightPx);
+    for (const ReportObject &object : band.objects())
+        addObject(object, band, layout);
+    return layout;
+}
+
+void PageBuilder::addObject(const ReportObject &object, const std::optional<Band> &band,
+                            BandLayout &layout)
+{
+    if (object.kind() == ObjectKind::Unsupported || !object.isPrintable())
+        return;
+    ViewObject &view = m_host.view(object.element(), object.font());
+    m_host.fire(object.element(), u"OnBeforePrint");
+    if (!view.visible)
+        return;
+    const QRectF box = object.geometryMm();
+    switch (object.kind()) {
+    case ObjectKind::Memo:
+    case ObjectKind::SystemMemo: {
+        const Memo memo(object.element(), object.font());
+        QString text = view.text.value_or(memo.text());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (memo.allowExpressions()) {
+            MemoTextOptions options;
+            std::tie(options.open, options.close) = memo.expressionDelimiters();
+            options.format = displayFormatOf(memo.displayFormat());
+            // A memo bound to a field with no text of its own shows the field.
+            if (text.isEmpty() && !memo.dataField().isEmpty())
+                text = options.open +
+                       QStringLiteral("%1.\"%2\"").arg(memo.dataSetName(), memo.dataField()) +
+                       options.close;
+            text = m_host.expand(text, options);
+        }
+        TextItem item;
+        item.rectMm = box;
+        item.text = text;
+        item.font = view.font.toQFont();
+        item.color = view.font.color;
+        item.horizontal = horizontalOf(memo.horizontalAlignment());
+        item.vertical = verticalOf(memo.verticalAlignment());
+        item.wordWrap = memo.wordWrap();
+        item.html = memo.element().boolean(u"AllowHTMLTags", false);
+        item.paddingMm =
+            QMarginsF(mm(memo.gapX()), mm(memo.gapY()), mm(memo.gapX()), mm(memo.gapY()));
+        item.frame = frameOf(memo.frame());
+        item.fill = view.fill;
+        item.rotation = memo.rotation();
+        if (memo.stretchMode() != Memo::StretchMode::DontStretch && band && band->isStretched()) {
+            // Measured as the painter lays the text out at print resolution.
+            const double needed = neededHeightMm(item);
+            item.rectMm.setHeight(std::max(box.height(), needed));
+            layout.heightMm = std::max(layout.heightMm, item.rectMm.bottom());
+        }
+        layout.items << item;
+        break;
+    }
+    case ObjectKind::Line: {
+        const Line line(object.element(), object.font());
+        const QLineF pixels = line.line();
+        ReportFrame frame = line.frame();
+        frame.color = line.color();
+        layout.items << LineItem{{mm(pixels.x1()), mm(pixels.y1())},
+                                 {mm(pixels.x2()), mm(pixels.y2())},
+                                 strokeOf(frame)};
+        break;
+    }
+    case ObjectKind::Shape: {
+        const Shape shape(object.element(), object.font());
+        const Stroke outline = strokeOf(shape.frame());
+        if (shape.shape() == Shape::Kind::Diagonal1) {
+            layout.items << LineItem{box.bottomLeft(), box.topRight(), outline};
+        } else if (shape.shape() == Shape::Kind::Diagonal2) {
+            layout.items << LineItem{box.topLeft(), box.bottomRight(), outline};
+        } else {
+            ShapeItem item{box, shapeKindOf(shape.shape()), 0, outline, view.fill};
+            if (item.kind == ShapeKind::RoundedRectangle)
+                item.cornerRadiusMm = shape.curve() > 0 ? mm(shape.curve()) : 2;
+            layout.items << item;
+        }
+        break;
+    }
+    case ObjectKind::Picture: {
+        const Picture picture(object.element(), object.font());
+        QImage image = picture.image();
+        if (!picture.dataField().isEmpty()) {
+            if (ReportDataSource *source = m_host.dataSource(picture.dataSetName()))
+                image = QImage::fromData(source->value(picture.dataField()).toByteArray());
+        }
+        const PictureFit fit = !picture.stretched()        ? PictureFit::Centre
+                               : picture.keepAspectRatio() ? PictureFit::KeepAspect
+                                                           : PictureFit::Stretch;
+        layout.items << PictureItem{box, image, fit, frameOf(picture.frame())};
+        break;
+    }
+    case ObjectKind::Unsupported:
+        break;
+    }
+    m_host.fire(object.element(), u"OnAfterPrint");
+}
+
+void PageBuilder::printDataNode(const BandTree::DataNode &node)
+{
+    const Band &band = bandAt(node.band);
+    ReportDataSource *source = nullptr;
+    if (!band.dataSetName().isEmpty()) {
+        source = m_host.dataSource(band.dataSetName());
+        if (!source)
+            throw ReportError(QStringLiteral("Band %1: data set '%2' not found")
+                                  .arg(band.name(), band.dataSetName()));
+    } else if (band.rowCount() <= 0) {
+        return;
+    }
+    int row = 0;
+    auto atEnd = [&] {
+        return source ? source->eof() : row >= band.rowCount();
+    };
+    if (source)
+        source->first();
+    if (atEnd())
+        return;
+
+    if (node.header) {
+        printBand(bandAt(*node.header));
+        if (bandAt(*node.header).reprintsOnNewPage())
+            m_reprinted << *node.header;
+    }
+    QList<Value> conditions;
+    bool printedAny = false;
+    BuildState &state = m_host.buildState();
+    while (!atEnd()) {
+        state.line = row + 1;
+        const bool accepted =
+            band.filter().trimmed().isEmpty() || m_host.evaluate(band.filter()).toBool();
+        if (accepted) {
+            printGroupChanges(node, conditions, !printedAny, false);
+            if (band.startsNewPage() && printedAny)
+                newPage();
+            printBand(band);
+            for (int detail : node.details)
+                printDataNode(m_tree->nodes().at(detail));
+            printedAny = true;
+        }
+        ++m_records;
+        if (m_options.progress && !m_options.progress(m_records))
+            throw Cancelled{};
+        ++row;
+        if (source)
+            source->next();
+    }
+    if (printedAny)
+        printGroupChanges(node, conditions, false, true);
+    if (node.header)
+        m_reprinted.removeAll(*node.header);
+    if (node.footer)
+        printBand(bandAt(*node.footer));
+}
+
+// Group headers open before a record whose condition differs from the previous record's
+// (the outer group's change reopens every inner one); group footers close the groups that
+// end, innermost first, before the new headers and after the last record.
+void PageBuilder::printGroupChanges(const BandTree::DataNode &node, QList<Value> &conditions,
+                                    bool first, bool last)
+{
+    const int levels = int(node.groupHeaders.size());
+    if (levels == 0)
+        return;
+    int changed = levels;
+    QList<Value> current;
+    if (!last) {
+        for (int level = 0; level < levels; ++level) {
+            const QString condition = bandAt(node.groupHeaders.at(level)).condition();
+            current << (condition.trimmed().isEmpty() ? Value() : m_host.evaluate(condition));
+            if (changed == levels && (first || !(current.last() == conditions.value(level))))
+                changed = level;
+        }
+    } else {
+        changed = 0;
+    }
+    if (changed == levels)
+        return;
+    if (!first) {
+        for (int level = levels - 1; level >= changed; --level) {
+            const int footer = levels - 1 - level;
+            if (footer < node.groupFooters.size())
+                printBand(bandAt(node.groupFooters.at(footer)));
+        }
+    }
+    if (last)
+        return;
+    for (int level = changed; level < levels; ++level)
+        printBand(bandAt(node.groupHeaders.at(level)));
+    conditions = current;
+}
+
+} // namespace report

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "preparedreport.h"
+#include "reportpage.h"
+#include "value.h"
+
+#include <QPageLayout>
+
+#include <functional>
+#include <optional>
+
+namespace report {
+
+class ReportHost;
+class ViewObject;
+struct MemoTextOptions;
+
+struct BuildOptions {
+    // Told after every record printed, with the number of records done so far; returns false
+    // to cancel. Empty: never cancels.
+    std::function<bool(int recordsDone)> progress;
+    // Paper and margins chosen in page setup, for every report page; none: the template's.
+    std::optional<QPageLayout> layout;
+};
+
+// Builds the pages of a template's report pages through a ReportHost: the bands in order
+// (report title, page header and footer on every page, each master data band once per
+// record of its source with its header, footer, group headers and footers and the detail
+// bands under it, the report summary, child bands), a page break before a band that does not
+// fit, memos that stretch their band, and the system variables. A template that names
+// TotalPages# (or asks for two passes) is built twice, the second time knowing the count.
+//
+// Each band's and object's OnBeforePrint and OnAfterPrint handlers run as they print; a
+// script error or a failing query or expression throws ReportError, with nothing built.
+class PageBuilder {
+public:
+    PageBuilder(ReportHost &host, BuildOptions options);
+
+    // The pages; nullopt when the progress callback cancelled.
+    std::optional<PreparedReport> build();
+
+private:
+    struct BandLayout {
+        QList<PageItem> items; // relative to the band's top-left corner
+        double heightMm = 0;
+    };
+    struct Cancelled {};
+
+    PreparedReport buildPass();
+    void buildPage(const ReportPage &page);
+    void startPage(bool firstOfReportPage);
+    void finishPage(bool last);
+    void newPage();
+    void printBand(const Band &band);
+    void printDataNode(const BandTree::DataNode &node);
+    void printGroupChanges(const BandTree::DataNode &node, QList<Value> &conditions, bool first,
+                           bool last);
+    BandLayout layoutBand(const Band &band, const ViewObject &bandView);
+    // `band` is none for an object placed on the page itself.
+    void addObject(const ReportObject &object, const std::optional<Band> &band, BandLayout &layout);
+    double bottomLimit() const;
+    const Band &bandAt(int index) const;
+
+    ReportHost &m_host;
+    BuildOptions m_options;
+    PreparedReport m_report;
+    int m_records = 0;
+
+    // The report page being built.
+    std::optional<BandTree> m_tree;
+    std::optional<ReportPage> m_page;
+    QSizeF m_paperMm;
+    QMarginsF m_marginsMm;
+    PreparedPage m_current;
+    double m_y = 0;         // the next band's top, from the paper's top edge
+    double m_bodyTop = 0;   // below the page header: a page with nothing under it takes any band
+    QList<int> m_reprinted; // headers printed again at the top of each new page
+    bool m_startingPage = false; // Engine.NewPage in a page header would start pages forever
+    // The bands being printed as children of one another: a child naming a band of its own
+    // chain would print forever.
+    QList<const Element *> m_childChain;
+};
+
+} // namespace report

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "dialogvalues.h"
+#include "pagebuilder.h"
+#include "preparedreport.h"
+#include "reporttemplate.h"
+#include "templatequery.h"
+
+#include <QHash>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace report {
+
+class ReportDataSource;
+class ReportHost;
+
+struct PrepareResult {
+    enum class Status {
+        Built,     // the pages are ready (none for a report without a template)
+        Cancelled, // a dialog page ended with the cancel result, or the build was cancelled
+        Failed,    // message says why: a script error with its line, a query, a missing source
+    };
+    Status status = Status::Built;
+    QString message;
+};
+
+// Shows a dialog page and returns its modal result (ModalCancel ends the run). The widgets side
+// shows a window; without one, runWithoutWindow() stands in.
+using DialogRunner = std::function<int(const DialogPage &page)>;
+
+// A report: one template, the data it prints from, and the pages last built from it.
+//
+//     Report report;
+//     report.setConnectionProvider([&] { return &connection; });
+//     report.setDataSource(u"frxPda"_s, &pdaSource);
+//     if (!report.loadFromFile(path)) { ... }       // missing file: no template, no error
+//     const PrepareResult result = report.prepare();
+//     if (result.status == PrepareResult::Status::Built) export(report.preparedReport());
+//
+// prepare() runs the script's main block, then each dialog page in page order through the
+// runner (the cancel result ends the run with nothing built), then builds the pages.
+// The template's queries are closed after every run; the registered sources are left as
+// they were found. Nothing throws out of prepare() and build().
+class Report {
+public:
+    Report();
+    ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    // Drops the current template and its pages first. A missing file is no error: false,
+    // and the report has no template (it prepares no pages). A file that is no template
+    // throws TemplateError.
+    bool loadFromFile(const QString &path);
+    void setTemplate(ReportTemplate reportTemplate);
+    void clear();
+    bool hasTemplate() const { return m_template.has_value(); }
+    // Valid only with a template.
+    const ReportTemplate &reportTemplate() const { return *m_template; }
+
+    void setConnectionProvider(ConnectionProvider provider);
+    // A source of the application's, by the name the template's bands use. Not owned: it
+    // must outlive the runs.
+    void setDataSource(const QString &name, ReportDataSource *source);
+    // A dialog control's value for the next runs, as if the user had entered it
+    // (eddtinicial.Date); a text for a date or a number is converted as the control would.
+    // Dropped by the next load.
+    void setControlValue(const QString &control, const QString &property, const QVariant &value);
+
+    PrepareResult prepare(const DialogRunner &dialogs = {}, const BuildOptions &options = {});
+    // Builds the pages again after prepare() (other paper or margins), with the script's
+    // state as the run left it.
+    PrepareResult build(const BuildOptions &options = {});
+    const PreparedReport &preparedReport() const { return m_prepared; }
+    void clearPrepared() { m_prepared = {}; }
+
+    // While a run shows its dialog pages: runs the handler a window's control binds to an
+    // event (throws ReportError when the script fails), and makes a window's values the
+    // ones scripts read and write until the next prepare().
+    void runHandler(const QString &handler, const QString &sender);
+    void addLiveDialog(DialogValues *values);
+    void clearLiveDialogs();
+
+    // A dialog page run without a window: its OnShow handler, then a click on its OK button
+    // (the first button whose result is OK) with that button's OnClick handler.
+    static int runWithoutWindow(ReportHost &host, const DialogPage &page);
+
+private:
+    std::optional<ReportTemplate> m_template;
+    ConnectionProvider m_connection;
+    QHash<QString, ReportDataSource *> m_sources;
+    QList<std::tuple<QString, QString, QVariant>> m_controlValues;
+    std::unique_ptr<ReportHost> m_host;
+    PreparedReport m_prepared;
+};
+
+} // namespace report

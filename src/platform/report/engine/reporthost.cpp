@@ -1,0 +1,485 @@
+#include "reporthost.h"
+
+#include "datasource.h"
+#include "memberaccess.h"
+#include "reporterror.h"
+#include "units.h"
+#include "valuetext.h"
+
+#include <QDateTime>
+
+namespace report {
+
+namespace {
+
+qint64 storedColor(const QColor &color)
+{
+    if (!color.isValid())
+        return 0x1FFFFFFF; // the format's "none"
+    return qint64(color.red()) | qint64(color.green()) << 8 | qint64(color.blue()) << 16;
+}
+
+// Memo1.Font: the font of a report object, as a script changes it.
+class FontObject : public ScriptObject {
+public:
+    explicit FontObject(std::weak_ptr<ViewObject> view)
+        : m_view(std::move(view))
+    {
+    }
+
+    std::optional<Value> get(const QString &name, const QList<Value> &) override
+    {
+        const ReportFont &font = target().font;
+        if (member::is(name, u"Name"))
+            return Value(font.name);
+        if (member::is(name, u"Size"))
+            return Value(qint64(qRound(font.pointSize())));
+        if (member::is(name, u"Height"))
+            return Value(qint64(font.height));
+        if (member::is(name, u"Style"))
+            return Value(qint64(font.style));
+        if (member::is(name, u"Color"))
+            return Value(storedColor(font.color));
+        return std::nullopt;
+    }
+
+    bool set(const QString &name, const QList<Value> &, const Value &value) override
+    {
+        ReportFont &font = target().font;
+        if (member::is(name, u"Name"))
+            font.name = value.toStringValue();
+        else if (member::is(name, u"Size"))
+            font.height = -int(qRound(value.toFloat() * 96.0 / 72.0));
+        else if (member::is(name, u"Height"))
+            font.height = int(value.toInteger());
+        else if (member::is(name, u"Style"))
+            font.style = int(value.toInteger());
+        else if (member::is(name, u"Color"))
+            font.color = colorFromStored(value.toInteger());
+        else
+            return false;
+        return true;
+    }
+
+private:
+    ViewObject &target() const
+    {
+        auto view = m_view.lock();
+        if (!view)
+            throw ScriptError(QStringLiteral("The object no longer exists"));
+        return *view;
+    }
+
+    std::weak_ptr<ViewObject> m_view;
+};
+
+// A dialog page or one of its controls: its values live in the host, so that a run without
+// windows reads the stored ones and a shown window its live ones.
+class DialogObject : public ScriptObject {
+public:
+    DialogObject(ReportHost &host, QString name)
+        : m_host(host)
+        , m_name(std::move(name))
+    {
+    }
+
+    std::optional<Value> get(const QString &name, const QList<Value> &) override
+    {
+        if (member::is(name, u"Name"))
+            return Value(m_name);
+        const QVariant value = m_host.controlValue(m_name, name);
+        if (!value.isValid())
+            return std::nullopt;
+        if (value.typeId() == QMetaType::QStringList)
+            return Value(value.toStringList().join(QStringLiteral("\r\n")));
+        return Value::fromVariant(value);
+    }
+
+    bool set(const QString &name, const QList<Value> &, const Value &value) override
+    {
+        if (!m_host.controlValue(m_name, name).isValid())
+            return false;
+        m_host.setControlValue(m_name, name, value.toVariant());
+        return true;
+    }
+
+private:
+    ReportHost &m_host;
+    QString m_name;
+};
+
+// The script's Engine: where the builder is on the page.
+class EngineObject : public ScriptObject {
+public:
+    explicit EngineObject(BuildState &state, bool doublePass)
+        : m_state(state)
+        , m_doublePass(doublePass)
+    {
+    }
+
+    std::optional<Value> get(const QString &name, const QList<Value> &) override
+    {
+        if (member::is(name, u"CurY"))
+            return Value(units::millimetresToPixels(m_state.curYMm));
+        if (member::is(name, u"FreeSpace"))
+            return Value(units::millimetresToPixels(m_state.freeSpaceMm));
+        if (member::is(name, u"PageNo"))
+            return Value(qint64(m_state.page));
+        if (member::is(name, u"TotalPages"))
+            return Value(qint64(m_state.totalPages));
+        if (member::is(name, u"FinalPass"))
+            return Value(m_state.finalPass);
+        if (member::is(name, u"DoublePass"))
+            return Value(m_doublePass);
+        if (member::is(name, u"NewPage")) {
+            m_state.newPageRequested = true;
+            return Value();
+        }
+        return std::nullopt;
+    }
+
+    bool set(const QString &name, const QList<Value> &, const Value &value) override
+    {
+        if (!member::is(name, u"CurY"))
+            return false;
+        m_state.curYMm = units::pixelsToMillimetres(value.toFloat());
+        return true;
+    }
+
+private:
+    BuildState &m_state;
+    bool m_doublePass;
+};
+
+// The script's Report: its Engine and its variables.
+class ReportScriptObject : public ScriptObject {
+public:
+    ReportScriptObject(ReportHost &host, std::shared_ptr<ScriptObject> engine)
+        : m_host(host)
+        , m_engine(std::move(engine))
+    {
+    }
+
+    std::optional<Value> get(const QString &name, const QList<Value> &arguments) override
+    {
+        if (member::is(name, u"Engine"))
+            return Value(m_engine);
+        if (member::is(name, u"Variables")) {
+            const QString variable = member::argument(arguments, 0, name).toStringValue();
+            return m_host.reportVariable(variable).value_or(Value());
+        }
+        return std::nullopt;
+    }
+
+    bool set(const QString &name, const QList<Value> &arguments, const Value &value) override
+    {
+        if (!member::is(name, u"Variables"))
+            return false;
+        m_host.setReportVariable(member::argument(arguments, 0, name).toStringValue(), value);
+        return true;
+    }
+
+private:
+    ReportHost &m_host;
+    std::shared_ptr<ScriptObject> m_engine;
+};
+
+std::optional<DialogControl> findIn(const QList<DialogControl> &controls, const QString &name)
+{
+    for (const DialogControl &control : controls) {
+        if (control.name().compare(name, Qt::CaseInsensitive) == 0)
+            return control;
+        if (auto inner = findIn(control.controls(), name))
+            return inner;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ViewObject::ViewObject(const Element &element, const ReportFont &font)
+    : visible(element.boolean(u"Visible", true))
+    , font(font)
+    , fill(readFill(element))
+    , heightPx(element.number(u"Height"))
+    , m_element(&element)
+{
+}
+
+std::optional<Value> ViewObject::get(const QString &name, const QList<Value> &)
+{
+    if (member::is(name, u"Name"))
+        return Value(m_element->value(u"Name"));
+    if (member::is(name, u"Visible"))
+        return Value(visible);
+    if (member::is(name, u"Text"))
+        return Value(text.value_or(m_element->value(u"Text")));
+    if (member::is(name, u"Font"))
+        return Value(std::shared_ptr<ScriptObject>(std::make_shared<FontObject>(weak_from_this())));
+    if (member::is(name, u"Height"))
+        return Value(heightPx);
+    if (member::is(name, u"Left") || member::is(name, u"Top") || member::is(name, u"Width"))
+        return Value(m_element->number(name));
+    if (member::is(name, u"Color"))
+        return Value(storedColor(fill));
+    return std::nullopt;
+}
+
+bool ViewObject::set(const QString &name, const QList<Value> &, const Value &value)
+{
+    if (member::is(name, u"Visible"))
+        visible = value.toBool();
+    else if (member::is(name, u"Text"))
+        text = valueToText(value, FormatSettings()); // Memo1.Text := 5 prints 5, as Pascal's would
+    else if (member::is(name, u"Height"))
+        heightPx = std::max(0.0, value.toFloat());
+    else if (member::is(name, u"Color"))
+        fill = colorFromStored(value.toInteger());
+    else
+        return false;
+    return true;
+}
+
+ReportHost::ReportHost(const ReportTemplate &reportTemplate, ConnectionProvider connection,
+                       QHash<QString, ReportDataSource *> sources)
+    : m_template(reportTemplate)
+{
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+        m_sources.insert(it.key().toLower(), it.value());
+    for (const Query &query : reportTemplate.queries()) {
+        auto object = std::make_shared<TemplateQuery>(query, connection);
+        m_queryList << object;
+        m_queries.insert(object->name().toLower(), object);
+        m_queries.insert(object->userName().toLower(), object);
+    }
+    for (const DatasetReference &dataset : reportTemplate.datasets()) {
+        if (!dataset.dataSet.isEmpty())
+            m_datasetAliases.insert(dataset.dataSetName.toLower(), dataset.dataSet.toLower());
+    }
+    for (const ReportPage &page : reportTemplate.reportPages()) {
+        for (const Band &band : page.bands()) {
+            view(band.element(), band.font());
+            for (const ReportObject &object : band.objects())
+                view(object.element(), object.font());
+        }
+    }
+    m_engineObject = std::make_shared<EngineObject>(m_state, reportTemplate.isDoublePass());
+    m_reportObject = std::make_shared<ReportScriptObject>(*this, m_engineObject);
+    m_engine = std::make_unique<ScriptEngine>(*this);
+    m_expander = std::make_unique<MemoTextExpander>(*m_engine);
+}
+
+ReportHost::~ReportHost()
+{
+    // The script's globals may hold objects that refer back to this host.
+    m_expander.reset();
+    m_engine.reset();
+}
+
+ReportError ReportHost::scriptFailure() const
+{
+    return ReportError(m_engine->error() ? m_engine->error()->text()
+                                         : QStringLiteral("The script failed"));
+}
+
+void ReportHost::start()
+{
+    if (!m_engine->load(m_template.scriptText()) || !m_engine->runMain())
+        throw scriptFailure();
+}
+
+void ReportHost::runHandler(const QString &handler, const QString &sender)
+{
+    if (handler.isEmpty())
+        return;
+    const auto senderObject = findObject(sender);
+    if (!m_engine->callProcedure(handler, senderObject ? Value(senderObject) : Value::nil()))
+        throw scriptFailure();
+}
+
+void ReportHost::fire(const Element &element, QStringView event)
+{
+    runHandler(eventHandler(element, event), element.value(u"Name"));
+}
+
+QString ReportHost::expand(const QString &text, const MemoTextOptions &options)
+{
+    const auto expanded = m_expander->expand(text, options);
+    if (!expanded)
+        throw ReportError(m_expander->error() ? m_expander->error()->text()
+                                              : QStringLiteral("A memo expression failed"));
+    return *expanded;
+}
+
+Value ReportHost::evaluate(const QString &expression)
+{
+    const auto value = m_engine->evaluate(expression);
+    if (!value)
+        throw scriptFailure();
+    return *value;
+}
+
+ReportDataSource *ReportHost::dataSource(const QString &name) const
+{
+    const QString key = name.toLower();
+    for (const QString &candidate : {key, m_datasetAliases.value(key)}) {
+        if (candidate.isEmpty())
+            continue;
+        if (auto *source = m_sources.value(candidate))
+            return source;
+        if (auto query = m_queries.value(candidate))
+            return query.get();
+    }
+    return nullptr;
+}
+
+void ReportHost::beginRun()
+{
+    for (ReportDataSource *source : std::as_const(m_sources))
+        source->beginRun();
+}
+
+void ReportHost::endRun()
+{
+    for (ReportDataSource *source : std::as_const(m_sources))
+        source->endRun();
+    for (const auto &query : std::as_const(m_queryList))
+        query->close();
+}
+
+ViewObject &ReportHost::view(const Element &element, const ReportFont &font)
+{
+    auto &slot = m_views[&element];
+    if (!slot) {
+        slot = std::make_shared<ViewObject>(element, font);
+        const QString name = element.value(u"Name").toLower();
+        if (!name.isEmpty() && !m_namedViews.contains(name))
+            m_namedViews.insert(name, &element);
+    }
+    return *slot;
+}
+
+std::optional<DialogControl> ReportHost::findControl(const QString &name) const
+{
+    for (const DialogPage &page : m_template.dialogPages()) {
+        if (auto control = findIn(page.controls(), name))
+            return control;
+    }
+    return std::nullopt;
+}
+
+bool ReportHost::isDialogPage(const QString &name) const
+{
+    for (const DialogPage &page : m_template.dialogPages()) {
+        if (page.name().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QVariant ReportHost::controlValue(const QString &control, const QString &property) const
+{
+    for (const DialogValues *dialog : m_liveDialogs) {
+        const QVariant live = dialog->value(control, property);
+        if (live.isValid())
+            return live;
+    }
+    const QVariant changed = m_controlValues.value(control.toLower()).value(property.toLower());
+    if (changed.isValid())
+        return changed;
+    if (const auto found = findControl(control))
+        return found->storedValue(property);
+    for (const DialogPage &page : m_template.dialogPages()) {
+        if (page.name().compare(control, Qt::CaseInsensitive) != 0)
+            continue;
+        if (member::is(property, u"Caption"))
+            return page.caption();
+        if (member::is(property, u"ModalResult"))
+            return int(ModalNone);
+    }
+    return {};
+}
+
+void ReportHost::setControlValue(const QString &control, const QString &property,
+                                 const QVariant &value)
+{
+    m_controlValues[control.toLower()].insert(property.toLower(), value);
+    for (DialogValues *dialog : std::as_const(m_liveDialogs))
+        dialog->setValue(control, property, value);
+}
+
+void ReportHost::addLiveDialog(DialogValues *values)
+{
+    m_liveDialogs << values;
+}
+
+std::shared_ptr<ScriptObject> ReportHost::findObject(const QString &name)
+{
+    const QString key = name.toLower();
+    if (auto query = m_queries.value(key))
+        return query;
+    if (const Element *element = m_namedViews.value(key))
+        return m_views.value(element);
+    if (findControl(name) || isDialogPage(name))
+        return std::make_shared<DialogObject>(*this, name);
+    if (key == u"engine")
+        return m_engineObject;
+    if (key == u"report")
+        return m_reportObject;
+    return nullptr;
+}
+
+std::optional<Value> ReportHost::fieldValue(const QString &dataset, const QString &field)
+{
+    ReportDataSource *source = dataSource(dataset);
+    if (!source || !source->hasField(field))
+        return std::nullopt;
+    return Value::fromVariant(source->value(field));
+}
+
+std::optional<Value> ReportHost::variable(const QString &name)
+{
+    const QString key = name.toLower();
+    if (key == u"page" || key == u"page#")
+        return Value(qint64(m_state.page));
+    if (key == u"totalpages" || key == u"totalpages#")
+        return Value(qint64(m_state.totalPages));
+    if (key == u"line" || key == u"line#")
+        return Value(qint64(m_state.line));
+    if (key == u"date")
+        return Value::dateTime(units::serialFromDateTime(m_state.started.date()));
+    if (key == u"time")
+        return Value::dateTime(
+            units::serialFromDateTime(units::serialEpoch(), m_state.started.time()));
+    return reportVariable(name);
+}
+
+std::optional<Value> ReportHost::reportVariable(const QString &name)
+{
+    const QString key = name.toLower();
+    if (m_variables.contains(key))
+        return m_variables.value(key);
+    for (const ReportVariable &variable : m_template.variables()) {
+        if (variable.isCategory() || variable.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!variable.hasValue || variable.value.trimmed().isEmpty())
+            return Value();
+        if (m_evaluatingVariables.contains(key))
+            throw ScriptError(QStringLiteral("Variable '%1' refers to itself").arg(name));
+        m_evaluatingVariables.insert(key);
+        const auto value = m_engine->evaluate(variable.value);
+        m_evaluatingVariables.remove(key);
+        if (!value)
+            throw ScriptError(m_engine->error() ? m_engine->error()->message()
+                                                : QStringLiteral("Variable '%1' failed").arg(name));
+        return value;
+    }
+    return std::nullopt;
+}
+
+void ReportHost::setReportVariable(const QString &name, const Value &value)
+{
+    m_variables.insert(name.toLower(), value);
+}
+
+} // namespace report

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "appearance.h"
+#include "dialogvalues.h"
+#include "memotext.h"
+#include "reporterror.h"
+#include "reporttemplate.h"
+#include "scriptengine.h"
+#include "scripthost.h"
+#include "templatequery.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace report {
+
+class ReportDataSource;
+
+// Where the builder is, for the script's Engine object and the system variables.
+struct BuildState {
+    int page = 0;       // 1 for the first page
+    int totalPages = 0; // known in the second pass of a two-pass build, 0 before
+    int line = 0;       // the record number within the band being printed, from 1
+    double curYMm = 0;  // the next band's top, from the paper's top edge
+    double freeSpaceMm = 0;
+    bool finalPass = true;
+    bool newPageRequested = false;                    // Engine.NewPage
+    QDateTime started = QDateTime::currentDateTime(); // what Date and Time print
+};
+
+// A report object's or band's state as scripts change it while the report is built: a memo's
+// text, font and fill, anything's visibility, a band's height. Scripts reach it by the
+// object's name (Memo1.Text, MasterData1.Visible, Memo1.Font.Style); the builder prints from
+// it. It starts from the template's values and keeps what a script set, as handlers expect
+// (a band hidden in OnBeforePrint stays hidden until a handler shows it again).
+class ViewObject : public ScriptObject, public std::enable_shared_from_this<ViewObject> {
+public:
+    explicit ViewObject(const Element &element, const ReportFont &font);
+
+    const Element &element() const { return *m_element; }
+    bool visible = true;
+    std::optional<QString> text; // set by a script; the template's text otherwise
+    ReportFont font;
+    QColor fill;
+    double heightPx = 0;
+
+    std::optional<Value> get(const QString &name, const QList<Value> &arguments) override;
+    bool set(const QString &name, const QList<Value> &arguments, const Value &value) override;
+
+private:
+    const Element *m_element;
+};
+
+// Everything a report's script sees, over one template: its queries (run on the host's
+// connection), the data sources the application registered, report objects and bands,
+// dialog pages and controls, the Engine and Report objects, the report variables and the
+// system variables (Page, Page#, TotalPages#, Line, Date, Time). Owns the script engine and
+// the memo expander, so that the script's globals live from the main block through the
+// dialogs to the last page. The template and the sources must outlive it.
+class ReportHost : public ScriptHost {
+public:
+    ReportHost(const ReportTemplate &reportTemplate, ConnectionProvider connection,
+               QHash<QString, ReportDataSource *> sources);
+    ~ReportHost() override;
+
+    const ReportTemplate &reportTemplate() const { return m_template; }
+
+    // Loads the template's script and runs its main block; throws ReportError.
+    void start();
+    // Runs a handler the template binds to an event of `sender`; throws ReportError when the
+    // script fails.
+    void runHandler(const QString &handler, const QString &sender);
+    // Runs the handler bound to `event` of an element (OnBeforePrint of a band or memo).
+    void fire(const Element &element, QStringView event);
+    // A memo's text with its expressions replaced; throws ReportError.
+    QString expand(const QString &text, const MemoTextOptions &options);
+    // A single expression's value (a group condition, a band filter); throws ReportError.
+    Value evaluate(const QString &expression);
+
+    // The source a band or expression names: a registered source, then a query by its
+    // user name or name, through the template's dataset list when it maps names. Null when
+    // there is none.
+    ReportDataSource *dataSource(const QString &name) const;
+    void beginRun();
+    // Puts the registered sources back and closes the template's queries.
+    void endRun();
+
+    ViewObject &view(const Element &element, const ReportFont &font);
+    BuildState &buildState() { return m_state; }
+
+    // Dialog controls: their stored values, changed by scripts and by setControlValue();
+    // once a window shows a page, its live values (a window stays until the run ends, so
+    // that the report still reads what the user entered).
+    QVariant controlValue(const QString &control, const QString &property) const;
+    void setControlValue(const QString &control, const QString &property, const QVariant &value);
+    void addLiveDialog(DialogValues *values);
+    void clearLiveDialogs() { m_liveDialogs.clear(); }
+    std::optional<DialogControl> findControl(const QString &name) const;
+    bool isDialogPage(const QString &name) const;
+
+    // ScriptHost
+    std::shared_ptr<ScriptObject> findObject(const QString &name) override;
+    std::optional<Value> fieldValue(const QString &dataset, const QString &field) override;
+    std::optional<Value> variable(const QString &name) override;
+
+    std::optional<Value> reportVariable(const QString &name);
+    void setReportVariable(const QString &name, const Value &value);
+
+private:
+    ReportError scriptFailure() const;
+    void indexElements(const Element &element, const ReportFont &font);
+
+    const ReportTemplate &m_template;
+    QHash<QString, ReportDataSource *> m_sources;             // by lower-case name
+    QHash<QString, std::shared_ptr<TemplateQuery>> m_queries; // by lower-case name and user name
+    QList<std::shared_ptr<TemplateQuery>> m_queryList;
+    QHash<const Element *, std::shared_ptr<ViewObject>> m_views;
+    QHash<QString, const Element *> m_namedViews;             // by lower-case name
+    QHash<QString, QString> m_datasetAliases;                 // DataSetName -> DataSet, lower-case
+    QHash<QString, QHash<QString, QVariant>> m_controlValues; // control -> property -> value
+    QHash<QString, Value> m_variables;                        // set by the script
+    QSet<QString> m_evaluatingVariables; // a variable whose expression names itself recurses
+    QList<DialogValues *> m_liveDialogs;
+    BuildState m_state;
+    std::shared_ptr<ScriptObject> m_engineObject;
+    std::shared_ptr<ScriptObject> m_reportObject;
+    // Last, so that the script's values (which may refer to the objects above) go first.
+    std::unique_ptr<ScriptEngine> m_engine;
+    std::unique_ptr<MemoTextExpander> m_expander;
+};
+
+} // namespace report

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "datapage.h"
+#include "datasource.h"
+#include "scripthost.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class Connection;
+class Dataset;
+
+namespace report {
+
+// Gives the template's queries the connection to run on. The template's own database
+// component and its parameters are never used: the host decides where reports read from.
+// May return null when there is no database; a query that opens then fails.
+using ConnectionProvider = std::function<Connection *()>;
+
+// A query of a template's data page, run on the host's connection through a platform
+// Dataset. Scripts reach it by name: Close, Open, Active, SQL (Clear, Add, Text, Count),
+// ParamByName(name) (AsString, AsInteger, AsFloat, AsDate, AsDateTime, Value), FieldByName,
+// First, Next, Eof, RecordCount, IsEmpty. Parameter values are bound by the data-access
+// layer as escaped literals, never pasted into the SQL. Bands walk it as a data source; a
+// band over a closed query opens it.
+class TemplateQuery : public ReportDataSource,
+                      public ScriptObject,
+                      public std::enable_shared_from_this<TemplateQuery> {
+public:
+    TemplateQuery(const Query &query, ConnectionProvider connection);
+    ~TemplateQuery() override;
+
+    const QString &name() const { return m_name; }
+    const QString &userName() const { return m_userName; }
+    QStringList sql() const { return m_sql; }
+    void setSql(const QStringList &lines);
+    QVariant parameter(const QString &name) const { return m_parameters.value(name.toLower()); }
+    void setParameter(const QString &name, const QVariant &value);
+    bool isOpen() const;
+    // Opens on the host's connection; throws ScriptError with the database's message.
+    void open();
+    void close();
+
+    // ReportDataSource
+    QStringList fieldNames() const override;
+    void first() override;
+    void next() override;
+    bool eof() const override;
+    bool hasField(const QString &field) const override;
+    QVariant value(const QString &field) const override;
+
+    // ScriptObject
+    std::optional<Value> get(const QString &name, const QList<Value> &arguments) override;
+    bool set(const QString &name, const QList<Value> &arguments, const Value &value) override;
+
+private:
+    QString m_name;
+    QString m_userName;
+    ConnectionProvider m_connection;
+    QStringList m_sql;
+    QHash<QString, QVariant> m_parameters; // by lower-case name: scripts ignore case
+    std::unique_ptr<Dataset> m_dataset;
+};
+
+} // namespace report

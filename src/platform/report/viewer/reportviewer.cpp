@@ -1,0 +1,129 @@
+#include "reportviewer.h"
+
+#include "dialogeventhandler.h"
+#include "dialogvalues.h"
+#include "dialogwindow.h"
+#include "messages.h"
+#include "progresswindow.h"
+#include "report.h"
+#include "reporterror.h"
+
+#include <memory>
+#include <vector>
+
+namespace report {
+
+namespace {
+
+// A dialog window's events run the report's script.
+class ScriptEvents : public DialogEventHandler {
+public:
+    explicit ScriptEvents(Report &report)
+        : m_report(report)
+    {
+    }
+    void runHandler(const QString &handler, const QString &, const QString &sender) override
+    {
+        m_report.runHandler(handler, sender);
+    }
+
+private:
+    Report &m_report;
+};
+
+// The values a script reads from a dialog page are the window's.
+class WindowValues : public DialogValues {
+public:
+    explicit WindowValues(DialogWindow &window)
+        : m_window(window)
+    {
+    }
+    QVariant value(const QString &control, const QString &property) const override
+    {
+        return m_window.value(control, property);
+    }
+    bool setValue(const QString &control, const QString &property, const QVariant &value) override
+    {
+        return m_window.setValue(control, property, value);
+    }
+
+private:
+    DialogWindow &m_window;
+};
+
+// The windows of one run: kept until the preview closes, since the report reads what the
+// user entered in them while it builds, and again after page setup.
+class DialogPages {
+public:
+    DialogPages(Report &report, QWidget *parent)
+        : m_report(report)
+        , m_events(report)
+        , m_parent(parent)
+    {
+    }
+    ~DialogPages() { m_report.clearLiveDialogs(); }
+
+    int run(const DialogPage &page)
+    {
+        auto window = std::make_unique<DialogWindow>(page, &m_events, m_parent);
+        auto values = std::make_unique<WindowValues>(*window);
+        m_report.addLiveDialog(values.get());
+        DialogWindow &shown = *window;
+        m_windows.push_back(std::move(window));
+        m_values.push_back(std::move(values));
+        return shown.run();
+    }
+
+private:
+    Report &m_report;
+    ScriptEvents m_events;
+    QWidget *m_parent;
+    // Values first: they refer to the windows.
+    std::vector<std::unique_ptr<DialogWindow>> m_windows;
+    std::vector<std::unique_ptr<WindowValues>> m_values;
+};
+
+// Moves the progress window on every few records: asking it at each record would spend
+// more time in its events than in building.
+std::function<bool(int)> throttled(ProgressCallback callback)
+{
+    return [callback = std::move(callback)](int records) {
+        return records % 50 != 0 || callback(records, 0);
+    };
+}
+
+} // namespace
+
+void showReport(Report &report, const ViewerOptions &options, QWidget *parent)
+{
+    report.clearPrepared();
+    DialogPages dialogs(report, parent);
+    PrepareResult result;
+    {
+        ProgressWindow progress(parent, options.progressLabel, options.progressCancel);
+        result = report.prepare([&](const DialogPage &page) { return dialogs.run(page); },
+                                {throttled(progress.callback()), std::nullopt});
+    }
+    if (result.status == PrepareResult::Status::Cancelled)
+        return;
+    if (result.status == PrepareResult::Status::Failed) {
+        Messages::showError(ReportError(result.message), parent);
+        return;
+    }
+    ReportPreview preview(options.preview, parent);
+    preview.setReport(report.preparedReport());
+    if (report.hasTemplate()) {
+        preview.setRebuild([&](const QPageLayout &layout) {
+            ProgressWindow progress(&preview, options.progressLabel, options.progressCancel);
+            const PrepareResult rebuilt = report.build({throttled(progress.callback()), layout});
+            if (rebuilt.status == PrepareResult::Status::Failed)
+                throw ReportError(rebuilt.message);
+            if (rebuilt.status == PrepareResult::Status::Cancelled)
+                return preview.report(); // cancelled: the pages shown stay
+            return report.preparedReport();
+        });
+    }
+    preview.exec();
+}
+
+} // namespace report

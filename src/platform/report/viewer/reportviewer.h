@@ -1,0 +1,27 @@
+#pragma once
+
+#include "reportpreview.h"
+
+class QWidget;
+
+namespace report {
+
+class Report;
+
+struct ViewerOptions {
+    PreviewOptions preview;
+    // The progress window's text and its cancel button's.
+    QString progressLabel = QStringLiteral("Building the report...");
+    QString progressCancel = QStringLiteral("Cancel");
+};
+
+// Shows a report as a user sees it, and returns when the preview closes: the last pages are
+// discarded, the script's main block runs, each dialog page is shown modally in page order
+// (its controls' events run the script; a window ended with the cancel result ends
+// everything with nothing shown), the pages are built under a progress window that can be
+// cancelled, and the preview opens on them. A report without a template opens an empty
+// preview. A script or data error is shown in an error message and opens no preview. Page
+// setup in the preview builds the pages again.
+void showReport(Report &report, const ViewerOptions &options, QWidget *parent = nullptr);
+
+} // namespace report

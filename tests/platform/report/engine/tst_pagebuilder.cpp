@@ -1,0 +1,451 @@
+#include "enginetesting.h"
+#include "report.h"
+#include "testtemplates.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using report::PrepareResult;
+
+namespace {
+
+// A detail source that, like a query with a master, holds the current order's items.
+class OrderItems : public report::ReportDataSource {
+public:
+    OrderItems(const RowsSource &orders, QMultiMap<int, QString> items)
+        : m_orders(orders)
+        , m_items(std::move(items))
+    {
+    }
+    QStringList fieldNames() const override { return {u"item"_s}; }
+    void first() override
+    {
+        m_current = m_items.values(m_orders.current().value(u"id"_s).toInt());
+        std::sort(m_current.begin(), m_current.end());
+        m_row = 0;
+    }
+    void next() override { ++m_row; }
+    bool eof() const override { return m_row >= m_current.size(); }
+    bool hasField(const QString &field) const override { return field == u"item"; }
+    QVariant value(const QString &) const override
+    {
+        return eof() ? QVariant() : m_current.at(m_row);
+    }
+
+private:
+    const RowsSource &m_orders;
+    QMultiMap<int, QString> m_items;
+    QStringList m_current;
+    int m_row = 0;
+};
+
+QStringList numbered(const QString &prefix, int from, int to)
+{
+    QStringList texts;
+    for (int i = from; i <= to; ++i)
+        texts << prefix + QString::number(i);
+    return texts;
+}
+
+} // namespace
+
+class TestPageBuilder : public QObject {
+    Q_OBJECT
+private slots:
+    void pageBreaksWithHeaderAndFooterOnEveryPage_data();
+    void pageBreaksWithHeaderAndFooterOnEveryPage();
+    void masterDetailWithTheDetailHeaderAndFooter();
+    void memosStretchTheirBand();
+    void groupsAndDisplayFormats();
+    void linesShapesAndPictures();
+    void dialogPagesWithoutWindows_data();
+    void dialogPagesWithoutWindows();
+    void dialogResults_data();
+    void dialogResults();
+    void scripts_data();
+    void scripts();
+    void scriptChangesAMemosFontABandsHeightAndThePosition();
+    void childBandsFollowTheirBandUntilTheChainComesBack();
+    void bandOverAMissingSourceFails();
+    void cancelledBuildHasNoPages();
+    void pageSetupChangesThePaper();
+};
+
+// Paper 100 mm high with 10 mm margins and 10 mm bands: the first page holds the title,
+// the header and five rows above the footer, every later page the header and six rows.
+void TestPageBuilder::pageBreaksWithHeaderAndFooterOnEveryPage_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<QStringList>>("pages");
+
+    const auto page = [](int number, int total, QStringList body) {
+        return QStringList{u"Header %1"_s.arg(number)} + body +
+               QStringList{u"Page %1 of %2"_s.arg(number).arg(total)};
+    };
+    QTest::newRow("no rows") << 0
+                             << QList<QStringList>{QStringList{u"Title"_s} +
+                                                   page(1, 1, {u"Summary"_s})};
+    QTest::newRow("one page")
+        << 3
+        << QList<QStringList>{QStringList{u"Title"_s} +
+                              page(1, 1, numbered(u"Row "_s, 1, 3) + QStringList{u"Summary"_s})};
+    QTest::newRow("summary to the next page")
+        << 5
+        << QList<QStringList>{QStringList{u"Title"_s} + page(1, 2, numbered(u"Row "_s, 1, 5)),
+                              page(2, 2, {u"Summary"_s})};
+    QTest::newRow("three pages")
+        << 12
+        << QList<QStringList>{QStringList{u"Title"_s} + page(1, 3, numbered(u"Row "_s, 1, 5)),
+                              page(2, 3, numbered(u"Row "_s, 6, 11)),
+                              page(3, 3, numbered(u"Row "_s, 12, 12) + QStringList{u"Summary"_s})};
+}
+
+void TestPageBuilder::pageBreaksWithHeaderAndFooterOnEveryPage()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<QStringList>, pages);
+
+    RowsSource source(namedRows(rows ? numbered({}, 1, rows) : QStringList{}));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-pages.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Built);
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(built.title, u"Pages"_s);
+    QCOMPARE(built.pages.size(), pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        QCOMPARE(pageTexts(built.pages.at(i)), pages.at(i));
+        QCOMPARE(built.pages.at(i).sizeMm, QSizeF(100, 100));
+        const auto texts = pageTextItems(built.pages.at(i));
+        // The footer sits on the bottom margin; nothing reaches into it.
+        QCOMPARE(texts.last().rectMm.bottom(), 90.0);
+        for (int j = 0; j + 1 < texts.size(); ++j)
+            QVERIFY(texts.at(j).rectMm.bottom() <= texts.last().rectMm.top() + 1e-6);
+    }
+}
+
+void TestPageBuilder::masterDetailWithTheDetailHeaderAndFooter()
+{
+    RowsSource orders({{{u"id"_s, 1}}, {{u"id"_s, 2}}, {{u"id"_s, 3}}});
+    OrderItems items(orders, {{1, u"a"_s}, {1, u"b"_s}, {3, u"c"_s}});
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-masterdetail.fr3"_s));
+    report.setDataSource(u"Orders"_s, &orders);
+    report.setDataSource(u"Items"_s, &items);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    // An order without items prints neither the items' header nor their footer.
+    QCOMPARE(
+        reportTexts(report.preparedReport()),
+        (QStringList{u"Order 1"_s, u"Items of 1"_s, u"Item a"_s, u"Item b"_s, u"End of 1"_s,
+                     u"Order 2"_s, u"Order 3"_s, u"Items of 3"_s, u"Item c"_s, u"End of 3"_s}));
+    const auto texts = pageTextItems(report.preparedReport().pages.first());
+    QCOMPARE(texts.at(2).rectMm.left(), 10 + 20 / 3.77953); // the detail memo's own Left
+}
+
+void TestPageBuilder::memosStretchTheirBand()
+{
+    const QString longText = u"a long text that needs several lines in a memo thirty "
+                             "millimetres wide, so that the band grows to hold it"_s;
+    RowsSource source(namedRows({u"short"_s, longText}));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-stretch.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    const auto texts = pageTextItems(report.preparedReport().pages.first());
+    QCOMPARE(texts.size(), 5);
+    const double bandHeight = 10;
+    // A short text keeps the designed height; a long one grows the stretching memo and its
+    // band, and the next band starts below it. The memo that does not stretch keeps its box.
+    QCOMPARE(texts.at(0).rectMm.height(), bandHeight);
+    const report::TextItem &stretched = texts.at(2);
+    const report::TextItem &fixed = texts.at(3);
+    QCOMPARE(stretched.text, longText);
+    QVERIFY2(stretched.rectMm.height() > 2.5 * bandHeight,
+             qPrintable(QString::number(stretched.rectMm.height())));
+    QCOMPARE(fixed.rectMm.height(), bandHeight);
+    QCOMPARE(texts.at(4).text, u"Summary"_s);
+    QCOMPARE(texts.at(4).rectMm.top(), stretched.rectMm.bottom());
+}
+
+void TestPageBuilder::groupsAndDisplayFormats()
+{
+    const auto row = [](const QString &city, const QString &name, double price, QDate day) {
+        return QVariantMap{
+            {u"city"_s, city}, {u"name"_s, name}, {u"price"_s, price}, {u"day"_s, day}};
+    };
+    RowsSource source({row(u"Rio"_s, u"a"_s, 1234.5, {2026, 1, 2}),
+                       row(u"Rio"_s, u"b"_s, 0.25, {2026, 2, 3}),
+                       row(u"Santos"_s, u"c"_s, -7, {2026, 12, 31})});
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-groups.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    QCOMPARE(reportTexts(report.preparedReport()),
+             (QStringList{u"City Rio"_s, u"a"_s, u"1.234,50"_s, u"02/01/26"_s, u"b"_s, u"0,25"_s,
+                          u"03/02/26"_s, u"End of group"_s, u"City Santos"_s, u"c"_s, u"-7,00"_s,
+                          u"31/12/26"_s, u"End of group"_s}));
+}
+
+void TestPageBuilder::linesShapesAndPictures()
+{
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"graphics.fr3"_s));
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    const report::PreparedPage &page = report.preparedReport().pages.first();
+    QList<report::LineItem> lines;
+    QList<report::ShapeItem> shapes;
+    QList<report::PictureItem> pictures;
+    for (const report::PageItem &item : page.items) {
+        if (const auto *line = std::get_if<report::LineItem>(&item))
+            lines << *line;
+        else if (const auto *shape = std::get_if<report::ShapeItem>(&item))
+            shapes << *shape;
+        else if (const auto *picture = std::get_if<report::PictureItem>(&item))
+            pictures << *picture;
+    }
+    QCOMPARE(lines.size(), 2);
+    const double left = page.marginsMm.left();
+    const double top = page.marginsMm.top();
+    const auto near = [](QPointF a, QPointF b) {
+        return QLineF(a, b).length() < 0.01;
+    };
+    QVERIFY(near(lines.at(1).fromMm, {left + 100 / 3.77953, top}));
+    QVERIFY(near(lines.at(1).toMm, {left + 100 / 3.77953, top + 10}));
+    QCOMPARE(lines.at(1).stroke.color, QColor(Qt::blue));
+    QCOMPARE(shapes.size(), 3);
+    QCOMPARE(shapes.at(0).kind, report::ShapeKind::RoundedRectangle);
+    QCOMPARE(shapes.at(1).kind, report::ShapeKind::Ellipse);
+    QCOMPARE(shapes.at(2).kind, report::ShapeKind::Rectangle);
+    QCOMPARE(shapes.at(0).outline.color, QColor(Qt::red));
+    QCOMPARE(pictures.size(), 2);
+    QCOMPARE(pictures.at(0).image.size(), QSize(3, 2));
+    QCOMPARE(pictures.at(0).fit, report::PictureFit::Stretch);
+    QVERIFY(pictures.at(1).image.isNull());
+    QCOMPARE(pictures.at(1).fit, report::PictureFit::Centre);
+}
+
+// Without windows a dialog page's OnShow runs and its OK button is clicked; its controls
+// hold their stored values or the values given by name, texts taking the control's type.
+void TestPageBuilder::dialogPagesWithoutWindows_data()
+{
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("stored values") << QStringList{} << u"shown, stored; 09/12/2025"_s;
+    QTest::newRow("values set by name")
+        << QStringList{u"edname.Text=given"_s, u"eddate.Date=01/02/2026"_s, u"cbAll.Checked=true"_s}
+        << u"shown, given, all; 01/02/2026"_s;
+}
+
+void TestPageBuilder::dialogPagesWithoutWindows()
+{
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, text);
+
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-dialog.fr3"_s));
+    for (const QString &assignment : assignments) {
+        const QString name = assignment.section(u'=', 0, 0);
+        report.setControlValue(name.section(u'.', 0, 0), name.section(u'.', 1),
+                               assignment.section(u'=', 1));
+    }
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    QCOMPARE(reportTexts(report.preparedReport()), QStringList{text});
+}
+
+// Only the cancel result (closing the window gives it) ends the run.
+void TestPageBuilder::dialogResults_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<PrepareResult::Status>("status");
+
+    QTest::newRow("ok") << int(report::ModalOk) << PrepareResult::Status::Built;
+    QTest::newRow("yes") << int(report::ModalYes) << PrepareResult::Status::Built;
+    QTest::newRow("cancel") << int(report::ModalCancel) << PrepareResult::Status::Cancelled;
+}
+
+void TestPageBuilder::dialogResults()
+{
+    QFETCH(int, result);
+    QFETCH(PrepareResult::Status, status);
+
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-dialog.fr3"_s));
+    QStringList shown;
+    const PrepareResult prepared = report.prepare([&](const report::DialogPage &page) {
+        shown << page.name();
+        return result;
+    });
+    QCOMPARE(shown, QStringList{u"DialogPage1"_s});
+    QCOMPARE(prepared.status, status);
+    QCOMPARE(report.preparedReport().pages.size(), status == PrepareResult::Status::Built ? 1 : 0);
+}
+
+void TestPageBuilder::scripts_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("OnBeforePrint hides a band")
+        << u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  MasterData1.Visible := <Rows.\"name\"> <> 'b';\r\n"
+           "end;\r\n"
+           "begin\r\nend."_s
+        << QStringList{u"Row a"_s, u"Row c"_s} << QString();
+    QTest::newRow("OnBeforePrint sets a memo's text")
+        << u"var n: Integer;\r\n"
+           "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  n := n + 1;\r\n"
+           "  mValue.Text := IntToStr(n) + ' of ' + <Rows.\"name\"> + ' [Line#]';\r\n"
+           "end;\r\n"
+           "begin\r\n  n := 10;\r\nend."_s
+        << QStringList{u"11 of a 1"_s, u"12 of b 2"_s, u"13 of c 3"_s} << QString();
+    QTest::newRow("report and page events in their order")
+        << u"var n: Integer;\r\n"
+           "procedure ReportStart(Sender: TfrxComponent);\r\n"
+           "begin\r\n  n := n * 2;\r\nend;\r\n"
+           "procedure PageStart(Sender: TfrxComponent);\r\n"
+           "begin\r\n  n := n + 1;\r\nend;\r\n"
+           "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n  mValue.Text := IntToStr(n);\r\nend;\r\n"
+           "begin\r\n  n := 5;\r\nend."_s
+        << QStringList{u"11"_s, u"11"_s, u"11"_s} << QString();
+    QTest::newRow("error in a handler")
+        << u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  mValue.Text := Undeclared;\r\n"
+           "end;\r\n"
+           "begin\r\nend."_s
+        << QStringList{} << u"Line 3 (MasterData1OnBeforePrint)"_s;
+    QTest::newRow("error in the main block")
+        << u"begin\r\n  mValue.Text := 1 div 0;\r\nend."_s << QStringList{} << u"Line 2"_s;
+    QTest::newRow("syntax error") << u"begin\r\n  if then\r\nend."_s << QStringList{}
+                                  << u"Line 2"_s;
+}
+
+void TestPageBuilder::scripts()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, error);
+
+    RowsSource source(namedRows({u"a"_s, u"b"_s, u"c"_s}));
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-script.fr3"_s);
+    reportTemplate.root().set(u"ScriptText.Text"_s, script);
+    // Handlers a script does not declare are ignored, as templates bind many.
+    reportTemplate.root().set(u"OnStartReport"_s, u"ReportStart"_s);
+    reportTemplate.root().children().front().set(u"OnBeforePrint"_s, u"PageStart"_s);
+    report::Report report;
+    report.setTemplate(std::move(reportTemplate));
+    report.setDataSource(u"Rows"_s, &source);
+    const PrepareResult result = report.prepare();
+    if (error.isEmpty()) {
+        QCOMPARE(result.message, QString());
+        QCOMPARE(reportTexts(report.preparedReport()), texts);
+    } else {
+        QCOMPARE(result.status, PrepareResult::Status::Failed);
+        QVERIFY2(result.message.startsWith(error), qPrintable(result.message));
+        QVERIFY(report.preparedReport().pages.isEmpty());
+    }
+}
+
+void TestPageBuilder::scriptChangesAMemosFontABandsHeightAndThePosition()
+{
+    RowsSource source(namedRows({u"a"_s, u"b"_s, u"c"_s}));
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-script.fr3"_s);
+    // Font and height stay as a handler set them, as they do in the templates' engine.
+    reportTemplate.root().set(u"ScriptText.Text"_s,
+                              u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+                              "begin\r\n"
+                              "  if <Rows.\"name\"> = 'b' then\r\n"
+                              "  begin\r\n"
+                              "    mValue.Font.Style := fsBold + fsItalic;\r\n"
+                              "    mValue.Font.Color := clRed;\r\n"
+                              "    mValue.Font.Size := 20;\r\n"
+                              "    MasterData1.Height := MasterData1.Height * 2;\r\n"
+                              "  end;\r\n"
+                              "  if <Rows.\"name\"> = 'c' then\r\n"
+                              "    Engine.CurY := Engine.CurY + 37.7953;\r\n"
+                              "end;\r\n"
+                              "begin\r\nend."_s);
+    report::Report report;
+    report.setTemplate(std::move(reportTemplate));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().message, QString());
+    const auto texts = pageTextItems(report.preparedReport().pages.first());
+    QCOMPARE(texts.size(), 3);
+    QVERIFY(!texts.at(0).font.bold());
+    QCOMPARE(texts.at(0).color, QColor(Qt::black));
+    QVERIFY(texts.at(1).font.bold());
+    QVERIFY(texts.at(1).font.italic());
+    QCOMPARE(qRound(texts.at(1).font.pointSizeF()), 20); // stored in whole pixels: 20.25 pt
+    QCOMPARE(texts.at(1).color, QColor(Qt::red));
+    QCOMPARE(texts.at(1).rectMm.top() - texts.at(0).rectMm.top(), 10.0);
+    // Row b's band is 20 mm high, and row c's handler moves on 10 mm more.
+    QCOMPARE(texts.at(2).rectMm.top() - texts.at(1).rectMm.top(), 30.0);
+}
+
+// Child2 names Child1 again, and the page header's handler asks for a new page: both would
+// print forever if followed. A memo placed on the page outside the bands prints too.
+void TestPageBuilder::childBandsFollowTheirBandUntilTheChainComesBack()
+{
+    RowsSource source(namedRows({u"a"_s, u"b"_s}));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-children.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    QCOMPARE(report.preparedReport().pages.size(), 1);
+    QCOMPARE(reportTexts(report.preparedReport()),
+             (QStringList{u"Header"_s, u"Draft 1"_s, u"Row a"_s, u"First child of a"_s,
+                          u"Second child of a"_s, u"Row b"_s, u"First child of b"_s,
+                          u"Second child of b"_s}));
+}
+
+void TestPageBuilder::bandOverAMissingSourceFails()
+{
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-pages.fr3"_s));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Failed);
+    QVERIFY2(result.message.contains(u"'Rows'"_s), qPrintable(result.message));
+}
+
+void TestPageBuilder::cancelledBuildHasNoPages()
+{
+    RowsSource source(namedRows(numbered({}, 1, 40)));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-pages.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    int seen = 0;
+    const auto cancelAtTen = [&](int records) {
+        seen = records;
+        return records < 10;
+    };
+    QCOMPARE(report.prepare({}, {cancelAtTen, std::nullopt}).status,
+             PrepareResult::Status::Cancelled);
+    QCOMPARE(seen, 10);
+    QVERIFY(report.preparedReport().pages.isEmpty());
+}
+
+void TestPageBuilder::pageSetupChangesThePaper()
+{
+    RowsSource source(namedRows(numbered({}, 1, 12)));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-pages.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    QCOMPARE(report.preparedReport().pages.size(), 3);
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                         QPageLayout::Millimeter);
+    QCOMPARE(report.build({{}, a4}).status, PrepareResult::Status::Built);
+    QCOMPARE(report.preparedReport().pages.size(), 1);
+    QCOMPARE(report.preparedReport().pages.first().sizeMm, QSizeF(210, 297));
+}
+
+QTEST_MAIN(TestPageBuilder)
+#include "tst_pagebuilder.moc"

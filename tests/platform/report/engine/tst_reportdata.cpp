@@ -1,0 +1,131 @@
+#include "connection.h"
+#include "dataset.h"
+#include "enginetesting.h"
+#include "plandatabase.h"
+#include "report.h"
+#include "testtemplates.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using report::PrepareResult;
+
+class TestReportData : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void planReportQueriesWhatItsDialogSet_data();
+    void planReportQueriesWhatItsDialogSet();
+    void datasetSourceLeavesTheDatasetWhereItWas();
+    void failingQueryNamesItself();
+    void queryWithoutConnectionFails();
+
+private:
+    std::unique_ptr<PlanDatabase> m_db;
+};
+
+void TestReportData::initTestCase()
+{
+    m_db = std::make_unique<PlanDatabase>();
+}
+
+// The embedded plan report's shape: the dialog's OK button runs BitBtn1OnClick, which gives
+// both queries their SQL and binds the code range the dialog holds. Without windows the
+// controls keep their stored values unless set by name.
+void TestReportData::planReportQueriesWhatItsDialogSet_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QStringList>("plans");
+
+    QTest::newRow("stored range") << QString() << QString()
+                                  << QStringList{u"Plano um"_s, u"Plano dois"_s, u"Plano três"_s};
+    QTest::newRow("range set") << u"2"_s << u"3"_s << QStringList{u"Plano dois"_s, u"Plano três"_s};
+    QTest::newRow("text is bound, never pasted into the SQL")
+        << u"1' or '1'='1"_s << u"0"_s << QStringList{};
+}
+
+void TestReportData::planReportQueriesWhatItsDialogSet()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QStringList, plans);
+
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    QVERIFY(report.loadFromFile(testTemplatePath(u"plan.fr3"_s)));
+    if (!first.isEmpty()) {
+        report.setControlValue(u"edcodinicial"_s, u"Text"_s, first);
+        report.setControlValue(u"edcodfinal"_s, u"Text"_s, last);
+    }
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    QCOMPARE(result.status, PrepareResult::Status::Built);
+    const QStringList texts = reportTexts(report.preparedReport());
+    QStringList printedPlans;
+    for (const QString &text : texts) {
+        if (text.startsWith(u"Plano "_s))
+            printedPlans << text;
+    }
+    QCOMPARE(printedPlans, plans);
+    if (!plans.isEmpty()) {
+        QVERIFY(texts.contains(u"01/03/2026"_s) || texts.contains(u"02/03/2026"_s));
+        QVERIFY(texts.contains(u"Relatório de Plano Diário de Ações"_s));
+    }
+}
+
+// The source walks the rows (a memo bound to a field alone shows it) and puts the current
+// row back.
+void TestReportData::datasetSourceLeavesTheDatasetWhereItWas()
+{
+    Dataset dataset(m_db->connection());
+    dataset.setSql({u"select * from pda order by idpda"_s});
+    dataset.open();
+    dataset.moveTo(1);
+    report::DatasetSource source(dataset);
+
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-datasetsource.fr3"_s));
+    report.setDataSource(u"frxPda"_s, &source);
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    QCOMPARE(reportTexts(report.preparedReport()),
+             (QStringList{u"1 Plano um 01/03/2026"_s, u"ABERTA"_s, u"2 Plano dois 02/03/2026"_s,
+                          u"ABERTA"_s, u"3 Plano três 03/03/2026"_s, u"ENCERRADA"_s}));
+    QVERIFY(dataset.isActive());
+    QCOMPARE(dataset.currentRow(), 1);
+    QVERIFY(!dataset.isEof());
+
+    // A closed dataset is an empty source: the report does not open the screen's datasets.
+    dataset.close();
+    QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
+    QVERIFY(reportTexts(report.preparedReport()).isEmpty());
+    QVERIFY(!dataset.isActive());
+}
+
+void TestReportData::failingQueryNamesItself()
+{
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"plan.fr3"_s);
+    reportTemplate.root().set(u"ScriptText.Text"_s,
+                              u"begin\r\n  qPda.SQL.Text := 'select * from nowhere';\r\n"
+                              "  qPda.Open;\r\nend."_s);
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    report.setTemplate(std::move(reportTemplate));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Failed);
+    QVERIFY2(result.message.startsWith(u"Line 3"_s), qPrintable(result.message));
+    QVERIFY2(result.message.contains(u"Query qPda"_s), qPrintable(result.message));
+    QVERIFY2(result.message.contains(u"nowhere"_s), qPrintable(result.message));
+}
+
+void TestReportData::queryWithoutConnectionFails()
+{
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"plan.fr3"_s));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Failed);
+    QVERIFY2(result.message.contains(u"no database connection"_s), qPrintable(result.message));
+}
+
+QTEST_MAIN(TestReportData)
+#include "tst_reportdata.moc"

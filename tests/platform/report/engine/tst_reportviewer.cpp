@@ -1,0 +1,147 @@
+#include "connection.h"
+#include "dialogwindow.h"
+#include "enginetesting.h"
+#include "plandatabase.h"
+#include "report.h"
+#include "reportpreview.h"
+#include "reportviewer.h"
+#include "testtemplates.h"
+#include "windowwatcher.h"
+
+#include <QAbstractButton>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a preview showed before the watcher closed it.
+struct SeenPreview {
+    int count = 0;
+    report::PreparedReport report;
+};
+
+WindowWatcher<report::ReportPreview> closingPreviews(SeenPreview &seen)
+{
+    return WindowWatcher<report::ReportPreview>([&seen](report::ReportPreview *preview) {
+        ++seen.count;
+        seen.report = preview->report();
+        QMetaObject::invokeMethod(preview, &QDialog::reject, Qt::QueuedConnection);
+    });
+}
+
+void clickLater(QWidget *window, const QString &button)
+{
+    QMetaObject::invokeMethod(
+        window,
+        [window, button] {
+            if (auto *found = window->findChild<QAbstractButton *>(button))
+                found->click();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+class TestReportViewer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void missingFileOpensAnEmptyPreviewWithoutMessage();
+    void cancelledDialogShowsNoPreview();
+    void confirmedDialogBuildsFromTheQueriesTheScriptSet();
+    void scriptErrorIsShownAndOpensNoPreview();
+
+private:
+    std::unique_ptr<PlanDatabase> m_db;
+};
+
+void TestReportViewer::initTestCase()
+{
+    m_db = std::make_unique<PlanDatabase>();
+}
+
+void TestReportViewer::missingFileOpensAnEmptyPreviewWithoutMessage()
+{
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"plan.fr3"_s));
+    QVERIFY(!report.loadFromFile(testTemplatePath(u"no-such-template.fr3"_s)));
+    QVERIFY(!report.hasTemplate());
+
+    SeenPreview seen;
+    const auto previews = closingPreviews(seen);
+    MessageBoxCatcher messages;
+    report::showReport(report, {});
+    QCOMPARE(seen.count, 1);
+    QVERIFY(seen.report.pages.isEmpty());
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestReportViewer::cancelledDialogShowsNoPreview()
+{
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    QVERIFY(report.loadFromFile(testTemplatePath(u"plan.fr3"_s)));
+    int dialogs = 0;
+    WindowWatcher<report::DialogWindow> dialogWatcher([&](report::DialogWindow *window) {
+        ++dialogs;
+        QCOMPARE(window->objectName(), u"DialogPage1"_s);
+        clickLater(window, u"BitBtn2"_s);
+    });
+    SeenPreview seen;
+    const auto previews = closingPreviews(seen);
+    MessageBoxCatcher messages;
+    report::showReport(report, {});
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(seen.count, 0);
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestReportViewer::confirmedDialogBuildsFromTheQueriesTheScriptSet()
+{
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    QVERIFY(report.loadFromFile(testTemplatePath(u"plan.fr3"_s)));
+    QDate shownDate;
+    WindowWatcher<report::DialogWindow> dialogWatcher([&](report::DialogWindow *window) {
+        // DialogPage1OnShow put today's date in the window.
+        shownDate = window->value(u"eddtinicial"_s, u"Date"_s).toDate();
+        window->findChild<QLineEdit *>(u"edcodinicial"_s)->setText(u"3"_s);
+        clickLater(window, u"BitBtn1"_s);
+    });
+    SeenPreview seen;
+    const auto previews = closingPreviews(seen);
+    report::showReport(report, {});
+    QCOMPARE(shownDate, QDate::currentDate());
+    QCOMPARE(seen.count, 1);
+    const QStringList texts = reportTexts(seen.report);
+    QVERIFY2(texts.contains(u"Plano três"_s), qPrintable(texts.join(u'|')));
+    QVERIFY(!texts.contains(u"Plano um"_s));
+    QVERIFY(!texts.contains(u"Plano dois"_s));
+}
+
+void TestReportViewer::scriptErrorIsShownAndOpensNoPreview()
+{
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"plan.fr3"_s);
+    reportTemplate.root().set(u"ScriptText.Text"_s,
+                              u"procedure BitBtn1OnClick(Sender: TfrxComponent);\r\n"
+                              "begin\r\n  qPda.Nothing;\r\nend;\r\nbegin\r\nend."_s);
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    report.setTemplate(std::move(reportTemplate));
+    WindowWatcher<report::DialogWindow> dialogWatcher(
+        [](report::DialogWindow *window) { clickLater(window, u"BitBtn1"_s); });
+    SeenPreview seen;
+    const auto previews = closingPreviews(seen);
+    MessageBoxCatcher messages;
+    report::showReport(report, {});
+    QCOMPARE(seen.count, 0);
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts().first().contains(u"Line 3 (BitBtn1OnClick)"_s),
+             qPrintable(messages.texts().first()));
+}
+
+QTEST_MAIN(TestReportViewer)
+#include "tst_reportviewer.moc"
