@@ -335,19 +335,19 @@ void TestReportTemplates::embeddedMemos_data()
     QTest::addColumn<double>("height");
     QTest::addColumn<int>("fontHeight"); // pixels
     QTest::addColumn<bool>("bold");
-    QTest::addColumn<HorizontalAlignment>("alignment");
+    QTest::addColumn<MemoHorizontalAlignment>("alignment");
     QTest::addColumn<int>("frameSides");
     QTest::addColumn<double>("frameWidth");
 
-    using enum HorizontalAlignment;
+    using enum MemoHorizontalAlignment;
     const auto row = [](const QString &band, const QString &name, const QString &text, double left,
                         double right, double top, double height, int fontHeight, bool bold,
-                        HorizontalAlignment alignment, int frameSides, double frameWidth = 1) {
+                        MemoHorizontalAlignment alignment, int frameSides, double frameWidth = 1) {
         QTest::newRow(qPrintable(name))
             << band << name << text << left << right << top << height << fontHeight << bold
             << alignment << frameSides << frameWidth;
     };
-    const int bottom = FrameSpec::Bottom;
+    const int bottom = ReportFrame::Bottom;
     row(u"ReportTitle1"_s, u"Memo1"_s, u"Relatório de Plano Diário de Ações"_s, 0, 200, 0, 10, 24,
         false, Center, bottom, 0.5);
 
@@ -361,7 +361,7 @@ void TestReportTemplates::embeddedMemos_data()
     caption(u"PageHeader1"_s, u"Memo5"_s, u"Dt. Cadastro"_s, 175, 200);
 
     const auto cell = [&](const QString &band, const QString &name, const QString &text,
-                          double left, double right, double top, HorizontalAlignment alignment) {
+                          double left, double right, double top, MemoHorizontalAlignment alignment) {
         row(band, name, text, left, right, top, 5, 11, false, alignment, 0);
     };
     cell(u"MasterData1"_s, u"frxPdaidpda"_s, u"[qPda.\"idpda\"]"_s, 0, 22, 0, Center);
@@ -387,7 +387,7 @@ void TestReportTemplates::embeddedMemos_data()
     cell(detail, u"qPdaItensdtfinal"_s, u"[qPdaItens.\"dtfinal\"]"_s, 185, 200, 1, Center);
 
     const QString footer = u"PageFooter1"_s;
-    row(footer, u"Memo13"_s, QString(), 0, 200, 0, 6, 11, false, Center, FrameSpec::Top);
+    row(footer, u"Memo13"_s, QString(), 0, 200, 0, 6, 11, false, Center, ReportFrame::Top);
     cell(footer, u"Date"_s, u"[Date]"_s, 0, 20, 1, Center);
     cell(footer, u"Time"_s, u"[Time]"_s, 20, 40, 1, Center);
     row(footer, u"Memo14"_s, Maker::contactLine(), 40, 174.7, 0.7, 5.3, 11, false, Center, 0);
@@ -405,7 +405,7 @@ void TestReportTemplates::embeddedMemos()
     QFETCH(double, height);
     QFETCH(int, fontHeight);
     QFETCH(bool, bold);
-    QFETCH(HorizontalAlignment, alignment);
+    QFETCH(MemoHorizontalAlignment, alignment);
     QFETCH(int, frameSides);
     QFETCH(double, frameWidth);
 
@@ -426,7 +426,7 @@ void TestReportTemplates::embeddedMemos()
     QCOMPARE(font.style & ~1, 0);
     QCOMPARE(font.color, windowText());
     QCOMPARE(memo.horizontalAlignment(), alignment);
-    QCOMPARE(memo.verticalAlignment(), VerticalAlignment::Center);
+    QCOMPARE(memo.verticalAlignment(), MemoVerticalAlignment::Center);
     QCOMPARE(memo.frame().sides, frameSides);
     if (frameSides)
         QCOMPARE(memo.frame().width, frameWidth);
