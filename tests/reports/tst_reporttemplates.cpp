@@ -419,7 +419,7 @@ void TestReportTemplates::embeddedMemos()
     COMPARE_MM(geometry.right(), right);
     COMPARE_MM(geometry.top(), top);
     COMPARE_MM(geometry.height(), height);
-    const FontSpec font = memo.font();
+    const ReportFont font = memo.font();
     QCOMPARE(font.name, u"Arial"_s);
     QCOMPARE(font.height, -fontHeight);
     QCOMPARE(font.isBold(), bold);
