@@ -35,8 +35,6 @@ namespace {
 constexpr QSize clientSize(1194, 571);
 constexpr int editHeight = 24; // of the register tab's edits and boxes
 constexpr int activityGridHeight = 269;
-// Background of the boxes the user fills in: the light grey-blue of an inactive title bar.
-const QColor inactiveCaption(0xBF, 0xCD, 0xDB);
 
 const QStringList statusTarefa{u"ABERTA"_s, u"CANCELADA"_s, u"ENCERRADA"_s, u"EM ANDAMENTO"_s};
 const QStringList statusAtividade{u"NENHUM"_s, u"ABERTA"_s, u"CANCELADA"_s, u"ENCERRADA"_s};
@@ -88,16 +86,6 @@ QIcon signGlyph(const QColor &colour, bool plus)
     if (plus)
         painter.fillRect(6, 2, 4, 12, colour);
     return QIcon(pixmap);
-}
-
-// Edits paint their field with the base colour, a combo box without an edit of its own with
-// the button colour.
-void useEntryBackground(QWidget *control)
-{
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, inactiveCaption);
-    palette.setColor(QPalette::Button, inactiveCaption);
-    control->setPalette(palette);
 }
 
 QToolButton *addSpeedButton(QWidget *parent, const QString &name, QPoint at, const QIcon &glyph)

@@ -14,16 +14,6 @@ namespace {
 
 const QStringList tiposPessoa{u"PESSOA FÍSICA"_s, u"PESSOA JURÍDICA"_s};
 constexpr int fieldHeight = 21;
-// The system's inactive-caption colour: the background of the client's own fields.
-const QColor inactiveCaption(191, 205, 219);
-
-void markAdded(QWidget *control)
-{
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, inactiveCaption);
-    control->setPalette(palette);
-}
-
 } // namespace
 
 Tfrmcadcliente::Tfrmcadcliente(QWidget *parent)
@@ -51,12 +41,12 @@ void Tfrmcadcliente::buildControls()
     addFieldLabel(u"Label10"_s, u"Tipo Pessoa"_s, 3, 49);
     edtipopessoa = addFieldComboBox(u"edtipopessoa"_s, {3, 68, 206, fieldHeight}, u"tipopessoa"_s,
                                     tiposPessoa);
-    markAdded(edtipopessoa);
+    useEntryBackground(edtipopessoa);
 
     const auto addEdit = [this](const QString &name, const QRect &geometry,
                                 const QString &fieldName) {
         DbEdit *edit = addFieldEdit(name, geometry, fieldName);
-        markAdded(edit);
+        useEntryBackground(edit);
         return edit;
     };
     addFieldLabel(u"Label9"_s, u"CPF / CNPJ"_s, 3, 95);

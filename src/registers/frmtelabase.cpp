@@ -246,6 +246,15 @@ void Tfrmtelabase::useLightRegisterTab()
     fillBackground(GroupBox2, palette().color(QPalette::Light));
 }
 
+void Tfrmtelabase::useEntryBackground(QWidget *control)
+{
+    static const QColor inactiveCaption(0xBF, 0xCD, 0xDB);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, inactiveCaption);
+    palette.setColor(QPalette::Button, inactiveCaption);
+    control->setPalette(palette);
+}
+
 void Tfrmtelabase::buildFooter()
 {
     prodape = new QFrame(this);

@@ -138,6 +138,10 @@ protected:
     // Gives the register tab's group box the button-highlight colour (white) instead of the
     // button face.
     void useLightRegisterTab();
+    // Paints a field the user fills in with the system's inactive-caption colour, the
+    // light grey-blue that marks a screen's own entry fields: the base colour of an edit
+    // and the button colour of a combo box without an edit of its own.
+    static void useEntryBackground(QWidget *control);
 
 private:
     // The bound dataset; null while the screen is unbound.

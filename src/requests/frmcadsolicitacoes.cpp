@@ -36,8 +36,6 @@ constexpr QSize clientSize(1194, 571);
 constexpr int filterLeft = 781;
 constexpr int controlHeight = 24; // of the register tab's edits and boxes here
 constexpr int labelAbove = 19;    // a label's top above its control's
-// The system's inactive-caption colour: the background of the fields a user fills in.
-const QColor inactiveCaption(191, 205, 219);
 
 const QStringList statusItems{u"ABERTA"_s, u"ENCERRADA"_s, u"CANCELADA"_s};
 const QStringList tiposSolicitacao{u"SUPORTE"_s, u"FINANCEIRO"_s, u"COMERCIAL"_s};
@@ -60,14 +58,6 @@ const QColor statusText(0xFF, 0xFF, 0xFF);
 
 const QString mensagemSalva = u"Informações registrada com sucesso!"_s;
 const QString mensagemEncerrada = u"Solicitação encerrada com sucesso!"_s;
-
-void paintInactiveCaption(QWidget *control)
-{
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, inactiveCaption);
-    palette.setColor(QPalette::Button, inactiveCaption);
-    control->setPalette(palette);
-}
 
 QFont fieldFont()
 {
@@ -229,7 +219,7 @@ void Tfrmcadsolicitacoes::buildRegisterTab()
     for (QWidget *control : QList<QWidget *>{
              ednomecliente, ednometecnico, ednomeproduto, edtiposolicitacao, eddtinicialprev,
              edhrinicialprev, eddtfinalprev, edhrfinalprev, edTempoPrevisao, eddescricaosolucao})
-        paintInactiveCaption(control);
+        useEntryBackground(control);
     setRegisterTabOrder(fields + QList<QWidget *>{eddescricaosolicitacao, eddescricaosolucao});
 
     // The predicted hours follow every change of the prediction.
