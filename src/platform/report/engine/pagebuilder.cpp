@@ -121,6 +121,39 @@ QList<PageItem> translated(QList<PageItem> items, QPointF offset)
     return items;
 }
 
+// Cuts what lies below `bottom` off items placed from the top of their band.
+QList<PageItem> cutBelow(QList<PageItem> items, double bottom)
+{
+    QList<PageItem> kept;
+    for (PageItem &item : items) {
+        const bool keep = std::visit(
+            [&](auto &concrete) {
+                using T = std::decay_t<decltype(concrete)>;
+                if constexpr (std::is_same_v<T, LineItem>) {
+                    QPointF &upper =
+                        concrete.fromMm.y() <= concrete.toMm.y() ? concrete.fromMm : concrete.toMm;
+                    QPointF &lower = &upper == &concrete.fromMm ? concrete.toMm : concrete.fromMm;
+                    if (upper.y() >= bottom)
+                        return false;
+                    if (lower.y() > bottom) {
+                        const double part = (bottom - upper.y()) / (lower.y() - upper.y());
+                        lower = upper + (lower - upper) * part;
+                    }
+                    return true;
+                } else {
+                    if (concrete.rectMm.top() >= bottom)
+                        return false;
+                    concrete.rectMm.setBottom(std::min(concrete.rectMm.bottom(), bottom));
+                    return true;
+                }
+            },
+            item);
+        if (keep)
+            kept << std::move(item);
+    }
+    return kept;
+}
+
 bool namesTotalPages(const Element &element)
 {
     if (element.value(u"Text").contains(u"TotalPages", Qt::CaseInsensitive))
@@ -187,6 +220,7 @@ void PageBuilder::buildPage(const ReportPage &page)
 {
     m_page.emplace(page);
     m_tree.emplace(page);
+    m_host.totals().prepare(*m_tree);
     m_reprinted.clear();
     if (m_options.layout) {
         m_paperMm = m_options.layout->fullRect(QPageLayout::Millimeter).size();
@@ -239,6 +273,9 @@ void PageBuilder::startPage(bool firstOfReportPage)
     if (!firstOfReportPage) {
         for (int index : std::as_const(m_reprinted))
             printBand(bandAt(index));
+        // A row that does not fit under the headers printed again would not fit on any
+        // later page either: it takes this one.
+        m_bodyTop = m_y;
     }
 }
 
@@ -257,8 +294,16 @@ void PageBuilder::finishPage(bool last)
         }
         m_host.fire(footer->element(), u"OnAfterPrint");
     }
+    if (footer)
+        m_host.totals().restart(footer->element());
     m_report.pages << std::move(m_current);
     m_current = PreparedPage{};
+    if (!last && m_report.pages.size() >= m_options.maxPages) {
+        throw ReportError(QStringLiteral("The report stopped at %1 pages: a band that starts a "
+                                         "new page every time, or more data than a report "
+                                         "should hold")
+                              .arg(m_report.pages.size()));
+    }
 }
 
 void PageBuilder::newPage()
@@ -277,16 +322,32 @@ void PageBuilder::printBand(const Band &band)
     m_y = state.curYMm; // a handler may move the position (Engine.CurY)
     if (view.visible) {
         BandLayout layout = layoutBand(band, view);
+        // The texts name the page they are on ([Page#]): a band moved to a new page is laid
+        // out again, and so is a row that shows a total of its own rows, once it counts.
+        bool layOutAgain = false;
         if (m_y + layout.heightMm > bottomLimit() + 1e-6 && m_y > m_bodyTop + 1e-6) {
             newPage();
-            // The texts name the page they are on ([Page#]): lay the band out again.
+            layOutAgain = true;
+        }
+        // Counted on the page it prints on, for the page footer's totals.
+        if (band.isDataBand())
+            layOutAgain = m_host.countRow(band, true) || layOutAgain;
+        if (layOutAgain)
             layout = layoutBand(band, view);
+        // Only a band taller than an empty page gets here without room: it is cut, since
+        // no page would hold it whole.
+        if (const double room = bottomLimit() - m_y; layout.heightMm > room + 1e-6) {
+            layout.items = cutBelow(std::move(layout.items), std::max(room, 0.0));
+            layout.heightMm = std::max(room, 0.0);
         }
         m_current.items << translated(layout.items, {m_marginsMm.left(), m_y});
         m_y += layout.heightMm;
         state.curYMm = m_y;
         m_host.fire(band.element(), u"OnAfterPrint");
+    } else if (band.isDataBand()) {
+        m_host.countRow(band, false);
     }
+    m_host.totals().restart(band.element());
     if (const auto child = m_tree->child(band); child &&
                                                 (view.visible || band.printsChildIfInvisible()) &&
                                                 !m_childChain.contains(&child->element())) {
@@ -300,6 +361,7 @@ void PageBuilder::printBand(const Band &band)
 
 PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObject &bandView)
 {
+    const QScopedValueRollback laidOut(m_host.buildState().band, &band.element());
     BandLayout layout;
     layout.heightMm = mm(bandView.heightPx);
     for (const ReportObject &object : band.objects())

@@ -21,14 +21,21 @@ struct BuildOptions {
     std::function<bool(int recordsDone)> progress;
     // Paper and margins chosen in page setup, for every report page; none: the template's.
     std::optional<QPageLayout> layout;
+    // A run that reaches this many pages stops with a message: a template whose bands start
+    // page after page, or more data than anyone reads, would otherwise fill the memory.
+    int maxPages = defaultMaxPages;
+
+    static constexpr int defaultMaxPages = 20000;
 };
 
 // Builds the pages of a template's report pages through a ReportHost: the bands in order
 // (report title, page header and footer on every page, each master data band once per
 // record of its source with its header, footer, group headers and footers and the detail
 // bands under it, the report summary, child bands), a page break before a band that does not
-// fit, memos that stretch their band, and the system variables. A template that names
-// TotalPages# (or asks for two passes) is built twice, the second time knowing the count.
+// fit, memos that stretch their band, the totals memos show (AggregateTotals), and the
+// system variables. A template that names TotalPages# (or asks for two passes) is built
+// twice, the second time knowing the count. A band taller than the room under the page
+// header prints on a page of its own, cut at the page footer.
 //
 // Each band's and object's OnBeforePrint and OnAfterPrint handlers run as they print; a
 // script error or a failing query or expression throws ReportError, with nothing built.

@@ -454,6 +454,30 @@ std::optional<Value> ReportHost::variable(const QString &name)
     return reportVariable(name);
 }
 
+bool ReportHost::countRow(const Band &dataBand, bool visible)
+{
+    return m_totals.addRow(dataBand.element(), visible, [this](const Expression &expression) {
+        const auto value = m_engine->evaluate(expression);
+        if (!value)
+            throw scriptFailure();
+        return *value;
+    });
+}
+
+std::optional<Value> ReportHost::aggregate(const Expression &call)
+{
+    const Name &function = call.base->name;
+    if (!AggregateTotals::isAggregateName(function.lower))
+        return std::nullopt;
+    if (auto value = m_totals.value(m_state.band, call))
+        return value;
+    if (function.lower == u"min" || function.lower == u"max")
+        return std::nullopt; // the standard functions of two values
+    throw ScriptError(QStringLiteral("%1 totals the rows of a data band, and only in the text of "
+                                     "a memo on a band")
+                          .arg(function.text));
+}
+
 std::optional<Value> ReportHost::reportVariable(const QString &name)
 {
     const QString key = name.toLower();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "aggregatetotals.h"
 #include "appearance.h"
 #include "dialogvalues.h"
 #include "memotext.h"
@@ -28,6 +29,7 @@ struct BuildState {
     int line = 0;       // the record number within the band being printed, from 1
     double curYMm = 0;  // the next band's top, from the paper's top edge
     double freeSpaceMm = 0;
+    const Element *band = nullptr; // the band being laid out: the totals its memos show
     bool finalPass = true;
     bool newPageRequested = false;                    // Engine.NewPage
     QDateTime started = QDateTime::currentDateTime(); // what Date and Time print
@@ -92,6 +94,10 @@ public:
 
     ViewObject &view(const Element &element, const ReportFont &font);
     BuildState &buildState() { return m_state; }
+    AggregateTotals &totals() { return m_totals; }
+    // A row of a data band printed (hidden by a script when not `visible`), for the totals
+    // over it; true when the band shows a total of its own rows. Throws ReportError.
+    bool countRow(const Band &dataBand, bool visible);
 
     // Dialog controls: their stored values, changed by scripts and by setControlValue();
     // once a window shows a page, its live values (a window stays until the run ends, so
@@ -107,6 +113,7 @@ public:
     std::shared_ptr<ScriptObject> findObject(const QString &name) override;
     std::optional<Value> fieldValue(const QString &dataset, const QString &field) override;
     std::optional<Value> variable(const QString &name) override;
+    std::optional<Value> aggregate(const Expression &call) override;
 
     std::optional<Value> reportVariable(const QString &name);
     void setReportVariable(const QString &name, const Value &value);
@@ -127,6 +134,7 @@ private:
     QSet<QString> m_evaluatingVariables; // a variable whose expression names itself recurses
     QList<DialogValues *> m_liveDialogs;
     BuildState m_state;
+    AggregateTotals m_totals;
     std::shared_ptr<ScriptObject> m_engineObject;
     std::shared_ptr<ScriptObject> m_reportObject;
     // Last, so that the script's values (which may refer to the objects above) go first.

@@ -557,8 +557,14 @@ Value Interpreter::evaluateIndex(const Expression &expression)
 Value Interpreter::evaluateCall(const Expression &expression)
 {
     const Expression &base = *expression.base;
-    if (base.kind == Expression::Kind::Name)
+    if (base.kind == Expression::Kind::Name) {
+        // A script's own routine wins over the report's totals of the same name.
+        if (!findRoutine(base.name.lower)) {
+            if (std::optional<Value> total = m_host.aggregate(expression))
+                return *total;
+        }
         return callNamed(base.name, expression.arguments);
+    }
     if (base.kind == Expression::Kind::Member) {
         const std::shared_ptr<ScriptObject> object = objectOf(*base.base);
         const QList<Value> arguments = evaluateArguments(expression.arguments);

@@ -112,6 +112,46 @@ QString formatForDisplay(const Value &value, const DisplayFormat &format,
     return valueToText(value, local);
 }
 
+namespace {
+
+struct MemoPart {
+    qsizetype open = 0; // where the opening delimiter starts
+    qsizetype end = 0;  // just after the closing delimiter
+    QString expression; // without its inline format tag
+    std::optional<DisplayFormat> format;
+};
+
+// The first "[...]" part at or after `from`; none when no complete part follows.
+std::optional<MemoPart> nextPart(const QString &text, qsizetype from,
+                                 const MemoTextOptions &options)
+{
+    if (options.open.isEmpty() || options.close.isEmpty())
+        return std::nullopt;
+    const qsizetype open = text.indexOf(options.open, from);
+    if (open < 0)
+        return std::nullopt;
+    const qsizetype start = open + options.open.size();
+    const qsizetype close = closingDelimiter(text, start, options);
+    if (close < 0)
+        return std::nullopt;
+    MemoPart part{open, close + options.close.size(), text.mid(start, close - start), {}};
+    part.format = takeInlineFormat(part.expression);
+    return part;
+}
+
+} // namespace
+
+QStringList memoExpressions(const QString &text, const MemoTextOptions &options)
+{
+    QStringList expressions;
+    qsizetype done = 0;
+    while (const std::optional<MemoPart> part = nextPart(text, done, options)) {
+        expressions << part->expression;
+        done = part->end;
+    }
+    return expressions;
+}
+
 MemoTextExpander::MemoTextExpander(ScriptEngine &engine)
     : m_engine(engine)
 {
@@ -132,23 +172,14 @@ const Expression &MemoTextExpander::parsed(const QString &expression)
 std::optional<QString> MemoTextExpander::expand(const QString &text, const MemoTextOptions &options)
 {
     m_error.reset();
-    if (options.open.isEmpty() || options.close.isEmpty())
-        return text;
     QString out;
     qsizetype done = 0;
     int index = 0;
-    for (;;) {
-        const qsizetype open = text.indexOf(options.open, done);
-        if (open < 0)
-            break;
-        const qsizetype start = open + options.open.size();
-        const qsizetype close = closingDelimiter(text, start, options);
-        if (close < 0)
-            break;
-        out += QStringView(text).mid(done, open - done);
-        done = close + options.close.size();
-        QString expression = text.mid(start, close - start);
-        std::optional<DisplayFormat> format = takeInlineFormat(expression);
+    while (const std::optional<MemoPart> part = nextPart(text, done, options)) {
+        out += QStringView(text).mid(done, part->open - done);
+        done = part->end;
+        const QString &expression = part->expression;
+        std::optional<DisplayFormat> format = part->format;
         if (!format && index < options.perExpression.size() &&
             options.perExpression.at(index).kind != DisplayFormat::Kind::Text)
             format = options.perExpression.at(index);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,10 @@ struct MemoTextOptions {
     DisplayFormat format;               // the memo's own, for every expression
     QList<DisplayFormat> perExpression; // one an expression (the Formats list), if any
 };
+
+// The expressions of a memo's text, each "[...]" part without its inline format tag, in
+// the order they appear.
+QStringList memoExpressions(const QString &text, const MemoTextOptions &options = {});
 
 // Expands a memo's text: each "[...]" part is an expression of the script language
 // ([ds."field"], [Date], [Page#], [<a."x"> * 2], [IIF(...)], [ScriptGlobal]) evaluated by the

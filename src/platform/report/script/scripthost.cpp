@@ -22,4 +22,9 @@ std::optional<Value> ScriptHost::callFunction(const QString &, const QList<Value
     return std::nullopt;
 }
 
+std::optional<Value> ScriptHost::aggregate(const Expression &)
+{
+    return std::nullopt;
+}
+
 } // namespace report

@@ -10,6 +10,8 @@
 
 namespace report {
 
+struct Expression;
+
 // An object a script reaches by name (a query, a memo, a band, a dialog control) or
 // through another one (qPda.SQL, Memo1.Font, qPda.ParamByName('x')).
 //
@@ -51,6 +53,11 @@ public:
     virtual std::optional<Value> variable(const QString &name);
     // A function the report adds to the standard ones (Get, Set, ShowMessage...).
     virtual std::optional<Value> callFunction(const QString &name, const QList<Value> &arguments);
+    // A call whose arguments are not values to evaluate here: the report's totals
+    // (SUM(<ds."x">, MasterData1, 1) adds the rows of a band as they print). Asked before
+    // the standard functions, whose Min and Max share names with two totals; nullopt
+    // when the call is none of the host's, and the call then goes on as any other.
+    virtual std::optional<Value> aggregate(const Expression &call);
 };
 
 } // namespace report

@@ -12,7 +12,7 @@ namespace {
 // A detail source that, like a query with a master, holds the current order's items.
 class OrderItems : public report::ReportDataSource {
 public:
-    OrderItems(const RowsSource &orders, QMultiMap<int, QString> items)
+    OrderItems(const RowsSource &orders, QMultiMap<int, QVariant> items)
         : m_orders(orders)
         , m_items(std::move(items))
     {
@@ -21,7 +21,8 @@ public:
     void first() override
     {
         m_current = m_items.values(m_orders.current().value(u"id"_s).toInt());
-        std::sort(m_current.begin(), m_current.end());
+        std::sort(m_current.begin(), m_current.end(),
+                  [](const QVariant &a, const QVariant &b) { return a.toString() < b.toString(); });
         m_row = 0;
     }
     void next() override { ++m_row; }
@@ -34,8 +35,8 @@ public:
 
 private:
     const RowsSource &m_orders;
-    QMultiMap<int, QString> m_items;
-    QStringList m_current;
+    QMultiMap<int, QVariant> m_items;
+    QVariantList m_current;
     int m_row = 0;
 };
 
@@ -57,6 +58,10 @@ private slots:
     void masterDetailWithTheDetailHeaderAndFooter();
     void memosStretchTheirBand();
     void groupsAndDisplayFormats();
+    void totalsOfGroupsPagesAndTheReport();
+    void totalsStartAgainForEachMasterRecord();
+    void totalsOutsideTheirPlaceFail_data();
+    void totalsOutsideTheirPlaceFail();
     void linesShapesAndPictures();
     void dialogPagesWithoutWindows_data();
     void dialogPagesWithoutWindows();
@@ -68,6 +73,8 @@ private slots:
     void childBandsFollowTheirBandUntilTheChainComesBack();
     void bandOverAMissingSourceFails();
     void cancelledBuildHasNoPages();
+    void bandsTallerThanThePageAreCutAndTheRunEnds_data();
+    void bandsTallerThanThePageAreCutAndTheRunEnds();
     void pageSetupChangesThePaper();
 };
 
@@ -185,6 +192,93 @@ void TestPageBuilder::groupsAndDisplayFormats()
              (QStringList{u"City Rio"_s, u"a"_s, u"1.234,50"_s, u"02/01/26"_s, u"b"_s, u"0,25"_s,
                           u"03/02/26"_s, u"End of group"_s, u"City Santos"_s, u"c"_s, u"-7,00"_s,
                           u"31/12/26"_s, u"End of group"_s}));
+}
+
+// Paper 100 mm high with 10 mm bands: seven bands fit above the page footer. The row named
+// "hidden" is hidden by the script: only the count that asks for hidden rows takes it.
+void TestPageBuilder::totalsOfGroupsPagesAndTheReport()
+{
+    const auto row = [](const QString &city, const QString &name, const QVariant &n) {
+        return QVariantMap{{u"city"_s, city}, {u"name"_s, name}, {u"n"_s, n}};
+    };
+    RowsSource source({row(u"Rio"_s, u"a"_s, 1), row(u"Rio"_s, u"b"_s, 2),
+                       row(u"Rio"_s, u"hidden"_s, 100), row(u"Rio"_s, u"null"_s, QVariant()),
+                       row(u"Santos"_s, u"c"_s, 4.5), row(u"Santos"_s, u"d"_s, 8)});
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-totals.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().message, QString());
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(built.pages.size(), 2);
+    // A null value is no value: it counts as a row but leaves the sum, average and least
+    // value alone.
+    QCOMPARE(pageTexts(built.pages.at(0)),
+             (QStringList{u"City Rio"_s, u"a 1 running 1"_s, u"b 2 running 3"_s,
+                          u"null  running 3"_s, u"Group 3 rows sum 3"_s, u"City Santos"_s,
+                          u"c 4,5 running 7,5"_s, u"Page total 7,5"_s}));
+    QCOMPARE(
+        pageTexts(built.pages.at(1)),
+        (QStringList{u"d 8 running 15,5"_s, u"Group 2 rows sum 12,5"_s,
+                     u"Total 15,5 avg 3,875 min 1 max 8 all 6 of two 3"_s, u"Page total 8"_s}));
+}
+
+// A detail footer's total covers its master record's rows; the master's footer, over the
+// same detail band, covers them all.
+void TestPageBuilder::totalsStartAgainForEachMasterRecord()
+{
+    RowsSource orders({{{u"id"_s, 1}}, {{u"id"_s, 2}}, {{u"id"_s, 3}}});
+    OrderItems items(orders, {{1, 10}, {1, 20}, {3, 5}});
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-totals-detail.fr3"_s));
+    report.setDataSource(u"Orders"_s, &orders);
+    report.setDataSource(u"Items"_s, &items);
+    QCOMPARE(report.prepare().message, QString());
+    QCOMPARE(reportTexts(report.preparedReport()),
+             (QStringList{u"Order 1"_s, u"Item 10"_s, u"Item 20"_s, u"2 items of 1 make 30"_s,
+                          u"Order 2"_s, u"Order 3"_s, u"Item 5"_s, u"1 items of 3 make 5"_s,
+                          u"3 orders make 35"_s}));
+}
+
+void TestPageBuilder::totalsOutsideTheirPlaceFail_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("a band that is no data band")
+        << u"mTotal"_s << u"[SUM(<Rows.\"n\">,GroupFooter1)]"_s
+        << u"SUM in ReportSummary1: no data band named 'GroupFooter1' on this page"_s;
+    QTest::newRow("a total set by a script")
+        << u"mRow"_s << u"[Rows.\"name\"]"_s
+        << u"[COUNT(MasterData1)]: COUNT totals the rows of a data band"_s;
+}
+
+void TestPageBuilder::totalsOutsideTheirPlaceFail()
+{
+    QFETCH(QString, memo);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+
+    RowsSource source({{{u"city"_s, u"Rio"_s}, {u"name"_s, u"a"_s}, {u"n"_s, 1}}});
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-totals.fr3"_s);
+    reportTemplate.root().set(
+        u"ScriptText.Text"_s,
+        u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+        "begin\r\n  mRow.Text := '[COUNT(MasterData1)]';\r\nend;\r\nbegin\r\nend."_s);
+    for (report::Element &page : reportTemplate.root().children()) {
+        for (report::Element &band : page.children()) {
+            for (report::Element &object : band.children()) {
+                if (object.value(u"Name") == memo)
+                    object.set(u"Text"_s, text);
+            }
+        }
+    }
+    report::Report report;
+    report.setTemplate(std::move(reportTemplate));
+    report.setDataSource(u"Rows"_s, &source);
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Failed);
+    QVERIFY2(result.message.contains(error), qPrintable(result.message));
 }
 
 void TestPageBuilder::linesShapesAndPictures()
@@ -430,6 +524,71 @@ void TestPageBuilder::cancelledBuildHasNoPages()
              PrepareResult::Status::Cancelled);
     QCOMPARE(seen, 10);
     QVERIFY(report.preparedReport().pages.isEmpty());
+}
+
+// Paper 100 mm high with 10 mm margins and footer leaves 70 mm for the 30 mm header printed
+// again on every page and the 50 mm rows: no page holds a row under the header. Each row
+// then takes a page of its own, cut at the footer, instead of new pages without end.
+void TestPageBuilder::bandsTallerThanThePageAreCutAndTheRunEnds_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("maxPages");
+    QTest::addColumn<QList<QStringList>>("pages");
+    QTest::addColumn<QString>("error");
+
+    const QString longText = u"a text that grows its memo, forty millimetres wide, far below "
+                             "the bottom of the page, line after line after line after line "
+                             "after line after line after line after line after line after "
+                             "line after line after line after line after line after line"_s;
+    QTest::newRow("rows under a header printed again")
+        << QStringList{u"a"_s, u"b"_s} << report::BuildOptions::defaultMaxPages
+        << QList<QStringList>{{u"Header"_s, u"Footer 1"_s},
+                              {u"Header"_s, u"a"_s, u"Footer 2"_s},
+                              {u"Header"_s, u"b"_s, u"Footer 3"_s}}
+        << QString();
+    QTest::newRow("a memo that stretches past the page")
+        << QStringList{longText} << report::BuildOptions::defaultMaxPages
+        << QList<QStringList>{{u"Header"_s, u"Footer 1"_s}, {u"Header"_s, longText, u"Footer 2"_s}}
+        << QString();
+    QTest::newRow("more pages than allowed")
+        << numbered({}, 1, 5) << 3 << QList<QStringList>{} << u"The report stopped at 3 pages"_s;
+}
+
+void TestPageBuilder::bandsTallerThanThePageAreCutAndTheRunEnds()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, maxPages);
+    QFETCH(QList<QStringList>, pages);
+    QFETCH(QString, error);
+
+    RowsSource source(namedRows(rows));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-overflow.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    report::BuildOptions options;
+    options.maxPages = maxPages;
+    const PrepareResult result = report.prepare({}, options);
+    if (!error.isEmpty()) {
+        QCOMPARE(result.status, PrepareResult::Status::Failed);
+        QVERIFY2(result.message.startsWith(error), qPrintable(result.message));
+        return;
+    }
+    QCOMPARE(result.message, QString());
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(built.pages.size(), pages.size());
+    const double footerTop = 80;
+    for (int i = 0; i < pages.size(); ++i) {
+        QCOMPARE(pageTexts(built.pages.at(i)), pages.at(i));
+        for (const report::PageItem &item : built.pages.at(i).items) {
+            if (const auto *line = std::get_if<report::LineItem>(&item)) {
+                QCOMPARE(line->fromMm.y(), 40.0);
+                QCOMPARE(line->toMm.y(), footerTop);
+            } else if (const auto *text = std::get_if<report::TextItem>(&item);
+                       text && !text->text.startsWith(u"Footer")) {
+                QVERIFY2(text->rectMm.bottom() <= footerTop + 1e-6, qPrintable(text->text));
+            }
+        }
+    }
 }
 
 void TestPageBuilder::pageSetupChangesThePaper()
