@@ -256,6 +256,10 @@ ReportHost::ReportHost(const ReportTemplate &reportTemplate, ConnectionProvider 
         if (!dataset.dataSet.isEmpty())
             m_datasetAliases.insert(dataset.dataSetName.toLower(), dataset.dataSet.toLower());
     }
+    for (const auto &query : std::as_const(m_queryList)) {
+        if (!query->masterName().isEmpty())
+            query->setMaster(dataSource(query->masterName()));
+    }
     for (const ReportPage &page : reportTemplate.reportPages()) {
         for (const Band &band : page.bands()) {
             view(band.element(), band.font());

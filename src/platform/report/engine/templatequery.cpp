@@ -159,9 +159,16 @@ private:
 TemplateQuery::TemplateQuery(const Query &query, ConnectionProvider connection)
     : m_name(query.name())
     , m_userName(query.userName())
+    , m_masterName(query.master())
     , m_connection(std::move(connection))
     , m_sql(splitLines(query.sql()))
 {
+    for (const QString &pair : query.masterFields().split(u';', Qt::SkipEmptyParts)) {
+        const QString parameter = pair.section(u'=', 0, 0).trimmed();
+        const QString field = pair.section(u'=', 1).trimmed();
+        if (!parameter.isEmpty())
+            m_masterFields << std::pair(parameter, field.isEmpty() ? parameter : field);
+    }
     for (const QueryParameter &parameter : query.parameters()) {
         if (!parameter.value.isEmpty())
             m_parameters.insert(parameter.name.toLower(), parameter.value);
@@ -220,8 +227,21 @@ QStringList TemplateQuery::fieldNames() const
     return names;
 }
 
+void TemplateQuery::followMaster()
+{
+    for (const auto &[parameter, field] : std::as_const(m_masterFields)) {
+        const QVariant value = m_master->value(field);
+        if (isOpen() && value == m_parameters.value(parameter.toLower()))
+            continue;
+        close();
+        setParameter(parameter, value);
+    }
+}
+
 void TemplateQuery::first()
 {
+    if (m_master)
+        followMaster();
     open();
     m_dataset->first();
 }

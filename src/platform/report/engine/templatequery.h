@@ -26,6 +26,11 @@ using ConnectionProvider = std::function<Connection *()>;
 // First, Next, Eof, RecordCount, IsEmpty. Parameter values are bound by the data-access
 // layer as escaped literals, never pasted into the SQL. Bands walk it as a data source; a
 // band over a closed query opens it.
+//
+// A query with a master (Master="qPda" MasterFields="idpda=idpda", pairs joined by ';')
+// holds the master's current record's rows: each time a band starts walking it, the
+// parameter named on the left of a pair takes the value of the master's field on the right,
+// and the query opens again when a value changed.
 class TemplateQuery : public ReportDataSource,
                       public ScriptObject,
                       public std::enable_shared_from_this<TemplateQuery> {
@@ -35,6 +40,10 @@ public:
 
     const QString &name() const { return m_name; }
     const QString &userName() const { return m_userName; }
+    // The name of the source the query follows; empty when none.
+    const QString &masterName() const { return m_masterName; }
+    // The source masterName() names, as the host resolves it; it must outlive the query.
+    void setMaster(ReportDataSource *master) { m_master = master; }
     QStringList sql() const { return m_sql; }
     void setSql(const QStringList &lines);
     QVariant parameter(const QString &name) const { return m_parameters.value(name.toLower()); }
@@ -57,8 +66,13 @@ public:
     bool set(const QString &name, const QList<Value> &arguments, const Value &value) override;
 
 private:
+    void followMaster();
+
     QString m_name;
     QString m_userName;
+    QString m_masterName;
+    QList<std::pair<QString, QString>> m_masterFields; // parameter, master field
+    ReportDataSource *m_master = nullptr;
     ConnectionProvider m_connection;
     QStringList m_sql;
     QHash<QString, QVariant> m_parameters; // by lower-case name: scripts ignore case

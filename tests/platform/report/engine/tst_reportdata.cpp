@@ -17,6 +17,7 @@ private slots:
     void planReportQueriesWhatItsDialogSet_data();
     void planReportQueriesWhatItsDialogSet();
     void datasetSourceLeavesTheDatasetWhereItWas();
+    void detailQueryFollowsItsMaster();
     void failingQueryNamesItself();
     void queryWithoutConnectionFails();
 
@@ -100,6 +101,19 @@ void TestReportData::datasetSourceLeavesTheDatasetWhereItWas()
     QCOMPARE(report.prepare().status, PrepareResult::Status::Built);
     QVERIFY(reportTexts(report.preparedReport()).isEmpty());
     QVERIFY(!dataset.isActive());
+}
+
+// A detail query with a master link holds each plan's own activities: its parameter takes
+// the master's current plan before the band walks it.
+void TestReportData::detailQueryFollowsItsMaster()
+{
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    report.setTemplate(loadTestTemplate(u"engine-masterlink.fr3"_s));
+    QCOMPARE(report.prepare().message, QString());
+    QCOMPARE(reportTexts(report.preparedReport()),
+             (QStringList{u"Plano um"_s, u"Atividade 1a"_s, u"Atividade 1b"_s, u"Plano dois"_s,
+                          u"Plano três"_s, u"Atividade 3a"_s}));
 }
 
 void TestReportData::failingQueryNamesItself()
