@@ -63,11 +63,19 @@ int main(int argc, char *argv[])
         }
     }
 
-    Tdm data(params);
-    dm = &data;
+    std::optional<Tdm> data;
+    try {
+        data.emplace(params, ReportDatabaseSettings::load());
+    } catch (const std::exception &error) {
+        Messages::showError(error);
+        if (localServer)
+            localServer->stopIfLastCopy();
+        return 1;
+    }
+    dm = &*data;
     if (localServer)
-        localServer->restartWhenLost(data.conexao);
-    runGuarded([&data] { data.DataModuleCreate(); });
+        localServer->restartWhenLost(data->conexao);
+    runGuarded([&data] { data->DataModuleCreate(); });
     int exitCode = 0;
     {
         Tfrmlogin frmlogin;

@@ -1,5 +1,7 @@
 #include "tdm.h"
 
+#include "embeddedplanreport.h"
+
 #include <span>
 
 using namespace Qt::StringLiterals;
@@ -190,7 +192,7 @@ void addFields(Tdm *module, Dataset *dataset, std::span<const FieldRow> rows)
 
 } // namespace
 
-Tdm::Tdm(const ConnectionParams &params, QObject *parent)
+Tdm::Tdm(const ConnectionParams &params, const DatabaseSettings &reportDatabase, QObject *parent)
     : QObject(parent)
 {
     setObjectName(u"dm"_s);
@@ -208,6 +210,17 @@ Tdm::Tdm(const ConnectionParams &params, QObject *parent)
     qAux02 = createDataset(u"qAux02"_s, {});
     qAux01 = createDataset(u"qAux01"_s, {});
     addFields(this, qEmpresa = createDataset(u"qEmpresa"_s, sqlEmpresa), empresaFields);
+
+    qRelatorio.setTemplate(embeddedPlanReport(reportDatabase));
+    qRelatorio.setConnectionProvider([this] { return &conexao; });
+    const auto offer = [this](std::unique_ptr<report::DatasetSource> &source,
+                              const QString &name, Dataset *dataset) {
+        source = std::make_unique<report::DatasetSource>(*dataset);
+        qRelatorio.setDataSource(name, source.get());
+    };
+    offer(frxPda, u"frxPda"_s, qPda);
+    offer(frxPdaItens, u"frxPdaItens"_s, qPdaItens);
+    offer(frxSolicitacoes, u"frxSolicitacoes"_s, qSolicitacoes);
 }
 
 Tdm::~Tdm()

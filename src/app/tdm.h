@@ -2,10 +2,15 @@
 
 #include "connection.h"
 #include "dataset.h"
+#include "datasource.h"
+#include "report.h"
+#include "reportsettings.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // The data module: the one connection and every dataset of the application, each with its
 // persistent fields. Screens own no data; they bind to these datasets and call them
@@ -29,8 +34,12 @@ public:
         sqlSolicitacoes; // the requests with their client, technician and product
     static const QStringList sqlEmpresa;
 
-    // Creates every dataset; none is opened and nothing is connected yet.
-    explicit Tdm(const ConnectionParams &params, QObject *parent = nullptr);
+    // Creates every dataset and the report component with its embedded plan report, whose
+    // connection takes `reportDatabase`; none is opened and nothing is connected yet. Throws
+    // std::invalid_argument for report database settings that the template cannot hold.
+    explicit Tdm(const ConnectionParams &params,
+                 const DatabaseSettings &reportDatabase = ReportDatabaseSettings::defaults(),
+                 QObject *parent = nullptr);
     ~Tdm() override;
 
     // The data module's creation: connects. Throws DatabaseError; the data module stays
@@ -129,6 +138,15 @@ public:
     Field *qEmpresadtinicio = nullptr;
     Field *qEmpresadtcadastro = nullptr;
     Field *qEmpresastatus = nullptr;
+
+    // The report component: one template at a time (the embedded plan report until a file is
+    // loaded), whose own queries run on `conexao`, and the report datasets through which
+    // templates read qPda, qPdaItens and qSolicitacoes by these names, as the screens left
+    // them.
+    report::Report qRelatorio;
+    std::unique_ptr<report::DatasetSource> frxPda;
+    std::unique_ptr<report::DatasetSource> frxPdaItens;
+    std::unique_ptr<report::DatasetSource> frxSolicitacoes;
 
 private:
     Dataset *createDataset(const QString &name, const QStringList &sql);

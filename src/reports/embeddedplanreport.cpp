@@ -27,14 +27,21 @@ Element &connection(report::ReportTemplate &plan)
     throw std::logic_error("the embedded plan report has no connection component");
 }
 
-QString parameterLine(const QString &key, const QString &value)
+// One connection parameter taken from a setting of group `ReportDatabase`.
+struct SettingParameter {
+    QString parameter; // as the connection's parameter list names it
+    QString setting;   // the key in the settings file
+    QString value;
+};
+
+QString parameterLine(const SettingParameter &entry)
 {
-    if (value.contains(u'\r') || value.contains(u'\n'))
+    if (entry.value.contains(u'\r') || entry.value.contains(u'\n'))
         throw std::invalid_argument(
-            QStringLiteral("report database setting for %1 holds a line break")
-                .arg(key)
+            QStringLiteral("A configuração ReportDatabase/%1 contém uma quebra de linha.")
+                .arg(entry.setting)
                 .toStdString());
-    return key + u'=' + value;
+    return entry.parameter + u'=' + entry.value;
 }
 
 // The connection's parameter list ("Key=Value" lines) with the settings' values in place of
@@ -42,19 +49,20 @@ QString parameterLine(const QString &key, const QString &value)
 // other lines (the driver) are kept after them.
 QString withSettings(const QString &parameters, const DatabaseSettings &settings)
 {
-    const QList<std::pair<QString, QString>> fromSettings = {
-        {QStringLiteral("Database"), settings.name},
-        {QStringLiteral("User_Name"), settings.user},
-        {QStringLiteral("Server"), settings.server},
-        {QStringLiteral("Password"), settings.password},
+    const QList<SettingParameter> fromSettings = {
+        {QStringLiteral("Database"), QStringLiteral("Name"), settings.name},
+        {QStringLiteral("User_Name"), QStringLiteral("User"), settings.user},
+        {QStringLiteral("Server"), QStringLiteral("Server"), settings.server},
+        {QStringLiteral("Password"), QStringLiteral("Password"), settings.password},
     };
     QStringList lines;
-    for (const auto &[key, value] : fromSettings)
-        lines << parameterLine(key, value);
+    for (const SettingParameter &entry : fromSettings)
+        lines << parameterLine(entry);
     for (const QString &line : parameters.split(lineBreak, Qt::SkipEmptyParts)) {
         const QString key = line.section(u'=', 0, 0);
-        const bool replaced = std::any_of(fromSettings.begin(), fromSettings.end(),
-                                          [&](const auto &entry) { return entry.first == key; });
+        const bool replaced =
+            std::any_of(fromSettings.begin(), fromSettings.end(),
+                        [&](const SettingParameter &entry) { return entry.parameter == key; });
         if (!replaced)
             lines << line;
     }

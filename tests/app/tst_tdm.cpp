@@ -3,6 +3,7 @@
 #include "session.h"
 #include "tdm.h"
 #include "testdatabase.h"
+#include "textsearch.h"
 
 #include <QtTest>
 #include <memory>
@@ -46,6 +47,9 @@ private slots:
     void requestsWriteOnlyTheirTable();
     void requestWithMissingReferencesListed_data();
     void requestWithMissingReferencesListed();
+
+    void embeddedPlanReportRunsOnItsDialogDefaults();
+    void reportDatasetsShowTheQueriesAsLeft();
 
 private:
     Dataset *dataset(const QString &name) const;
@@ -493,6 +497,66 @@ void TestTdm::requestWithMissingReferencesListed()
                   dm->qSolicitacoesnomeproduto->asString()})
                  .join(u'|'),
              derived);
+}
+
+// qRelatorio carries the plan report from the data module's creation. Run without its
+// dialog shown, the dialog's defaults (codes "1" to "9999") choose the plans, and under
+// every plan the report lists every activity of the range: the two queries are not linked.
+void TestTdm::embeddedPlanReportRunsOnItsDialogDefaults()
+{
+    m_db.exec("INSERT INTO pda (idpda, descricaopda, status, dtcadastro) VALUES"
+              " (1, 'REVISAR SERVIDOR', 'ABERTA', '2024-05-06'),"
+              " (2, 'TROCAR CABOS', 'ENCERRADA', '2024-05-07'),"
+              " (10000, 'FORA DA FAIXA', 'ABERTA', '2024-05-08')");
+    m_db.exec("INSERT INTO pdaitens (idpda, descricao, status) VALUES"
+              " (1, 'ATIVIDADE DO UM', 'ABERTA'), (2, 'ATIVIDADE DO DOIS', 'ABERTA'),"
+              " (10000, 'ATIVIDADE FORA', 'ABERTA')");
+    report::Report &report = m_dm->qRelatorio;
+    QVERIFY(report.hasTemplate());
+
+    const report::PrepareResult result = report.prepare();
+    QVERIFY2(result.status == report::PrepareResult::Status::Built, qPrintable(result.message));
+    QCOMPARE(report.preparedReport().pages.size(), 1);
+    const QString text = report::pageText(report.preparedReport().pages.first());
+    QVERIFY(text.contains(u"Relatório de Plano Diário de Ações"_s));
+    QVERIFY(text.contains(u"REVISAR SERVIDOR"_s));
+    QVERIFY(text.contains(u"TROCAR CABOS"_s));
+    QVERIFY(!text.contains(u"FORA DA FAIXA"_s));
+    QVERIFY(!text.contains(u"ATIVIDADE FORA"_s));
+    QCOMPARE(text.count(u"ATIVIDADE DO UM"_s), 2);
+    QCOMPARE(text.count(u"ATIVIDADE DO DOIS"_s), 2);
+    // The data module's qPda, which shares the name of the template's query, is not touched.
+    QVERIFY(!m_dm->qPda->isActive());
+    QCOMPARE(m_dm->qPda->sqlLines(), Tdm::sqlPda);
+}
+
+// A template reads the data module's queries through the report datasets: every row of the
+// query as the screen left it, and the query stays open on the same row afterwards.
+void TestTdm::reportDatasetsShowTheQueriesAsLeft()
+{
+    m_db.exec("INSERT INTO pda (idpda, descricaopda, status) VALUES"
+              " (1, 'PRIMEIRA', 'ABERTA'), (2, 'SEGUNDA', 'ABERTA'), (3, 'TERCEIRA', 'ABERTA')");
+    m_dm->qPda->setSql({u"select * from pda where idpda >= 2"_s});
+    m_dm->qPda->open();
+    m_dm->qPda->last();
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"tarefas.fr3"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(<TfrxReport><TfrxReportPage Name="Page1">
+<TfrxMasterData Name="MasterData1" Height="20" DataSet="frxPda" DataSetName="frxPda">
+<TfrxMemoView Name="Memo1" Width="300" Height="20" Text="[frxPda.&#34;descricaopda&#34;]"/>
+</TfrxMasterData></TfrxReportPage></TfrxReport>)");
+    file.close();
+    report::Report &report = m_dm->qRelatorio;
+    QVERIFY(report.loadFromFile(path));
+    const report::PrepareResult result = report.prepare();
+    QVERIFY2(result.status == report::PrepareResult::Status::Built, qPrintable(result.message));
+    const QString text = report::pageText(report.preparedReport().pages.first());
+    QCOMPARE(text, u"SEGUNDA\nTERCEIRA"_s);
+    QVERIFY(m_dm->qPda->isActive());
+    QCOMPARE(m_dm->qPdaidpda->asInteger(), 3);
 }
 
 QTEST_MAIN(TestTdm)

@@ -229,6 +229,7 @@ void TestReportSettings::lineBreakInASettingIsRefused()
         QFAIL("a line break in a report database setting was written into the template");
     } catch (const std::invalid_argument &error) {
         QVERIFY(!QByteArray(error.what()).contains("intruso"));
+        QVERIFY(QByteArray(error.what()).contains("ReportDatabase/" + key));
     }
 }
 
