@@ -103,22 +103,79 @@ ShapeKind shapeKindOf(Shape::Kind kind)
     }
 }
 
+void translate(PageItem &item, QPointF offset)
+{
+    std::visit(
+        [&](auto &concrete) {
+            using T = std::decay_t<decltype(concrete)>;
+            if constexpr (std::is_same_v<T, LineItem>) {
+                concrete.fromMm += offset;
+                concrete.toMm += offset;
+            } else {
+                concrete.rectMm.translate(offset);
+            }
+        },
+        item);
+}
+
 QList<PageItem> translated(QList<PageItem> items, QPointF offset)
 {
-    for (PageItem &item : items) {
-        std::visit(
-            [&](auto &concrete) {
-                using T = std::decay_t<decltype(concrete)>;
-                if constexpr (std::is_same_v<T, LineItem>) {
-                    concrete.fromMm += offset;
-                    concrete.toMm += offset;
-                } else {
-                    concrete.rectMm.translate(offset);
-                }
-            },
-            item);
-    }
+    for (PageItem &item : items)
+        translate(item, offset);
     return items;
+}
+
+enum class ShiftMode { Always, WhenOverlapped, Never };
+
+ShiftMode shiftModeOf(const ReportObject &object)
+{
+    const QString mode = object.element().value(u"ShiftMode");
+    if (mode.compare(u"smWhenOverlapped", Qt::CaseInsensitive) == 0)
+        return ShiftMode::WhenOverlapped;
+    if (mode.compare(u"smDontShift", Qt::CaseInsensitive) == 0)
+        return ShiftMode::Never;
+    return ShiftMode::Always;
+}
+
+// An object of a band as laid out: where the template put it, how much it grew, how far the
+// growth of the objects above it moves it down, and its items in the band's layout.
+struct PlacedObject {
+    QRectF boxMm;
+    ShiftMode mode = ShiftMode::Always;
+    double grownMm = 0;
+    double shiftMm = 0;
+    qsizetype firstItem = 0;
+    qsizetype endItem = 0;
+
+    double bottomMm() const { return boxMm.bottom() + shiftMm + grownMm; }
+};
+
+// Objects below one that stretched move down with it, as a reader expects the second of two
+// long texts to follow the first: always (an object wholly below a growing one, in the same
+// columns, moves by the growth), when overlapped (only as far as the growing one reaches into
+// it) or never.
+void shiftBelowStretched(QList<PlacedObject> &objects)
+{
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const auto &a, const auto &b) { return a.boxMm.top() < b.boxMm.top(); });
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        PlacedObject &below = objects[i];
+        if (below.mode == ShiftMode::Never)
+            continue;
+        for (qsizetype j = 0; j < i; ++j) {
+            const PlacedObject &above = objects.at(j);
+            const bool sameColumns = above.boxMm.left() < below.boxMm.right() &&
+                                     below.boxMm.left() < above.boxMm.right();
+            if (!sameColumns || above.boxMm.top() >= below.boxMm.top())
+                continue;
+            if (below.mode == ShiftMode::WhenOverlapped) {
+                const double reachedFrom = std::max(below.boxMm.top(), above.boxMm.bottom());
+                below.shiftMm = std::max(below.shiftMm, above.bottomMm() - reachedFrom);
+            } else if (above.boxMm.bottom() <= below.boxMm.top() + 0.01) {
+                below.shiftMm = std::max(below.shiftMm, above.shiftMm + above.grownMm);
+            }
+        }
+    }
 }
 
 // Cuts what lies below `bottom` off items placed from the top of their band.
@@ -364,20 +421,38 @@ PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObje
     const QScopedValueRollback laidOut(m_host.buildState().band, &band.element());
     BandLayout layout;
     layout.heightMm = mm(bandView.heightPx);
-    for (const ReportObject &object : band.objects())
-        addObject(object, band, layout);
+    QList<PlacedObject> placed;
+    bool grew = false;
+    for (const ReportObject &object : band.objects()) {
+        PlacedObject entry{object.geometryMm(), shiftModeOf(object)};
+        entry.firstItem = layout.items.size();
+        entry.grownMm = addObject(object, band, layout);
+        entry.endItem = layout.items.size();
+        grew = grew || entry.grownMm > 0;
+        placed << entry;
+    }
+    if (!grew)
+        return layout;
+    shiftBelowStretched(placed);
+    for (const PlacedObject &object : std::as_const(placed)) {
+        for (qsizetype i = object.firstItem; i < object.endItem; ++i)
+            translate(layout.items[i], {0, object.shiftMm});
+        if (object.endItem > object.firstItem && (object.grownMm > 0 || object.shiftMm > 0))
+            layout.heightMm = std::max(layout.heightMm, object.bottomMm());
+    }
     return layout;
 }
 
-void PageBuilder::addObject(const ReportObject &object, const std::optional<Band> &band,
-                            BandLayout &layout)
+double PageBuilder::addObject(const ReportObject &object, const std::optional<Band> &band,
+                              BandLayout &layout)
 {
     if (object.kind() == ObjectKind::Unsupported || !object.isPrintable())
-        return;
+        return 0;
     ViewObject &view = m_host.view(object.element(), object.font());
     m_host.fire(object.element(), u"OnBeforePrint");
     if (!view.visible)
-        return;
+        return 0;
+    double grownMm = 0;
     const QRectF box = object.geometryMm();
     switch (object.kind()) {
     case ObjectKind::Memo:
@@ -414,7 +489,7 @@ void PageBuilder::addObject(const ReportObject &object, const std::optional<Band
             // Measured as the painter lays the text out at print resolution.
             const double needed = neededHeightMm(item);
             item.rectMm.setHeight(std::max(box.height(), needed));
-            layout.heightMm = std::max(layout.heightMm, item.rectMm.bottom());
+            grownMm = item.rectMm.height() - box.height();
         }
         layout.items << item;
         break;
@@ -461,6 +536,7 @@ void PageBuilder::addObject(const ReportObject &object, const std::optional<Band
         break;
     }
     m_host.fire(object.element(), u"OnAfterPrint");
+    return grownMm;
 }
 
 void PageBuilder::printDataNode(const BandTree::DataNode &node)

@@ -32,10 +32,10 @@ struct BuildOptions {
 // (report title, page header and footer on every page, each master data band once per
 // record of its source with its header, footer, group headers and footers and the detail
 // bands under it, the report summary, child bands), a page break before a band that does not
-// fit, memos that stretch their band, the totals memos show (AggregateTotals), and the
-// system variables. A template that names TotalPages# (or asks for two passes) is built
-// twice, the second time knowing the count. A band taller than the room under the page
-// header prints on a page of its own, cut at the page footer.
+// fit, memos that stretch their band (moving the objects below them down), the totals memos show
+// (AggregateTotals), and the system variables. A template that names TotalPages# (or asks for two
+// passes) is built twice, the second time knowing the count. A band taller than the room under the
+// page header prints on a page of its own, cut at the page footer.
 //
 // Each band's and object's OnBeforePrint and OnAfterPrint handlers run as they print; a
 // script error or a failing query or expression throws ReportError, with nothing built.
@@ -63,8 +63,10 @@ private:
     void printGroupChanges(const BandTree::DataNode &node, QList<Value> &conditions, bool first,
                            bool last);
     BandLayout layoutBand(const Band &band, const ViewObject &bandView);
-    // `band` is none for an object placed on the page itself.
-    void addObject(const ReportObject &object, const std::optional<Band> &band, BandLayout &layout);
+    // `band` is none for an object placed on the page itself. Answers how much taller than
+    // its box a memo grew to hold its text.
+    double addObject(const ReportObject &object, const std::optional<Band> &band,
+                     BandLayout &layout);
     double bottomLimit() const;
     const Band &bandAt(int index) const;
 

@@ -57,6 +57,7 @@ private slots:
     void pageBreaksWithHeaderAndFooterOnEveryPage();
     void masterDetailWithTheDetailHeaderAndFooter();
     void memosStretchTheirBand();
+    void objectsBelowAStretchedMemoMoveDown();
     void groupsAndDisplayFormats();
     void totalsOfGroupsPagesAndTheReport();
     void totalsStartAgainForEachMasterRecord();
@@ -173,6 +174,49 @@ void TestPageBuilder::memosStretchTheirBand()
     QCOMPARE(fixed.rectMm.height(), bandHeight);
     QCOMPARE(texts.at(4).text, u"Summary"_s);
     QCOMPARE(texts.at(4).rectMm.top(), stretched.rectMm.bottom());
+}
+
+// The memo 30 mm wide grows by far more than 5 mm with the long text: what lies wholly below
+// it in its columns moves down as much, an object it reaches into moves as far as it reaches,
+// and objects in other columns or that never shift stay. The next row follows the band's new
+// height; a short text moves nothing.
+void TestPageBuilder::objectsBelowAStretchedMemoMoveDown()
+{
+    const QString longText = u"a long text that needs several lines in a memo thirty "
+                             "millimetres wide, so that the band grows to hold it"_s;
+    RowsSource source(namedRows({longText, u"short"_s}));
+    report::Report report;
+    report.setTemplate(loadTestTemplate(u"engine-shift.fr3"_s));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().message, QString());
+    const report::PreparedPage &page = report.preparedReport().pages.first();
+    QHash<QString, QList<double>> tops; // by text, one a row
+    QList<double> lines;
+    for (const report::PageItem &item : page.items) {
+        if (const auto *text = std::get_if<report::TextItem>(&item))
+            tops[text->text == longText ? u"long"_s : text->text] << text->rectMm.top();
+        else if (const auto *line = std::get_if<report::LineItem>(&item))
+            lines << line->fromMm.y();
+    }
+    const double grown = tops.value(u"below"_s).value(0) - 20;
+    QVERIFY2(grown > 5, qPrintable(QString::number(grown)));
+    const double secondRow = 30 + grown;
+    const auto near = [](const QList<double> &actual, const QList<double> &expected) {
+        if (actual.size() != expected.size())
+            return false;
+        for (qsizetype i = 0; i < actual.size(); ++i) {
+            if (qAbs(actual.at(i) - expected.at(i)) > 1e-6)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(near(tops.value(u"long"_s), {10}));
+    QVERIFY(near(tops.value(u"short"_s), {secondRow}));
+    QVERIFY(near(tops.value(u"below"_s), {20 + grown, secondRow + 10}));
+    QVERIFY(near(tops.value(u"beside"_s), {20, secondRow + 10}));
+    QVERIFY(near(tops.value(u"stays"_s), {20, secondRow + 10}));
+    QVERIFY(near(tops.value(u"reached"_s), {25 + grown - 5, secondRow + 15}));
+    QVERIFY(near(lines, {30 + grown, secondRow + 20}));
 }
 
 void TestPageBuilder::groupsAndDisplayFormats()
