@@ -145,8 +145,9 @@ void TestShippedReports::templatesLayOutCleanly()
             }
         }
     }
-    const QString pdf = QDir::temp().filePath(name + u".pdf"_s);
-    QVERIFY(report::PdfExport(PdfExportSettings::documentInfo()).write(built, pdf));
+    const QTemporaryDir folder;
+    QVERIFY(report::PdfExport(PdfExportSettings::documentInfo())
+                .write(built, folder.filePath(PdfExportSettings::fileName())));
 }
 
 // The plan report's activities come from a query that follows the plan row: under each plan

@@ -13,9 +13,6 @@ namespace report {
 
 namespace {
 
-// Fine enough that a 0.1 mm line and small print come out exact.
-constexpr int pdfResolution = 1200;
-
 // A PDF text string in UTF-16BE with its byte-order mark, so any text survives.
 QByteArray pdfTextString(const QString &text)
 {
@@ -95,7 +92,7 @@ std::optional<QByteArray> PdfExport::render(const PreparedReport &report,
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
-        writer.setResolution(pdfResolution);
+        writer.setResolution(resolution);
         writer.setTitle(m_info.title.isEmpty() ? report.title : m_info.title);
         writer.setCreator(m_info.creator);
         if (renderPages(writer, report, 0, int(report.pages.size()) - 1, progress) ==

@@ -22,6 +22,9 @@ struct PdfDocumentInfo {
 // that any PDF reader applies.
 class PdfExport {
 public:
+    // Dots per inch: fine enough that a 0.1 mm line and small print come out exact.
+    static constexpr int resolution = 1200;
+
     explicit PdfExport(PdfDocumentInfo info = {});
 
     // Writes the report into `fileName`, replacing a file of that name without asking.

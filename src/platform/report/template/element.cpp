@@ -1,6 +1,7 @@
 #include "element.h"
 
-#include <QRegularExpression>
+#include <charconv>
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,17 +90,54 @@ const Element *Element::child(QStringView tag) const
     return found == m_children.end() ? nullptr : &*found;
 }
 
+// Read for every position and size of every object of every row a report prints, so the
+// form is checked by hand and converted without a locale.
 std::optional<double> parseNumber(QStringView text)
 {
-    static const QRegularExpression form(
-        u"^\\s*[-+]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][-+]?\\d+)?\\s*$"_s);
-    if (!form.match(text).hasMatch())
+    text = text.trimmed();
+    // Sign, digits with at most one decimal separator (at least one digit), then an exponent.
+    char buffer[64];
+    qsizetype length = 0;
+    qsizetype i = 0;
+    if (text.size() >= qsizetype(sizeof buffer))
         return std::nullopt;
-    QString normalised = text.trimmed().toString();
-    normalised.replace(u',', u'.');
-    bool ok = false;
-    const double result = normalised.toDouble(&ok);
-    if (!ok || !std::isfinite(result))
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        if (text[i] == u'-')
+            buffer[length++] = '-';
+        ++i;
+    }
+    int digits = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            buffer[length++] = char(c.unicode());
+            ++digits;
+        } else if ((c == u'.' || c == u',') && !separator) {
+            buffer[length++] = '.';
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        buffer[length++] = 'e';
+        ++i;
+        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+            buffer[length++] = char(text[i++].unicode());
+        const qsizetype exponentStart = i;
+        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            buffer[length++] = char(text[i].unicode());
+        if (i == exponentStart)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    double result = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + length, result);
+    if (error != std::errc() || end != buffer + length || !std::isfinite(result))
         return std::nullopt;
     return result;
 }
