@@ -458,9 +458,13 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     case ObjectKind::Memo:
     case ObjectKind::SystemMemo: {
         const Memo memo(object.element(), object.font());
+        const bool stretches =
+            memo.stretchMode() != Memo::StretchMode::DontStretch && band && band->isStretched();
         QString text = view.text.value_or(memo.text());
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (memo.allowExpressions()) {
+        // The pass that only counts the pages needs the texts that set a height, nothing else:
+        // half the work of a report that prints its page count.
+        if (memo.allowExpressions() && (stretches || m_host.buildState().finalPass)) {
             MemoTextOptions options;
             std::tie(options.open, options.close) = memo.expressionDelimiters();
             options.format = displayFormatOf(memo.displayFormat());
@@ -485,7 +489,7 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         item.frame = frameOf(memo.frame());
         item.fill = view.fill;
         item.rotation = memo.rotation();
-        if (memo.stretchMode() != Memo::StretchMode::DontStretch && band && band->isStretched()) {
+        if (stretches) {
             // Measured as the painter lays the text out at print resolution.
             const double needed = neededHeightMm(item);
             item.rectMm.setHeight(std::max(box.height(), needed));
