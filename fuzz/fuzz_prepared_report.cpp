@@ -5,12 +5,12 @@
 // first pages are painted as the preview paints an opened file. Any crash or sanitizer
 // report is a fault.
 
+#include "offscreenapplication.h"
 #include "outputerror.h"
 #include "pagepainter.h"
 #include "preparedreportfile.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
@@ -69,14 +69,6 @@ void readWriteAndPaint(const QByteArray &bytes)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    // Fonts and images need a GUI application; the offscreen platform needs no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -3,11 +3,10 @@
 // crash or sanitizer report is a fault, and so is a written template that does not read
 // back to the same text: the writer must never produce a file the reader refuses.
 
+#include "offscreenapplication.h"
 #include "reporttemplate.h"
 #include "templatereader.h"
 #include "templatewriter.h"
-
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -69,14 +68,6 @@ void walk(const ReportTemplate &report)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    // Fonts and images need a GUI application; the offscreen platform needs no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
