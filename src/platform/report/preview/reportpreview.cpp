@@ -58,7 +58,7 @@ ReportPreview::ReportPreview(PreviewOptions options, QWidget *parent)
     , m_launcher([](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     })
-    , m_zoom(m_settings.zoom())
+    , m_zoom(m_options.zoom)
 {
     setObjectName(QStringLiteral("reportpreview"));
     setWindowTitle(m_options.texts.windowTitle);
@@ -315,7 +315,6 @@ void ReportPreview::setZoom(double zoom)
 {
     m_zoom = std::clamp(zoom, smallestZoom, largestZoom);
     m_pageView->setZoom(m_zoom);
-    m_settings.setZoom(m_zoom);
 }
 
 double ReportPreview::pageWidthZoom() const

@@ -1,4 +1,4 @@
-#include "datasource.h"
+#include "reportdatasource.h"
 
 #include "dataset.h"
 
