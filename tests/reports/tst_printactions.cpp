@@ -102,6 +102,7 @@ private slots:
     void planReportFromTheMainWindow();
     void everyPrintLoadsTheFileAgain();
     void requestReportExportsSearchablePdf();
+    void printingLeavesAPendingRequestPending();
     void taskPrintNarrowsToTheCurrentTask();
     void taskPrintOnAnEmptyListQueriesTaskZero();
 
@@ -268,6 +269,31 @@ void TestPrintActions::requestReportExportsSearchablePdf()
     QVERIFY2(info.contains(QRegularExpression(u"Author:\\s+FastReport\\n"_s)), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(u"Subject:\\s+FastReport PDF export\\n"_s)),
              qPrintable(info));
+    delete screen;
+}
+
+// A request typed but not saved prints as it stands and stays pending: the print neither
+// stores it nor drops it.
+void TestPrintActions::printingLeavesAPendingRequestPending()
+{
+    seedRequests();
+    auto *screen = new Tfrmcadsolicitacoes;
+    QVERIFY(ScreenTestBed::showActive(screen));
+    screen->btnovo->click();
+    dm->qSolicitacoessolicitacao->setAsString(u"AINDA NÃO SALVA"_s);
+    SeenPreviews seen;
+    const auto watcher = closingPreviews(seen);
+
+    screen->btimprimir->click();
+
+    QCOMPARE(seen.count, 1);
+    const QStringList lines = seen.lines();
+    QVERIFY(lines.contains(u"REDE LENTA"_s));
+    QVERIFY(lines.contains(u"AINDA NÃO SALVA"_s));
+    QCOMPARE(dm->qSolicitacoes->state(), Dataset::State::Insert);
+    QCOMPARE(dm->qSolicitacoessolicitacao->asString(), u"AINDA NÃO SALVA"_s);
+    QCOMPARE(m_bed->db().scalar("SELECT COUNT(*) FROM solicitacoes"), u"2"_s);
+    screen->btcancelarClick();
     delete screen;
 }
 
