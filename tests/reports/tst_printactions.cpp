@@ -78,6 +78,13 @@ WindowWatcher<report::DialogWindow> answeringDialogs(SeenDialog &seen, const QSt
     });
 }
 
+// A screen shown and active, as the user opens it; null when it could not be made active.
+template<typename Screen> std::unique_ptr<Screen> openScreen()
+{
+    auto screen = std::make_unique<Screen>();
+    return ScreenTestBed::showActive(screen.get()) ? std::move(screen) : nullptr;
+}
+
 QString runTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -214,8 +221,8 @@ void TestPrintActions::everyPrintLoadsTheFileAgain()
                    "</TfrxReportPage></TfrxReport>");
     };
     setTemplate(u"RequestTemplate"_s, path);
-    auto *screen = new Tfrmcadsolicitacoes;
-    QVERIFY(ScreenTestBed::showActive(screen));
+    const auto screen = openScreen<Tfrmcadsolicitacoes>();
+    QVERIFY(screen);
     SeenPreviews seen;
     const auto watcher = closingPreviews(seen);
 
@@ -225,18 +232,17 @@ void TestPrintActions::everyPrintLoadsTheFileAgain()
              (QStringList{u"PRIMEIRA IMPRESSORA SEM TONER"_s, u"PRIMEIRA REDE LENTA"_s}));
 
     writeVersion("SEGUNDA");
-    QStringList messages = messagesOf(screen, [&] { screen->ImprimirSolicitao2->trigger(); });
+    QStringList messages = messagesOf(screen.get(), [&] { screen->ImprimirSolicitao2->trigger(); });
     QVERIFY(messages.isEmpty());
     QCOMPARE(seen.count, 2);
     QCOMPARE(seen.lines().first(), u"SEGUNDA IMPRESSORA SEM TONER"_s);
 
     QVERIFY(QFile::remove(path));
-    messages = messagesOf(screen, [&] { screen->btimprimir->click(); });
+    messages = messagesOf(screen.get(), [&] { screen->btimprimir->click(); });
     QVERIFY(messages.isEmpty());
     QCOMPARE(seen.count, 3);
     QVERIFY(seen.report.pages.isEmpty());
     QCOMPARE(seen.pageLabel, u"Página 0 de 0"_s);
-    delete screen;
 }
 
 // The shipped request report over the screen's list, exported from the preview under the
@@ -245,8 +251,8 @@ void TestPrintActions::everyPrintLoadsTheFileAgain()
 void TestPrintActions::requestReportExportsSearchablePdf()
 {
     seedRequests();
-    auto *screen = new Tfrmcadsolicitacoes;
-    QVERIFY(ScreenTestBed::showActive(screen));
+    const auto screen = openScreen<Tfrmcadsolicitacoes>();
+    QVERIFY(screen);
     dm->qSolicitacoes->last();
     SeenPreviews seen;
     seen.whileOpen = [](report::ReportPreview *preview) {
@@ -269,7 +275,6 @@ void TestPrintActions::requestReportExportsSearchablePdf()
     QVERIFY2(info.contains(QRegularExpression(u"Author:\\s+FastReport\\n"_s)), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(u"Subject:\\s+FastReport PDF export\\n"_s)),
              qPrintable(info));
-    delete screen;
 }
 
 // A request typed but not saved prints as it stands and stays pending: the print neither
@@ -277,8 +282,8 @@ void TestPrintActions::requestReportExportsSearchablePdf()
 void TestPrintActions::printingLeavesAPendingRequestPending()
 {
     seedRequests();
-    auto *screen = new Tfrmcadsolicitacoes;
-    QVERIFY(ScreenTestBed::showActive(screen));
+    const auto screen = openScreen<Tfrmcadsolicitacoes>();
+    QVERIFY(screen);
     screen->btnovo->click();
     dm->qSolicitacoessolicitacao->setAsString(u"AINDA NÃO SALVA"_s);
     SeenPreviews seen;
@@ -294,15 +299,14 @@ void TestPrintActions::printingLeavesAPendingRequestPending()
     QCOMPARE(dm->qSolicitacoessolicitacao->asString(), u"AINDA NÃO SALVA"_s);
     QCOMPARE(m_bed->db().scalar("SELECT COUNT(*) FROM solicitacoes"), u"2"_s);
     screen->btcancelarClick();
-    delete screen;
 }
 
 // Imprimir narrows both lists to the current task and its activities, prints them, and
 // leaves them narrowed.
 void TestPrintActions::taskPrintNarrowsToTheCurrentTask()
 {
-    auto *screen = new Tfrmcadpda;
-    QVERIFY(ScreenTestBed::showActive(screen));
+    const auto screen = openScreen<Tfrmcadpda>();
+    QVERIFY(screen);
     PlansFixture::selectRow(screen->DBGrid1, PlansFixture::rowOfKey(screen->DBGrid1, 3));
     SeenPreviews seen;
     const auto watcher = closingPreviews(seen);
@@ -319,7 +323,6 @@ void TestPrintActions::taskPrintNarrowsToTheCurrentTask()
     QCOMPARE(dm->qPda->sqlLines(), QStringList{u"select * from pda where idpda = :idpda"_s});
     QCOMPARE(PlansFixture::keys(screen->DBGrid1), u"3"_s);
     QCOMPARE(PlansFixture::keys(screen->DBGrid2), u"4|5"_s);
-    delete screen;
 }
 
 // With no task listed, Imprimir queries task 0: no task, and the activities not yet
@@ -327,14 +330,14 @@ void TestPrintActions::taskPrintNarrowsToTheCurrentTask()
 // preview is empty). The popup entry refuses instead.
 void TestPrintActions::taskPrintOnAnEmptyListQueriesTaskZero()
 {
-    auto *screen = new Tfrmcadpda;
-    QVERIFY(ScreenTestBed::showActive(screen));
+    const auto screen = openScreen<Tfrmcadpda>();
+    QVERIFY(screen);
     m_bed->db().exec("DELETE FROM pda");
     screen->edlocfiltrostatus->setEditText(u"ABERTA"_s); // reads the empty list again
     SeenPreviews seen;
     const auto watcher = closingPreviews(seen);
 
-    QCOMPARE(messagesOf(screen, [&] { screen->btImprimirTarefa1->trigger(); }),
+    QCOMPARE(messagesOf(screen.get(), [&] { screen->btImprimirTarefa1->trigger(); }),
              QStringList{u"Não existem dados para impressão!"_s});
     QCOMPARE(seen.count, 0);
 
@@ -342,7 +345,6 @@ void TestPrintActions::taskPrintOnAnEmptyListQueriesTaskZero()
     QCOMPARE(seen.count, 1);
     QCOMPARE(PlansFixture::keys(screen->DBGrid1), QString());
     QCOMPARE(PlansFixture::keys(screen->DBGrid2), u"3"_s);
-    delete screen;
 }
 
 QTEST_MAIN(TestPrintActions)
