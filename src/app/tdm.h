@@ -2,8 +2,8 @@
 
 #include "connection.h"
 #include "dataset.h"
-#include "datasource.h"
 #include "report.h"
+#include "reportdatasource.h"
 #include "reportsettings.h"
 
 #include <QObject>

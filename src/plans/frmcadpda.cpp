@@ -11,6 +11,8 @@
 #include "messages.h"
 #include "namedchild.h"
 #include "preparedquery.h"
+#include "reportprinting.h"
+#include "reportsettings.h"
 #include "session.h"
 #include "tdm.h"
 #include "uppercaseinput.h"
@@ -47,6 +49,8 @@ const QStringList sqlItensNaoAnexados{u"select * from pdaitens where idpda = 0 "
 const QStringList sqlItensDaTarefa{u"select * from pdaitens where idpda = 0 or idpda = :idpda"_s};
 const QStringList sqlTecnicoDaTarefa{u"select tec.* from tecnico tec"_s,
                                      u"where tec.idtecnico = :tecnico"_s};
+const QStringList sqlTarefaImpressa{u"select * from pda where idpda = :idpda"_s};
+const QStringList sqlItensImpressos{u"select * from pdaitens where idpda = :idpda "_s};
 const QStringList sqlAnexarItens{u"update pdaitens set idpda = :idpda where idpda = 0"_s};
 
 // The colours of the rows whose status a grid knows; other rows keep the default ones.
@@ -536,9 +540,18 @@ void Tfrmcadpda::DBGrid2DrawColumnCell(int row, const Field *, CellColors &color
     pintarStatus(coresAtividade, dm->qPdaItensstatus->asStringAt(row), colors);
 }
 
-// The report engine narrows the list to the current task and its activities and shows the
-// task report here.
-void Tfrmcadpda::btimprimirClick() {}
+// The task report reads frxPda and frxPdaItens, so both lists are narrowed to the current
+// task first (task 0 when the list is empty: no task, and the activities not yet attached)
+// and stay so until the next search.
+void Tfrmcadpda::btimprimirClick()
+{
+    const QString idpda = QString::number(dm->qPdaidpda->asInteger());
+    prepararConsulta(dm->qPda, sqlTarefaImpressa, u"idpda"_s, idpda);
+    dm->qPda->open();
+    prepararConsulta(dm->qPdaItens, sqlItensImpressos, u"idpda"_s, idpda);
+    dm->qPdaItens->open();
+    printReport(*dm, ReportTemplateSettings::load().taskTemplate, this);
+}
 
 void Tfrmcadpda::btImprimirTarefa1Click()
 {

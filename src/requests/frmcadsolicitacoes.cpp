@@ -12,6 +12,8 @@
 #include "dbtimeedit.h"
 #include "guardedhandler.h"
 #include "messages.h"
+#include "reportprinting.h"
+#include "reportsettings.h"
 #include "session.h"
 #include "tdm.h"
 #include "tutil.h"
@@ -344,9 +346,12 @@ void Tfrmcadsolicitacoes::GravarSolicitacao(const QString &status, const QString
     qSolicitacoes->open();
 }
 
-// The request report is the report engine's: it shows qSolicitacoes as the screen leaves it
-// (its filter, its current row, a pending row not posted).
-void Tfrmcadsolicitacoes::btimprimirClick() {}
+// The request report reads qSolicitacoes through frxSolicitacoes as the screen leaves it: its
+// filter, its current row, a pending row not posted.
+void Tfrmcadsolicitacoes::btimprimirClick()
+{
+    printReport(*dm, ReportTemplateSettings::load().requestTemplate, this);
+}
 
 void Tfrmcadsolicitacoes::btpesquisarClick()
 {

@@ -11,6 +11,8 @@
 #include "guardedhandler.h"
 #include "maker.h"
 #include "messages.h"
+#include "reportprinting.h"
+#include "reportsettings.h"
 #include "session.h"
 #include "tdm.h"
 
@@ -126,6 +128,7 @@ void Tfrmprincipal::buildMenu()
     connectHandler(btCadUsurio1, &QAction::triggered, this, &Tfrmprincipal::btCadUsurio1Click);
     connectHandler(NovoChamado1, &QAction::triggered, this, &Tfrmprincipal::NovoChamado1Click);
     connectHandler(NovaSolicitao1, &QAction::triggered, this, &Tfrmprincipal::NovaSolicitao1Click);
+    connectHandler(Rel1, &QAction::triggered, this, &Tfrmprincipal::Rel1Click);
 }
 
 void Tfrmprincipal::buildStatusBar()
@@ -208,6 +211,12 @@ void Tfrmprincipal::btCadUsurio1Click()
 void Tfrmprincipal::NovaSolicitao1Click()
 {
     showModalScreen<Tfrmcadsolicitacoes>();
+}
+
+// The plan report selects its own data through its dialog; nothing is prepared for it.
+void Tfrmprincipal::Rel1Click()
+{
+    printReport(*dm, ReportTemplateSettings::load().planTemplate, this);
 }
 
 void Tfrmprincipal::Sair1Click()

@@ -38,6 +38,7 @@ public:
     void btCadUsurio1Click();
     void CadEmpresa1Click();
     void NovaSolicitao1Click();
+    void Rel1Click();
     void Sair1Click();
     void FormKeyPress(QKeyEvent *event);
     void FormClose();

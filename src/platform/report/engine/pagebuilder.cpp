@@ -1,6 +1,6 @@
 #include "pagebuilder.h"
 
-#include "datasource.h"
+#include "reportdatasource.h"
 #include "reporterror.h"
 #include "reporthost.h"
 #include "textblock.h"

@@ -1,7 +1,7 @@
 #include "reporthost.h"
 
-#include "datasource.h"
 #include "memberaccess.h"
+#include "reportdatasource.h"
 #include "reporterror.h"
 #include "units.h"
 #include "valuetext.h"

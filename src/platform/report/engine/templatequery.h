@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datapage.h"
-#include "datasource.h"
+#include "reportdatasource.h"
 #include "scripthost.h"
 
 #include <QHash>

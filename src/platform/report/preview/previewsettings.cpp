@@ -17,17 +17,6 @@ PreviewSettings::PreviewSettings(QSettings *settings)
 {
 }
 
-double PreviewSettings::zoom() const
-{
-    const double zoom = value(QStringLiteral("PreviewZoom"), 1.0).toDouble();
-    return zoom > 0 ? zoom : 1.0;
-}
-
-void PreviewSettings::setZoom(double zoom)
-{
-    setValue(QStringLiteral("PreviewZoom"), zoom);
-}
-
 QString PreviewSettings::exportFolder() const
 {
     // A folder removed since the last export is not proposed again.

@@ -14,10 +14,6 @@ class PreviewSettings {
 public:
     explicit PreviewSettings(QSettings *settings = nullptr);
 
-    // 1 is 100 %.
-    double zoom() const;
-    void setZoom(double zoom);
-
     // Where exports go: the folder of the last export while it exists, the user's documents
     // (or home folder) otherwise.
     QString exportFolder() const;

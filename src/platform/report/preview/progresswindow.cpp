@@ -7,6 +7,11 @@ ProgressWindow::ProgressWindow(QWidget *parent, const QString &label, const QStr
 {
     m_dialog.setWindowModality(Qt::WindowModal);
     m_dialog.setAutoClose(true);
+    // QProgressDialog shows itself a few seconds after its creation, work or no work. A run
+    // creates this window before its dialog pages, and a user who takes that long over a
+    // dialog would find it blocked by an empty progress window. Its clock starts with the
+    // first progress instead.
+    m_dialog.reset();
 }
 
 ProgressCallback ProgressWindow::callback()

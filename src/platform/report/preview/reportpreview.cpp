@@ -58,7 +58,7 @@ ReportPreview::ReportPreview(PreviewOptions options, QWidget *parent)
     , m_launcher([](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     })
-    , m_zoom(m_settings.zoom())
+    , m_zoom(m_options.zoom)
 {
     setObjectName(QStringLiteral("reportpreview"));
     setWindowTitle(m_options.texts.windowTitle);
@@ -124,7 +124,8 @@ void ReportPreview::buildToolbar(QToolBar *toolbar)
 {
     const PreviewTexts &texts = m_options.texts;
     // Each button shows the desktop theme's icon where there is one, the style's otherwise,
-    // with its caption under it; its handler runs guarded.
+    // with its caption in the tooltip: with captions under the icons the toolbar is wider than
+    // a laptop's screen and hides the navigator. Its handler runs guarded.
     const auto add = [&](const char *name, const QString &text, void (ReportPreview::*handler)(),
                          const char *themeIcon, QStyle::StandardPixmap styleIcon,
                          const QKeySequence &shortcut = {}) {
@@ -135,7 +136,7 @@ void ReportPreview::buildToolbar(QToolBar *toolbar)
         button->setAutoRaise(true);
         button->setIcon(
             QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(styleIcon)));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setShortcut(shortcut);
         if (handler)
             connectHandler(button, &QToolButton::clicked, this, handler);
@@ -211,9 +212,6 @@ void ReportPreview::buildToolbar(QToolBar *toolbar)
                  QStyle::SP_MediaSeekForward, QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     b.last = add("pbLast", texts.last, &ReportPreview::lastClicked, "go-last",
                  QStyle::SP_MediaSkipForward, QKeySequence(Qt::CTRL | Qt::Key_End));
-    // The navigator is one group: arrows alone, their names in the tooltips.
-    for (QToolButton *arrow : {b.first, b.prior, b.next, b.last})
-        arrow->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_pageLabel = new QLabel(toolbar);
     m_pageLabel->setObjectName(QStringLiteral("lbpaginas"));
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
@@ -315,7 +313,6 @@ void ReportPreview::setZoom(double zoom)
 {
     m_zoom = std::clamp(zoom, smallestZoom, largestZoom);
     m_pageView->setZoom(m_zoom);
-    m_settings.setZoom(m_zoom);
 }
 
 double ReportPreview::pageWidthZoom() const

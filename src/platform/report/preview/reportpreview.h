@@ -28,6 +28,8 @@ struct PreviewOptions {
     // The name proposed by export and used by quick export and e-mail, whatever the report.
     QString exportFileName = QStringLiteral("report.pdf");
     PdfDocumentInfo pdfInfo;
+    // Every preview opens at this zoom (1 is 100 %), whatever the last one was zoomed to.
+    double zoom = 1;
     // Where the preview keeps its own settings (group "ReportEngine"); none: not kept.
     QSettings *settings = nullptr;
 };
@@ -66,7 +68,7 @@ public:
     int currentPage() const { return m_currentPage; } // index; -1 without pages
     void showPage(int index);                         // clamped to the pages
     double zoom() const { return m_zoom; }
-    void setZoom(double zoom); // 1 is 100 %; remembered in the settings
+    void setZoom(double zoom); // 1 is 100 %
 
     // The text item the find marks (invalid: none), and the one the selection marks on the
     // current page (-1: none).

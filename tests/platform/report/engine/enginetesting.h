@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datasource.h"
 #include "preparedreport.h"
+#include "reportdatasource.h"
 
 #include <QList>
 #include <QStringList>

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -85,9 +86,18 @@ void TestReportViewer::cancelledDialogShowsNoPreview()
     report.setConnectionProvider([this] { return m_db->connection(); });
     QVERIFY(report.loadFromFile(testTemplatePath(u"plan.fr3"_s)));
     int dialogs = 0;
+    bool progressPending = false;
     WindowWatcher<report::DialogWindow> dialogWatcher([&](report::DialogWindow *window) {
         ++dialogs;
         QCOMPARE(window->objectName(), u"DialogPage1"_s);
+        // No progress window is on its way while the user fills in a dialog page: shown,
+        // it would block the page.
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *progress = qobject_cast<QProgressDialog *>(widget)) {
+                for (const QTimer *timer : progress->findChildren<QTimer *>())
+                    progressPending = progressPending || timer->isActive();
+            }
+        }
         clickLater(window, u"BitBtn2"_s);
     });
     SeenPreview seen;
@@ -95,6 +105,7 @@ void TestReportViewer::cancelledDialogShowsNoPreview()
     MessageBoxCatcher messages;
     report::showReport(report, {});
     QCOMPARE(dialogs, 1);
+    QVERIFY(!progressPending);
     QCOMPARE(seen.count, 0);
     QVERIFY(messages.texts().isEmpty());
 }

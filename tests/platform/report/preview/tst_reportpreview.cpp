@@ -37,7 +37,7 @@ private slots:
     void hostGivesTheTexts();
     void navigator_data();
     void navigator();
-    void zoomIsRemembered();
+    void zoomStartsAtTheHostsEveryTime();
     void zoomToPageWidth();
     void outlineLeadsToItsPage();
     void fullScreenAndBack();
@@ -203,16 +203,15 @@ void TestReportPreview::navigator()
     QCOMPARE(pageLabel(*window), u"Page 2 of 3"_s);
 }
 
-void TestReportPreview::zoomIsRemembered()
+void TestReportPreview::zoomStartsAtTheHostsEveryTime()
 {
     auto window = preview();
     const auto *view = window->findChild<QWidget *>(u"pageview"_s);
     const int naturalWidth = view->width();
     window->setZoom(1.5);
     QVERIFY(std::abs(view->width() - 16 * 2 - 1.5 * (naturalWidth - 16 * 2)) <= 2);
-    QCOMPARE(m_settings->value(u"ReportEngine/PreviewZoom"_s).toDouble(), 1.5);
     window = preview();
-    QCOMPARE(window->zoom(), 1.5);
+    QCOMPARE(window->zoom(), 1.0);
 }
 
 void TestReportPreview::zoomToPageWidth()

@@ -1,4 +1,4 @@
-#include "datasource.h"
+#include "reportdatasource.h"
 
 #include "dataset.h"
 
@@ -19,30 +19,23 @@ QStringList DatasetSource::fieldNames() const
 
 void DatasetSource::beginRun()
 {
-    m_savedRow = m_dataset.isActive() ? m_dataset.currentRow() : -1;
-}
-
-void DatasetSource::endRun()
-{
-    if (m_dataset.isActive() && m_savedRow >= 0 && m_savedRow < m_dataset.rowCount())
-        m_dataset.moveTo(m_savedRow);
+    m_row = m_dataset.isActive() ? m_dataset.currentRow() : -1;
 }
 
 void DatasetSource::first()
 {
-    if (m_dataset.isActive())
-        m_dataset.first();
+    m_row = 0;
 }
 
 void DatasetSource::next()
 {
-    if (m_dataset.isActive())
-        m_dataset.next();
+    if (!eof())
+        ++m_row;
 }
 
 bool DatasetSource::eof() const
 {
-    return !m_dataset.isActive() || m_dataset.isEof();
+    return !m_dataset.isActive() || m_row < 0 || m_row >= m_dataset.rowCount();
 }
 
 bool DatasetSource::hasField(const QString &field) const
@@ -55,7 +48,7 @@ QVariant DatasetSource::value(const QString &field) const
     const Field *found = m_dataset.findField(field);
     if (!found || eof())
         return {};
-    return found->value();
+    return found->valueAt(m_row);
 }
 
 } // namespace report

@@ -27,16 +27,17 @@ public:
     virtual QVariant value(const QString &field) const = 0;
 };
 
-// A platform dataset offered to a report. The dataset stays the caller's and stays open: the
-// run moves through its rows, and endRun() puts the current row back where the screen had
-// it. A closed dataset is an empty source (the report never opens the caller's datasets).
+// A platform dataset offered to a report. The dataset stays the caller's, open, on its row
+// and in its state: the run reads its rows by index and never moves it, since moving off a
+// row being inserted or edited would post it. A row pending in the caller's hands prints as
+// it stands. Before a band walks it, the source reads the caller's current row. A closed
+// dataset is an empty source (the report never opens the caller's datasets).
 class DatasetSource : public ReportDataSource {
 public:
     explicit DatasetSource(Dataset &dataset);
 
     QStringList fieldNames() const override;
     void beginRun() override;
-    void endRun() override;
     void first() override;
     void next() override;
     bool eof() const override;
@@ -45,7 +46,7 @@ public:
 
 private:
     Dataset &m_dataset;
-    int m_savedRow = -1;
+    int m_row = -1;
 };
 
 } // namespace report

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "reportviewer.h"
+
+#include <QString>
+
+class QSettings;
+class QWidget;
+class Tdm;
+
+// How the program shows its reports: the preview in Portuguese at 100 %, with the program's
+// one PDF export (its file name, author and subject), keeping the engine's own settings in
+// `engineSettings` (group "ReportEngine").
+report::ViewerOptions reportViewerOptions(QSettings *engineSettings);
+
+// A print action: loads the template file into the data module's `qRelatorio` and shows it
+// (its dialog pages, the pages built under a progress window, the preview), returning when
+// the preview closes. The template that `qRelatorio` held is dropped first, whatever the
+// outcome; a missing file is no error and opens an empty preview. The file is read again at
+// every call, so a template changed on disk prints as changed. Throws TemplateError for a
+// file that is no template.
+void printReport(Tdm &module, const QString &templatePath, QWidget *parent);
