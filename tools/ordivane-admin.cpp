@@ -3,20 +3,25 @@
 //
 // Exit codes: 0 done, 1 the command failed or refused, 2 the command line was wrong.
 
+#include "applocale.h"
 #include "connection.h"
 #include "databaseerror.h"
 #include "demodata.h"
 #include "localserver.h"
 #include "logincheck.h"
+#include "prepareddatabase.h"
+#include "reportcommand.h"
 #include "schema.h"
 #include "settings.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <csignal>
 #include <cstdio>
-#include <optional>
+#include <limits>
+#include <memory>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,6 +50,12 @@ const auto usageText = QStringLiteral(
     "  add-user NOME SENHA TIPO\n"
     "          o mesmo com a senha na linha de comando, onde outros usuários da máquina\n"
     "          podem vê-la (ps) e o histórico do shell a guarda; prefira a forma acima\n"
+    "  report MODELO.fr3 -o ARQUIVO.pdf [--set CONTROLE.PROPRIEDADE=VALOR]...\n"
+    "          gera o relatório do modelo no banco de dados e o grava em PDF, sem janelas:\n"
+    "          os diálogos do modelo não são mostrados e seus controles ficam com os valores\n"
+    "          gravados no modelo ou com os dados em --set (por exemplo\n"
+    "          --set eddtinicial.Date=01/01/2026 --set edcodfinal.Text=20). Mostra o\n"
+    "          número de páginas; um arquivo existente é substituído\n"
     "\n"
     "Opções:\n"
     "  -h, --help   mostra esta ajuda\n");
@@ -67,36 +78,6 @@ int usageError(const QString &problem)
           << "Use \"ordivane-admin --help\" para ver os comandos.\n";
     return exitUsage;
 }
-
-// The configured database, reachable and migrated, for one run of the tool. Without a
-// configured server the local server is started, or found running, and stopped again at
-// the end unless an application still uses it.
-class PreparedDatabase {
-public:
-    explicit PreparedDatabase(const DatabaseSettings &settings)
-    {
-        if (settings.usesLocalServer()) {
-            m_localServer.emplace(LocalServer::defaultFolder());
-            m_connection.setParams(m_localServer->start(settings)); // migrates too
-        } else {
-            m_connection.setParams(settings.connectionParams());
-            Schema::migrate(m_connection);
-        }
-    }
-    ~PreparedDatabase()
-    {
-        if (m_localServer)
-            m_localServer->stopIfLastCopy();
-    }
-    PreparedDatabase(const PreparedDatabase &) = delete;
-    PreparedDatabase &operator=(const PreparedDatabase &) = delete;
-
-    Connection &connection() { return m_connection; }
-
-private:
-    std::optional<LocalServer> m_localServer;
-    Connection m_connection;
-};
 
 int runInit(const DatabaseSettings &settings, const QStringList &)
 {
@@ -221,24 +202,76 @@ int runAddUser(const DatabaseSettings &settings, const QStringList &arguments)
     return 0;
 }
 
+// Makes the PDF of a template; the report is built as the application builds it, so its
+// dates and numbers read as they do there.
+int runReport(const DatabaseSettings &settings, const QStringList &arguments)
+{
+    AppLocale::install();
+    try {
+        const ReportRequest request = ReportRequest::parse(arguments);
+        const int pages = writeReport(settings, request);
+        out() << "Relatório gravado em " << request.pdfPath << ": " << pages
+              << (pages == 1 ? " página.\n" : " páginas.\n");
+        return 0;
+    } catch (const ReportCommandError &error) {
+        if (error.wrongCommandLine())
+            return usageError(error.message());
+        err() << "ordivane-admin: " << error.message() << '\n';
+        return exitFailed;
+    }
+}
+
 struct Command {
     QString name;
     qsizetype minimumArguments;
     qsizetype maximumArguments;
     int (*run)(const DatabaseSettings &settings, const QStringList &arguments);
+    // Reads its own options and paints pages, which takes fonts: a GUI application on the
+    // offscreen platform, so that it runs without a display (from cron).
+    bool paintsPages = false;
 };
 
 const Command commands[] = {
     {QStringLiteral("init"), 0, 0, runInit},
     {QStringLiteral("demo"), 0, 0, runDemo},
     {QStringLiteral("add-user"), 2, 3, runAddUser},
+    {QStringLiteral("report"), 0, std::numeric_limits<qsizetype>::max(), runReport, true},
 };
+
+const Command *findCommand(const QString &name)
+{
+    const auto command = std::find_if(std::begin(commands), std::end(commands),
+                                      [&](const Command &each) { return each.name == name; });
+    return command == std::end(commands) ? nullptr : command;
+}
+
+QtMessageHandler qtMessageHandler = nullptr;
+
+// A job that cron starts has no login session and so no runtime folder; Qt's notice that it
+// takes one of its own would reach the job's owner by mail at every run.
+void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &context,
+                                const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set"))
+        return;
+    qtMessageHandler(type, context, message);
+}
+
+std::unique_ptr<QCoreApplication> createApplication(int &argc, char *argv[])
+{
+    const Command *command = argc > 1 ? findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
+    if (!command || !command->paintsPages)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtMessageHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = createApplication(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--help"))) {
         out() << usageText;
@@ -246,16 +279,15 @@ int main(int argc, char *argv[])
     }
     if (arguments.isEmpty())
         return usageError(QStringLiteral("falta o comando."));
+    const Command *command = findCommand(arguments.first());
     for (const QString &argument : std::as_const(arguments)) {
         bool isNumber = false; // a password may carry a sign
         argument.toInt(&isNumber);
-        if (argument.startsWith(u'-') && !isNumber)
+        if (argument.startsWith(u'-') && !isNumber && !(command && command->paintsPages))
             return usageError(QStringLiteral("opção desconhecida: %1").arg(argument));
     }
     const QString name = arguments.takeFirst();
-    const auto command = std::find_if(std::begin(commands), std::end(commands),
-                                      [&](const Command &each) { return each.name == name; });
-    if (command == std::end(commands))
+    if (!command)
         return usageError(QStringLiteral("comando desconhecido: %1").arg(name));
     if (arguments.size() > command->maximumArguments)
         return usageError(QStringLiteral("argumento inesperado: %1")

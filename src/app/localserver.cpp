@@ -1,6 +1,7 @@
 #include "localserver.h"
 
 #include "databaseerror.h"
+#include "privateumask.h"
 #include "schema.h"
 #include "settings.h"
 
@@ -40,22 +41,6 @@ bool processExists(qint64 pid)
 {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
-
-// While it lives, files and folders this process makes are the OS user's alone. Programs
-// started meanwhile inherit the umask.
-class PrivateUmask {
-public:
-    PrivateUmask()
-        : m_previous(::umask(0077))
-    {
-    }
-    ~PrivateUmask() { ::umask(m_previous); }
-    PrivateUmask(const PrivateUmask &) = delete;
-    PrivateUmask &operator=(const PrivateUmask &) = delete;
-
-private:
-    mode_t m_previous;
-};
 
 // mariadbd sets its own umask from these variables (0660 and 0700 when they are unset),
 // so the inherited one alone would leave its log and pid file readable by the group.

@@ -1,5 +1,7 @@
 #include "admintool.h"
 
+#include "testdatabase.h"
+
 #include <QSettings>
 
 namespace {
@@ -64,4 +66,30 @@ void AdminTool::writeDatabaseSettings(const QVariantMap &values) const
         settings.setValue(it.key(), it.value());
     settings.endGroup();
     settings.sync();
+}
+
+void AdminTool::configureServer(const TestDatabase &db, const QString &user,
+                                const QString &password) const
+{
+    // "localhost" with a socket: the client library takes the socket, as the fixture's
+    // server listens on no TCP port.
+    writeDatabaseSettings({{QStringLiteral("Server"), QStringLiteral("localhost")},
+                           {QStringLiteral("Socket"), TestDatabase::socketPath()},
+                           {QStringLiteral("Name"), db.name()},
+                           {QStringLiteral("User"), user},
+                           {QStringLiteral("Password"), password}});
+}
+
+void AdminTool::createAccount(TestDatabase &db, const QString &user, const QString &password)
+{
+    Connection &admin = db.admin();
+    const QByteArray account = admin.quote(user) + "@'localhost'";
+    admin.execute("CREATE USER " + account + " IDENTIFIED BY " + admin.quote(password));
+    admin.execute("GRANT ALL PRIVILEGES ON " + Connection::quoteIdentifier(db.name().toUtf8()) +
+                  ".* TO " + account);
+}
+
+void AdminTool::dropAccount(TestDatabase &db, const QString &user)
+{
+    db.exec("DROP USER IF EXISTS " + db.admin().quote(user) + "@'localhost'");
 }

@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <memory>
 
+class TestDatabase;
+
 // Runs the built programs (ordivane-admin, ordivane) as a user would, with their own
 // settings and data folders.
 struct AdminTool {
@@ -32,6 +34,15 @@ struct AdminTool {
     static Result finish(QProcess &process);
     // Writes the group `Database` of the settings file.
     void writeDatabaseSettings(const QVariantMap &values) const;
+    // Writes the group `Database` for the fixture's server and the database of `db`, as
+    // `user`, as on a workstation that shares a server.
+    void configureServer(const TestDatabase &db, const QString &user,
+                         const QString &password) const;
+
+    // An account with every privilege on the database of `db`, as the administrator of a
+    // shared server gives a workstation.
+    static void createAccount(TestDatabase &db, const QString &user, const QString &password);
+    static void dropAccount(TestDatabase &db, const QString &user);
 
     QString configHome;
     QString dataHome;

@@ -43,7 +43,6 @@ private slots:
     void reportsAFailedConnectionWithoutThePassword();
 
 private:
-    void writeSettings(const QString &password) const;
     int rowCount(const QByteArray &table);
     int totalRows();
 
@@ -58,32 +57,17 @@ private:
 void TestAdmin::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    Connection &admin = m_db.admin();
-    const QByteArray account = admin.quote(m_user) + "@'localhost'";
-    admin.execute("CREATE USER " + account + " IDENTIFIED BY " + admin.quote(m_password));
-    admin.execute("GRANT ALL PRIVILEGES ON " + Connection::quoteIdentifier(m_db.name().toUtf8()) +
-                  ".* TO " + account);
+    AdminTool::createAccount(m_db, m_user, m_password);
 }
 
 void TestAdmin::init()
 {
-    writeSettings(m_password);
+    m_tool.configureServer(m_db, m_user, m_password);
 }
 
 void TestAdmin::cleanupTestCase()
 {
-    m_db.exec("DROP USER IF EXISTS " + m_db.admin().quote(m_user) + "@'localhost'");
-}
-
-void TestAdmin::writeSettings(const QString &password) const
-{
-    // "localhost" with a socket: the client library takes the socket, as the fixture's
-    // server listens on no TCP port.
-    m_tool.writeDatabaseSettings({{QStringLiteral("Server"), QStringLiteral("localhost")},
-                                  {QStringLiteral("Socket"), TestDatabase::socketPath()},
-                                  {QStringLiteral("Name"), m_db.name()},
-                                  {QStringLiteral("User"), m_user},
-                                  {QStringLiteral("Password"), password}});
+    AdminTool::dropAccount(m_db, m_user);
 }
 
 int TestAdmin::rowCount(const QByteArray &table)
@@ -180,6 +164,9 @@ void TestAdmin::commandLine_data()
         << QStringList{QStringLiteral("add-user"), QStringLiteral("ANA"), QStringLiteral("12a"),
                        QStringLiteral("SUPORTE")}
         << 2 << QStringLiteral("a senha deve ser um número inteiro");
+    QTest::newRow("report without a PDF file")
+        << QStringList{QStringLiteral("report"), QStringLiteral("relPda.fr3")} << 2
+        << QStringLiteral("falta o arquivo PDF a gravar (-o ARQUIVO.pdf)");
     QTest::newRow("add-user, name too long")
         << QStringList{QStringLiteral("add-user"), QString(21, u'A'), QStringLiteral("1"),
                        QStringLiteral("SUPORTE")}
@@ -389,7 +376,7 @@ void TestAdmin::demoRefusesADatabaseWithRows()
 void TestAdmin::reportsAFailedConnectionWithoutThePassword()
 {
     const QString wrongPassword = QStringLiteral("Errada#4711");
-    writeSettings(wrongPassword);
+    m_tool.configureServer(m_db, m_user, wrongPassword);
 
     const AdminTool::Result result = m_tool.run({QStringLiteral("init")});
     QCOMPARE(result.exitCode, 1);

@@ -9,6 +9,7 @@
 #include "dbtimeedit.h"
 #include "frmcadsolicitacoes.h"
 #include "frmprincipal.h"
+#include "reportpreview.h"
 #include "screentestbed.h"
 #include "session.h"
 
@@ -494,9 +495,16 @@ void TestCadSolicitacoes::nothingListed()
         else
             screen.findChild<QAction *>(entry)->trigger();
     };
-    // With requests listed, printing asks nothing (the report shows them).
-    if (entry == u"ImprimirSolicitao2")
+    // With requests listed, printing asks nothing: the report shows them.
+    if (entry == u"ImprimirSolicitao2") {
+        int previews = 0;
+        WindowWatcher<report::ReportPreview> closer([&](report::ReportPreview *preview) {
+            ++previews;
+            QMetaObject::invokeMethod(preview, &QDialog::reject, Qt::QueuedConnection);
+        });
         QCOMPARE(messagesOf(m_screen, activate), QStringList{});
+        QCOMPARE(previews, 1);
+    }
 
     const auto filter = [this] {
         m_screen->edlocfiltrostatus->setEditText(u"NENHUMA"_s);

@@ -16,7 +16,8 @@ PrepareResult failed(const QString &message)
 }
 
 // Where a value given as text (a command line's NAME=VALUE) meets a control whose property
-// holds a date, time, number or flag, it takes the control's type.
+// holds a date, time, number or flag, it takes the control's type; an invalid QVariant when
+// the text is none of that type.
 QVariant converted(const QVariant &value, const QVariant &stored)
 {
     if (value.typeId() != QMetaType::QString || !stored.isValid())
@@ -24,20 +25,40 @@ QVariant converted(const QVariant &value, const QVariant &stored)
     const QString text = value.toString().trimmed();
     switch (stored.typeId()) {
     case QMetaType::QDate: {
-        const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-        return date.isValid() ? QVariant(date) : QVariant(QDate::fromString(text, Qt::ISODate));
+        QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (!date.isValid())
+            date = QDate::fromString(text, Qt::ISODate);
+        return date.isValid() ? QVariant(date) : QVariant();
     }
-    case QMetaType::QTime:
-        return QTime::fromString(text, text.size() > 5 ? QStringLiteral("HH:mm:ss")
-                                                       : QStringLiteral("HH:mm"));
+    case QMetaType::QTime: {
+        const QTime time = QTime::fromString(text, text.size() > 5 ? QStringLiteral("HH:mm:ss")
+                                                                   : QStringLiteral("HH:mm"));
+        return time.isValid() ? QVariant(time) : QVariant();
+    }
     case QMetaType::Int:
-    case QMetaType::LongLong:
-        return text.toLongLong();
+    case QMetaType::LongLong: {
+        bool isNumber = false;
+        const qlonglong number = text.toLongLong(&isNumber);
+        return isNumber ? QVariant(number) : QVariant();
+    }
     case QMetaType::Bool:
-        return text.compare(u"true", Qt::CaseInsensitive) == 0 || text == u"1";
+        if (text.compare(u"true", Qt::CaseInsensitive) == 0 || text == u"1")
+            return true;
+        if (text.compare(u"false", Qt::CaseInsensitive) == 0 || text == u"0")
+            return false;
+        return {};
     default:
         return value;
     }
+}
+
+std::optional<DialogControl> findControl(const ReportTemplate &reportTemplate, const QString &name)
+{
+    for (const DialogPage &page : reportTemplate.dialogPages()) {
+        if (auto control = page.findControl(name))
+            return control;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -78,9 +99,18 @@ void Report::setDataSource(const QString &name, ReportDataSource *source)
     m_sources.insert(name, source);
 }
 
-void Report::setControlValue(const QString &control, const QString &property, const QVariant &value)
+bool Report::setControlValue(const QString &control, const QString &property, const QVariant &value)
 {
-    m_controlValues.append({control, property, value});
+    const auto found = m_template ? findControl(*m_template, control) : std::nullopt;
+    const QVariant stored = found ? found->storedValue(property) : QVariant();
+    QVariant entered = converted(value, stored);
+    if (!stored.isValid() || !entered.isValid())
+        return false;
+    if (entered.typeId() == QMetaType::QString &&
+        property.compare(u"Text", Qt::CaseInsensitive) == 0)
+        entered = withCharCase(entered.toString(), found->charCase()); // as the edit takes typing
+    m_controlValues.append({control, property, entered});
+    return true;
 }
 
 PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &options)
@@ -91,15 +121,15 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
         return {};
     m_host = std::make_unique<ReportHost>(*m_template, m_connection, m_sources);
     for (const auto &[control, property, value] : std::as_const(m_controlValues))
-        m_host->setControlValue(control, property,
-                                converted(value, m_host->controlValue(control, property)));
+        m_host->setControlValue(control, property, value);
     try {
         m_host->start();
         m_host->fire(m_template->root(), u"OnStartReport");
         for (const DialogPage &page : m_template->dialogPages()) {
             if (!page.isVisible())
                 continue;
-            const int result = dialogs ? dialogs(page) : runWithoutWindow(*m_host, page);
+            const int result =
+                dialogs ? dialogs(page) : runWithoutWindow(*m_host, page, m_controlValues);
             if (result == ModalCancel) {
                 m_host->endRun();
                 return {PrepareResult::Status::Cancelled, {}};
@@ -153,9 +183,14 @@ void Report::clearLiveDialogs()
         m_host->clearLiveDialogs();
 }
 
-int Report::runWithoutWindow(ReportHost &host, const DialogPage &page)
+int Report::runWithoutWindow(ReportHost &host, const DialogPage &page, const ControlValues &entries)
 {
     host.fire(page.element(), u"OnShow");
+    // The user types into the page once it shows, over what OnShow put there.
+    for (const auto &[control, property, value] : entries) {
+        if (page.findControl(control))
+            host.setControlValue(control, property, value);
+    }
     std::function<std::optional<DialogControl>(const QList<DialogControl> &)> okButton =
         [&](const QList<DialogControl> &controls) -> std::optional<DialogControl> {
         for (const DialogControl &control : controls) {
@@ -168,9 +203,16 @@ int Report::runWithoutWindow(ReportHost &host, const DialogPage &page)
         }
         return std::nullopt;
     };
-    if (const auto button = okButton(page.controls()))
-        host.fire(button->element(), u"OnClick");
-    return ModalOk;
+    const auto button = okButton(page.controls());
+    if (!button)
+        return ModalOk;
+    // As in a window, the button's result is set before its handler runs, which may take it
+    // back.
+    const QString resultProperty = QStringLiteral("ModalResult");
+    host.setControlValue(page.name(), resultProperty, ModalOk);
+    host.fire(button->element(), u"OnClick");
+    const int result = host.controlValue(page.name(), resultProperty).toInt();
+    return result == ModalNone ? ModalCancel : result;
 }
 
 } // namespace report

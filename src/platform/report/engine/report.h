@@ -66,10 +66,12 @@ public:
     // A source of the application's, by the name the template's bands use. Not owned: it
     // must outlive the runs.
     void setDataSource(const QString &name, ReportDataSource *source);
-    // A dialog control's value for the next runs, as if the user had entered it
-    // (eddtinicial.Date); a text for a date or a number is converted as the control would.
-    // Dropped by the next load.
-    void setControlValue(const QString &control, const QString &property, const QVariant &value);
+    // A dialog control's value for the next runs, as if the user had entered it into the
+    // shown page (eddtinicial.Date), so a run without windows applies it again after the
+    // page's OnShow handler. A text for a date, time, number or flag is converted as the
+    // control would. False, and nothing kept, when the template has no such control or
+    // property, or the text is no value of the property's type. Dropped by the next load.
+    bool setControlValue(const QString &control, const QString &property, const QVariant &value);
 
     PrepareResult prepare(const DialogRunner &dialogs = {}, const BuildOptions &options = {});
     // Builds the pages again after prepare() (other paper or margins), with the script's
@@ -85,15 +87,22 @@ public:
     void addLiveDialog(DialogValues *values);
     void clearLiveDialogs();
 
-    // A dialog page run without a window: its OnShow handler, then a click on its OK button
-    // (the first button whose result is OK) with that button's OnClick handler.
-    static int runWithoutWindow(ReportHost &host, const DialogPage &page);
+    // Values for dialog controls: control, property, value.
+    using ControlValues = QList<std::tuple<QString, QString, QVariant>>;
+
+    // A dialog page run without a window: its OnShow handler, then the entries for its
+    // controls, then a click on its OK button (the first button whose result is OK) with
+    // that button's OnClick handler. The result is the one the handler left: a handler that
+    // takes it back to keep a window open for corrections ends a run without a window as
+    // cancelled, since nobody can correct anything there.
+    static int runWithoutWindow(ReportHost &host, const DialogPage &page,
+                                const ControlValues &entries = {});
 
 private:
     std::optional<ReportTemplate> m_template;
     ConnectionProvider m_connection;
     QHash<QString, ReportDataSource *> m_sources;
-    QList<std::tuple<QString, QString, QVariant>> m_controlValues;
+    ControlValues m_controlValues;
     std::unique_ptr<ReportHost> m_host;
     PreparedReport m_prepared;
 };

@@ -184,17 +184,6 @@ private:
     std::shared_ptr<ScriptObject> m_engine;
 };
 
-std::optional<DialogControl> findIn(const QList<DialogControl> &controls, const QString &name)
-{
-    for (const DialogControl &control : controls) {
-        if (control.name().compare(name, Qt::CaseInsensitive) == 0)
-            return control;
-        if (auto inner = findIn(control.controls(), name))
-            return inner;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 ViewObject::ViewObject(const Element &element, const ReportFont &font)
@@ -366,7 +355,7 @@ ViewObject &ReportHost::view(const Element &element, const ReportFont &font)
 std::optional<DialogControl> ReportHost::findControl(const QString &name) const
 {
     for (const DialogPage &page : m_template.dialogPages()) {
-        if (auto control = findIn(page.controls(), name))
+        if (auto control = page.findControl(name))
             return control;
     }
     return std::nullopt;

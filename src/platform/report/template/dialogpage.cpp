@@ -74,6 +74,17 @@ QList<DialogControl> controlsOf(const Element &parent, const ReportFont &font)
     return controls;
 }
 
+std::optional<DialogControl> findIn(const QList<DialogControl> &controls, const QString &name)
+{
+    for (const DialogControl &control : controls) {
+        if (control.name().compare(name, Qt::CaseInsensitive) == 0)
+            return control;
+        if (auto inner = findIn(control.controls(), name))
+            return inner;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 DialogControl::DialogControl(const Element &element, const ReportFont &parentFont)
@@ -265,6 +276,11 @@ QColor DialogPage::color() const
 QList<DialogControl> DialogPage::controls() const
 {
     return controlsOf(*m_element, font());
+}
+
+std::optional<DialogControl> DialogPage::findControl(const QString &name) const
+{
+    return findIn(controls(), name);
 }
 
 } // namespace report

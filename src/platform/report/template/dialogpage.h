@@ -9,6 +9,8 @@
 #include <QTime>
 #include <QVariant>
 
+#include <optional>
+
 namespace report {
 
 enum class ControlKind {
@@ -126,6 +128,9 @@ public:
     QColor color() const;
     QList<EventBinding> events() const { return readEvents(*m_element); }
     QList<DialogControl> controls() const;
+    // The control of that name (in any case) on the page or inside its group boxes and
+    // panels.
+    std::optional<DialogControl> findControl(const QString &name) const;
 
 private:
     const Element *m_element;

@@ -1,0 +1,20 @@
+#include "prepareddatabase.h"
+
+#include "schema.h"
+
+PreparedDatabase::PreparedDatabase(const DatabaseSettings &settings)
+{
+    if (settings.usesLocalServer()) {
+        m_localServer.emplace(LocalServer::defaultFolder());
+        m_connection.setParams(m_localServer->start(settings)); // migrates too
+    } else {
+        m_connection.setParams(settings.connectionParams());
+        Schema::migrate(m_connection);
+    }
+}
+
+PreparedDatabase::~PreparedDatabase()
+{
+    if (m_localServer)
+        m_localServer->stopIfLastCopy();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "connection.h"
+#include "localserver.h"
+#include "settings.h"
+
+#include <optional>
+
+// The configured database, reachable and migrated, for one run of the tool. Without a
+// configured server the local server is started, or found running, and stopped again at
+// the end unless an application still uses it.
+class PreparedDatabase {
+public:
+    explicit PreparedDatabase(const DatabaseSettings &settings);
+    ~PreparedDatabase();
+    PreparedDatabase(const PreparedDatabase &) = delete;
+    PreparedDatabase &operator=(const PreparedDatabase &) = delete;
+
+    Connection &connection() { return m_connection; }
+
+private:
+    std::optional<LocalServer> m_localServer;
+    Connection m_connection;
+};

@@ -1,0 +1,138 @@
+#include "reportcommand.h"
+
+#include "outputerror.h"
+#include "pdfexport.h"
+#include "pdfexportsettings.h"
+#include "prepareddatabase.h"
+#include "privateumask.h"
+#include "reportsettings.h"
+#include "tdm.h"
+#include "templatereader.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <optional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ReportRequest::ControlEntry controlEntry(const QString &argument)
+{
+    static const QRegularExpression form(u"^([A-Za-z_]\\w*)\\.([A-Za-z_]\\w*)=(.*)$"_s,
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = form.match(argument);
+    if (!match.hasMatch())
+        throw ReportCommandError(
+            u"--set %1: escreva NOME.PROPRIEDADE=VALOR, como eddtinicial.Date=01/01/2026."_s.arg(
+                argument));
+    return {argument, match.captured(1), match.captured(2), match.captured(3)};
+}
+
+report::ReportTemplate readTemplate(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw ReportCommandError(u"o modelo de relatório %1 não existe."_s.arg(path));
+    try {
+        return report::readTemplateFile(path);
+    } catch (const report::TemplateError &error) {
+        const QString where = error.line() > 0 ? u", linha %1"_s.arg(error.line()) : QString();
+        throw ReportCommandError(
+            u"o modelo de relatório %1 não pôde ser lido%2: %3"_s.arg(path, where, error.reason()));
+    }
+}
+
+// The report datasets show the data module's queries as a screen leaves them; without a
+// screen, each holds all its rows.
+void openReportDatasets(Tdm &data)
+{
+    for (Dataset *dataset : {data.qPda, data.qPdaItens, data.qSolicitacoes})
+        dataset->open();
+}
+
+void build(report::Report &report, const QString &templatePath)
+{
+    const report::PrepareResult result = report.prepare();
+    switch (result.status) {
+    case report::PrepareResult::Status::Built:
+        return;
+    case report::PrepareResult::Status::Cancelled:
+        throw ReportCommandError(
+            u"o diálogo do modelo %1 terminou cancelado; nenhum PDF foi gravado."_s.arg(
+                templatePath));
+    case report::PrepareResult::Status::Failed:
+        break;
+    }
+    throw ReportCommandError(
+        u"o relatório %1 não pôde ser gerado: %2"_s.arg(templatePath, result.message));
+}
+
+} // namespace
+
+ReportRequest ReportRequest::parse(const QStringList &arguments)
+{
+    ReportRequest request;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const bool takesValue = argument == u"-o" || argument == u"--set";
+        if (takesValue && i + 1 == arguments.size())
+            throw ReportCommandError(u"falta o valor de %1."_s.arg(argument), true);
+        if (argument == u"-o")
+            request.pdfPath = arguments[++i];
+        else if (argument == u"--set")
+            request.entries << controlEntry(arguments[++i]);
+        else if (argument.startsWith(u'-'))
+            throw ReportCommandError(u"opção desconhecida: %1"_s.arg(argument), true);
+        else if (request.templatePath.isEmpty())
+            request.templatePath = argument;
+        else
+            throw ReportCommandError(u"argumento inesperado: %1"_s.arg(argument), true);
+    }
+    if (request.templatePath.isEmpty())
+        throw ReportCommandError(u"falta o modelo de relatório (arquivo .fr3)."_s, true);
+    if (request.pdfPath.isEmpty())
+        throw ReportCommandError(u"falta o arquivo PDF a gravar (-o ARQUIVO.pdf)."_s, true);
+    return request;
+}
+
+int writeReport(const DatabaseSettings &settings, const ReportRequest &request)
+{
+    report::ReportTemplate reportTemplate = readTemplate(request.templatePath);
+
+    PreparedDatabase database(settings);
+    std::optional<Tdm> module;
+    try {
+        module.emplace(database.connection().params(), ReportDatabaseSettings::load());
+    } catch (const std::invalid_argument &error) {
+        throw ReportCommandError(u"as configurações do grupo ReportDatabase não servem: %1"_s.arg(
+            QString::fromUtf8(error.what())));
+    }
+    Tdm &data = *module;
+    data.DataModuleCreate();
+    data.qRelatorio.setTemplate(std::move(reportTemplate));
+    for (const ReportRequest::ControlEntry &entry : request.entries) {
+        if (!data.qRelatorio.setControlValue(entry.control, entry.property, entry.value))
+            throw ReportCommandError(
+                u"--set %1: o modelo não tem o controle %2 com a propriedade %3, ou o valor não "
+                u"serve para ela."_s.arg(entry.argument, entry.control, entry.property));
+    }
+    openReportDatasets(data);
+    build(data.qRelatorio, request.templatePath);
+
+    const report::PreparedReport &pages = data.qRelatorio.preparedReport();
+    if (pages.pages.isEmpty())
+        throw ReportCommandError(
+            u"o modelo %1 não tem páginas de relatório; nenhum PDF foi gravado."_s.arg(
+                request.templatePath));
+    // The PDF holds the company's data: a new file is the OS user's alone.
+    const PrivateUmask privateFile;
+    try {
+        report::PdfExport(PdfExportSettings::documentInfo()).write(pages, request.pdfPath);
+    } catch (const report::OutputError &error) {
+        throw ReportCommandError(u"o PDF %1 não pôde ser gravado: %2"_s.arg(
+            request.pdfPath, QString::fromUtf8(error.what())));
+    }
+    return int(pages.pages.size());
+}

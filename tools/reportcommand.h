@@ -1,0 +1,52 @@
+#pragma once
+
+#include "settings.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// Why `ordivane-admin report` stopped, in words for its user. `wrongCommandLine` when the
+// arguments themselves are wrong (the tool's usage exit), otherwise the report could not be
+// made.
+class ReportCommandError : public std::runtime_error {
+public:
+    explicit ReportCommandError(const QString &message, bool wrongCommandLine = false)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+        , m_wrongCommandLine(wrongCommandLine)
+    {
+    }
+    const QString &message() const { return m_message; }
+    bool wrongCommandLine() const { return m_wrongCommandLine; }
+
+private:
+    QString m_message;
+    bool m_wrongCommandLine;
+};
+
+// What `ordivane-admin report TEMPLATE.fr3 -o OUT.pdf [--set NAME.PROPERTY=VALUE]...` asks
+// for: a template, the PDF to write, and values for the controls of the template's dialog
+// pages, which are not shown.
+struct ReportRequest {
+    struct ControlEntry {
+        QString argument; // as given, for messages
+        QString control;
+        QString property;
+        QString value;
+    };
+
+    QString templatePath;
+    QString pdfPath;
+    QList<ControlEntry> entries;
+
+    // The arguments after the command's name; throws ReportCommandError.
+    static ReportRequest parse(const QStringList &arguments);
+};
+
+// Builds the report on the configured database through the data module's report component
+// and writes the PDF. Returns the number of pages written; throws ReportCommandError, and
+// DatabaseError or LocalServerError when the database cannot be reached.
+int writeReport(const DatabaseSettings &settings, const ReportRequest &request);
