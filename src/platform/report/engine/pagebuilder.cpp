@@ -299,8 +299,7 @@ void PageBuilder::buildPage(const ReportPage &page)
 double PageBuilder::bottomLimit() const
 {
     const auto footer = m_tree->first(BandKind::PageFooter);
-    const double footerHeight =
-        footer ? mm(m_host.view(footer->element(), footer->font()).heightPx) : 0;
+    const double footerHeight = footer ? mm(m_host.view(*footer).heightPx) : 0;
     return m_paperMm.height() - m_marginsMm.bottom() - footerHeight;
 }
 
@@ -342,7 +341,7 @@ void PageBuilder::finishPage(bool last)
     const bool first = m_host.buildState().page == 1;
     if (footer && (!last || footer->printsOnLastPage()) &&
         (!first || footer->printsOnFirstPage())) {
-        ViewObject &view = m_host.view(footer->element(), footer->font());
+        ViewObject &view = m_host.view(*footer);
         m_host.fire(footer->element(), u"OnBeforePrint");
         if (view.visible) {
             const BandLayout layout = layoutBand(*footer, view);
@@ -371,7 +370,7 @@ void PageBuilder::newPage()
 
 void PageBuilder::printBand(const Band &band)
 {
-    ViewObject &view = m_host.view(band.element(), band.font());
+    ViewObject &view = m_host.view(band);
     BuildState &state = m_host.buildState();
     state.curYMm = m_y;
     state.freeSpaceMm = bottomLimit() - m_y;
@@ -448,16 +447,18 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
 {
     if (object.kind() == ObjectKind::Unsupported || !object.isPrintable())
         return 0;
-    ViewObject &view = m_host.view(object.element(), object.font());
+    ViewObject &view = m_host.view(object);
     m_host.fire(object.element(), u"OnBeforePrint");
     if (!view.visible)
         return 0;
     double grownMm = 0;
     const QRectF box = object.geometryMm();
+    // The typed views below are given the view's font as their parent's: what prints is the
+    // view's font, and resolving the template's again for every row is a cost of its own.
     switch (object.kind()) {
     case ObjectKind::Memo:
     case ObjectKind::SystemMemo: {
-        const Memo memo(object.element(), object.font());
+        const Memo memo(object.element(), view.font);
         const bool stretches =
             memo.stretchMode() != Memo::StretchMode::DontStretch && band && band->isStretched();
         QString text = view.text.value_or(memo.text());
@@ -499,7 +500,7 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         break;
     }
     case ObjectKind::Line: {
-        const Line line(object.element(), object.font());
+        const Line line(object.element(), view.font);
         const QLineF pixels = line.line();
         ReportFrame frame = line.frame();
         frame.color = line.color();
@@ -509,7 +510,7 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         break;
     }
     case ObjectKind::Shape: {
-        const Shape shape(object.element(), object.font());
+        const Shape shape(object.element(), view.font);
         const Stroke outline = strokeOf(shape.frame());
         if (shape.shape() == Shape::Kind::Diagonal1) {
             layout.items << LineItem{box.bottomLeft(), box.topRight(), outline};
@@ -524,7 +525,7 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         break;
     }
     case ObjectKind::Picture: {
-        const Picture picture(object.element(), object.font());
+        const Picture picture(object.element(), view.font);
         QImage image = picture.image();
         if (!picture.dataField().isEmpty()) {
             if (ReportDataSource *source = m_host.dataSource(picture.dataSetName()))

@@ -93,6 +93,14 @@ public:
     void endRun();
 
     ViewObject &view(const Element &element, const ReportFont &font);
+    // The view of a band or an object; its font is resolved only when the view is made, as
+    // the builder asks for the view of every object of every row.
+    template<typename Item> ViewObject &view(const Item &item)
+    {
+        if (const auto found = m_views.constFind(&item.element()); found != m_views.cend())
+            return **found;
+        return view(item.element(), item.font());
+    }
     BuildState &buildState() { return m_state; }
     AggregateTotals &totals() { return m_totals; }
     // A row of a data band printed (hidden by a script when not `visible`), for the totals

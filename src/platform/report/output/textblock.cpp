@@ -52,6 +52,8 @@ TextBlock::TextBlock(const TextItem &text, const QFont &font, const QPaintDevice
     m_layout = std::make_unique<QTextLayout>(
         QString(text.text).replace(u'\n', QChar::LineSeparator), font, device);
     m_layout->setTextOption(textOption(text));
+    // Keeps the shaped glyphs past endLayout(), so that draw() does not shape the text again.
+    m_layout->setCacheEnabled(true);
     double height = 0;
     double widest = 0;
     m_layout->beginLayout();
