@@ -109,7 +109,7 @@ void TestAdminReport::writesThePdf_data()
     const QString plans = shippedTemplate(u"relPda.fr3"_s);
     QTest::newRow("plans in the code range given")
         << plans << QStringList{u"edcodinicial.Text=2"_s, u"edcodfinal.Text=20"_s}
-        << QStringList{u"PLANO BRAVO"_s, u"PLANO CHARLIE"_s}
+        << QStringList{u"PLANO BRAVO"_s, u"PLANO CHARLIE"_s, u"ATIVIDADE CHARLIE"_s}
         << QStringList{u"PLANO ALFA"_s, u"ATIVIDADE ALFA"_s, u"PLANO DELTA"_s, u"ATIVIDADE DELTA"_s}
         << false << 1;
     QTest::newRow("plans in the stored code range, over an earlier file")
