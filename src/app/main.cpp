@@ -5,6 +5,7 @@
 #include "guardedhandler.h"
 #include "localserver.h"
 #include "messages.h"
+#include "privateumask.h"
 #include "settings.h"
 #include "tdm.h"
 
@@ -35,6 +36,9 @@ QPixmap splashPicture()
 int main(int argc, char *argv[])
 {
     AppMemory::install();
+    // Everything the program writes holds the company's data: its settings, the reports
+    // printed to a file, exported or saved from the preview. All of it is the OS user's alone.
+    const PrivateUmask privateFiles;
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Ordivane"_s);
     QApplication::setOrganizationName(u"Ordivane"_s);

@@ -520,6 +520,10 @@ void TestLocalServer::terminatedApplicationEndsLikeSair()
                                  application->state() == QProcess::NotRunning,
                              60000);
     QCOMPARE(application->state(), QProcess::Running);
+    // What it writes (reports exported or printed to a file, its settings) is private.
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QVERIFY(status.readAll().contains("\nUmask:\t0077\n"));
 
     ::kill(pid_t(pid), signal);
     const AdminTool::Result result = AdminTool::finish(*application);
