@@ -125,8 +125,6 @@ QList<PageItem> translated(QList<PageItem> items, QPointF offset)
     return items;
 }
 
-enum class ShiftMode { Always, WhenOverlapped, Never };
-
 ShiftMode shiftModeOf(const ReportObject &object)
 {
     const QString mode = object.element().value(u"ShiftMode");
@@ -304,7 +302,7 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
     const Memo memo(object.element(), ReportFont());
     MemoSettings settings;
     TextItem &item = settings.item;
-    item.rectMm = object.geometryMm();
+    item.rectMm = placement(object).boxMm;
     item.horizontal = horizontalOf(memo.horizontalAlignment());
     item.vertical = verticalOf(memo.verticalAlignment());
     item.wordWrap = memo.wordWrap();
@@ -328,6 +326,14 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
                 options.close;
     }
     return *m_memoSettings.insert(&object.element(), settings);
+}
+
+const PageBuilder::Placement &PageBuilder::placement(const ReportObject &object)
+{
+    const auto found = m_placements.constFind(&object.element());
+    if (found != m_placements.cend())
+        return *found;
+    return *m_placements.insert(&object.element(), {object.geometryMm(), shiftModeOf(object)});
 }
 
 double PageBuilder::bottomLimit() const
@@ -457,7 +463,8 @@ PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObje
     QList<PlacedObject> placed;
     bool grew = false;
     for (const ReportObject &object : band.objects()) {
-        PlacedObject entry{object.geometryMm(), shiftModeOf(object)};
+        const Placement &where = placement(object);
+        PlacedObject entry{where.boxMm, where.shift};
         entry.firstItem = layout.items.size();
         entry.grownMm = addObject(object, band, layout);
         entry.endItem = layout.items.size();
@@ -486,7 +493,7 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     if (!view.visible)
         return 0;
     double grownMm = 0;
-    const QRectF box = object.geometryMm();
+    const QRectF box = placement(object).boxMm;
     // The typed views below are given the view's font as their parent's: what prints is the
     // view's font, and resolving the template's again for every row is a cost of its own.
     switch (object.kind()) {

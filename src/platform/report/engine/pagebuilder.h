@@ -28,6 +28,9 @@ struct BuildOptions {
     static constexpr int defaultMaxPages = 20000;
 };
 
+// How an object moves when one above it in its band stretches (see PageBuilder).
+enum class ShiftMode { Always, WhenOverlapped, Never };
+
 // Builds the pages of a template's report pages through a ReportHost: the bands in order
 // (report title, page header and footer on every page, each master data band once per
 // record of its source with its header, footer, group headers and footers and the detail
@@ -78,7 +81,14 @@ private:
     // its box a memo grew to hold its text.
     double addObject(const ReportObject &object, const std::optional<Band> &band,
                      BandLayout &layout);
+    // Where the template puts an object and how it moves, read once per run as well.
+    struct Placement {
+        QRectF boxMm;
+        ShiftMode shift = ShiftMode::Always;
+    };
+
     const MemoSettings &memoSettings(const ReportObject &object);
+    const Placement &placement(const ReportObject &object);
     double bottomLimit() const;
     const Band &bandAt(int index) const;
 
@@ -101,6 +111,7 @@ private:
     // chain would print forever.
     QList<const Element *> m_childChain;
     QHash<const Element *, MemoSettings> m_memoSettings;
+    QHash<const Element *, Placement> m_placements;
 };
 
 } // namespace report
