@@ -2,7 +2,7 @@
 
 #include "outputerror.h"
 
-#include <QIODevice>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -74,28 +74,6 @@ void addDocumentInfo(QByteArray &pdf, const PdfDocumentInfo &info)
            QByteArray::number(xrefOffset) + "\n%%EOF\n";
 }
 
-// Where the PDF writer puts the file: bytes appended in memory. The writer hands over a
-// document in many thousands of small pieces, and QBuffer's bookkeeping for each of them
-// (seeking, resizing, its signals) came to a tenth of an export's time.
-class AppendDevice : public QIODevice {
-public:
-    explicit AppendDevice(QByteArray &bytes)
-        : m_bytes(bytes)
-    {
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        m_bytes.append(data, length);
-        return length;
-    }
-
-private:
-    QByteArray &m_bytes;
-};
-
 } // namespace
 
 PdfExport::PdfExport(PdfDocumentInfo info)
@@ -110,9 +88,9 @@ std::optional<QByteArray> PdfExport::render(const PreparedReport &report,
         throw OutputError(QStringLiteral("The report has no pages to export"));
     QByteArray pdf;
     {
-        AppendDevice device(pdf);
-        device.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&device);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
         writer.setResolution(resolution);
         writer.setTitle(m_info.title.isEmpty() ? report.title : m_info.title);
