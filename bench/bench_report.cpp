@@ -31,7 +31,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 Tdm *g_dm = nullptr;
-constexpr int requestCount = 10'000;
+// ORDIVANE_BENCH_REQUESTS makes the run smaller, for profiling under callgrind; the figure
+// is taken at 10,000.
+int requestCount()
+{
+    bool ok = false;
+    const int requests = qEnvironmentVariableIntValue("ORDIVANE_BENCH_REQUESTS", &ok);
+    return ok && requests > 0 ? requests : 10'000;
+}
 
 void reportEngine(benchmark::State &state)
 {
@@ -113,7 +120,7 @@ int main(int argc, char **argv)
     Tdm module(params);
     g_dm = &module;
     RequestVolume volume;
-    volume.requests = requestCount;
+    volume.requests = requestCount();
     fillRequests(module.conexao, volume);
     module.qSolicitacoes->open(); // as the request screen leaves it
 

@@ -125,8 +125,6 @@ QList<PageItem> translated(QList<PageItem> items, QPointF offset)
     return items;
 }
 
-enum class ShiftMode { Always, WhenOverlapped, Never };
-
 ShiftMode shiftModeOf(const ReportObject &object)
 {
     const QString mode = object.element().value(u"ShiftMode");
@@ -296,6 +294,48 @@ void PageBuilder::buildPage(const ReportPage &page)
     m_host.fire(page.element(), u"OnAfterPrint");
 }
 
+const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &object)
+{
+    const auto found = m_memoSettings.constFind(&object.element());
+    if (found != m_memoSettings.cend())
+        return *found;
+    const Memo memo(object.element(), ReportFont());
+    MemoSettings settings;
+    TextItem &item = settings.item;
+    item.rectMm = placement(object).boxMm;
+    item.horizontal = horizontalOf(memo.horizontalAlignment());
+    item.vertical = verticalOf(memo.verticalAlignment());
+    item.wordWrap = memo.wordWrap();
+    item.html = memo.element().boolean(u"AllowHTMLTags", false);
+    item.paddingMm = QMarginsF(mm(memo.gapX()), mm(memo.gapY()), mm(memo.gapX()), mm(memo.gapY()));
+    item.frame = frameOf(memo.frame());
+    item.rotation = memo.rotation();
+    settings.stretchable = memo.stretchMode() != Memo::StretchMode::DontStretch;
+    settings.allowExpressions = memo.allowExpressions();
+    settings.text = memo.text();
+    settings.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (settings.allowExpressions) {
+        MemoTextOptions &options = settings.options;
+        std::tie(options.open, options.close) = memo.expressionDelimiters();
+        options.format = displayFormatOf(memo.displayFormat());
+        // A memo bound to a field with no text of its own shows the field.
+        if (!memo.dataField().isEmpty())
+            settings.boundField =
+                options.open +
+                QStringLiteral("%1.\"%2\"").arg(memo.dataSetName(), memo.dataField()) +
+                options.close;
+    }
+    return *m_memoSettings.insert(&object.element(), settings);
+}
+
+const PageBuilder::Placement &PageBuilder::placement(const ReportObject &object)
+{
+    const auto found = m_placements.constFind(&object.element());
+    if (found != m_placements.cend())
+        return *found;
+    return *m_placements.insert(&object.element(), {object.geometryMm(), shiftModeOf(object)});
+}
+
 double PageBuilder::bottomLimit() const
 {
     const auto footer = m_tree->first(BandKind::PageFooter);
@@ -423,7 +463,8 @@ PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObje
     QList<PlacedObject> placed;
     bool grew = false;
     for (const ReportObject &object : band.objects()) {
-        PlacedObject entry{object.geometryMm(), shiftModeOf(object)};
+        const Placement &where = placement(object);
+        PlacedObject entry{where.boxMm, where.shift};
         entry.firstItem = layout.items.size();
         entry.grownMm = addObject(object, band, layout);
         entry.endItem = layout.items.size();
@@ -452,49 +493,31 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     if (!view.visible)
         return 0;
     double grownMm = 0;
-    const QRectF box = object.geometryMm();
+    const QRectF box = placement(object).boxMm;
     // The typed views below are given the view's font as their parent's: what prints is the
     // view's font, and resolving the template's again for every row is a cost of its own.
     switch (object.kind()) {
     case ObjectKind::Memo:
     case ObjectKind::SystemMemo: {
-        const Memo memo(object.element(), view.font);
-        const bool stretches =
-            memo.stretchMode() != Memo::StretchMode::DontStretch && band && band->isStretched();
-        QString text = view.text.value_or(memo.text());
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const MemoSettings &memo = memoSettings(object);
+        const bool stretches = memo.stretchable && band && band->isStretched();
+        QString text = memo.text;
+        if (view.text)
+            text = QString(*view.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         // The pass that only counts the pages needs the texts that set a height, nothing else:
         // half the work of a report that prints its page count.
-        if (memo.allowExpressions() && (stretches || m_host.buildState().finalPass)) {
-            MemoTextOptions options;
-            std::tie(options.open, options.close) = memo.expressionDelimiters();
-            options.format = displayFormatOf(memo.displayFormat());
-            // A memo bound to a field with no text of its own shows the field.
-            if (text.isEmpty() && !memo.dataField().isEmpty())
-                text = options.open +
-                       QStringLiteral("%1.\"%2\"").arg(memo.dataSetName(), memo.dataField()) +
-                       options.close;
-            text = m_host.expand(text, options);
-        }
-        TextItem item;
-        item.rectMm = box;
+        if (memo.allowExpressions && (stretches || m_host.buildState().finalPass))
+            text = m_host.expand(text.isEmpty() ? memo.boundField : text, memo.options);
+        TextItem item = memo.item;
         item.text = text;
         item.font = view.font.toQFont();
         item.color = view.font.color;
-        item.horizontal = horizontalOf(memo.horizontalAlignment());
-        item.vertical = verticalOf(memo.verticalAlignment());
-        item.wordWrap = memo.wordWrap();
-        item.html = memo.element().boolean(u"AllowHTMLTags", false);
-        item.paddingMm =
-            QMarginsF(mm(memo.gapX()), mm(memo.gapY()), mm(memo.gapX()), mm(memo.gapY()));
-        item.frame = frameOf(memo.frame());
         item.fill = view.fill;
-        item.rotation = memo.rotation();
         if (stretches) {
             // Measured as the painter lays the text out at print resolution.
             const double needed = neededHeightMm(item);
-            item.rectMm.setHeight(std::max(box.height(), needed));
-            grownMm = item.rectMm.height() - box.height();
+            item.rectMm.setHeight(std::max(memo.item.rectMm.height(), needed));
+            grownMm = item.rectMm.height() - memo.item.rectMm.height();
         }
         layout.items << item;
         break;

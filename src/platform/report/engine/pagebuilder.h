@@ -1,5 +1,6 @@
 #pragma once
 
+#include "memotext.h"
 #include "preparedreport.h"
 #include "reportpage.h"
 #include "value.h"
@@ -13,7 +14,6 @@ namespace report {
 
 class ReportHost;
 class ViewObject;
-struct MemoTextOptions;
 
 struct BuildOptions {
     // Told after every record printed, with the number of records done so far; returns false
@@ -27,6 +27,9 @@ struct BuildOptions {
 
     static constexpr int defaultMaxPages = 20000;
 };
+
+// How an object moves when one above it in its band stretches (see PageBuilder).
+enum class ShiftMode { Always, WhenOverlapped, Never };
 
 // Builds the pages of a template's report pages through a ReportHost: the bands in order
 // (report title, page header and footer on every page, each master data band once per
@@ -52,6 +55,17 @@ private:
         double heightMm = 0;
     };
     struct Cancelled {};
+    // What a memo's template says, read once per run: the template does not change while the
+    // pages are built, and reading its attributes again for every row was a good part of the
+    // build's time.
+    struct MemoSettings {
+        TextItem item;            // box, alignment, wrapping, padding, frame and rotation
+        QString text;             // the template's text, with '\n' line breaks
+        bool stretchable = false; // its own stretch mode; the band decides as well
+        bool allowExpressions = true;
+        QString boundField; // what an empty text shows: the memo's field, if it names one
+        MemoTextOptions options;
+    };
 
     PreparedReport buildPass();
     void buildPage(const ReportPage &page);
@@ -67,6 +81,14 @@ private:
     // its box a memo grew to hold its text.
     double addObject(const ReportObject &object, const std::optional<Band> &band,
                      BandLayout &layout);
+    // Where the template puts an object and how it moves, read once per run as well.
+    struct Placement {
+        QRectF boxMm;
+        ShiftMode shift = ShiftMode::Always;
+    };
+
+    const MemoSettings &memoSettings(const ReportObject &object);
+    const Placement &placement(const ReportObject &object);
     double bottomLimit() const;
     const Band &bandAt(int index) const;
 
@@ -88,6 +110,8 @@ private:
     // The bands being printed as children of one another: a child naming a band of its own
     // chain would print forever.
     QList<const Element *> m_childChain;
+    QHash<const Element *, MemoSettings> m_memoSettings;
+    QHash<const Element *, Placement> m_placements;
 };
 
 } // namespace report

@@ -112,7 +112,8 @@ void PagePainter::paintText(const TextItem &text)
         layoutBox = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
     }
     const QRectF textBox = layoutBox.marginsRemoved(text.paddingMm * m_pixelsPerMm);
-    const TextBlock block(text, deviceFont(text.font), m_painter.device(), textBox.width());
+    const TextBlock &block =
+        m_textBlocks.block(text, deviceFont(text.font), m_painter.device(), textBox.width());
     const double top = alignedTop(text.vertical, textBox, block.size().height());
     // Most cells of a report fit their box; a clip for each of them would nearly double the
     // time and the size of a PDF, so only text that leaves its box is clipped.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preparedreport.h"
+#include "textblock.h"
 
 class QPainter;
 
@@ -38,6 +39,7 @@ private:
 
     QPainter &m_painter;
     double m_pixelsPerMm;
+    TextBlockCache m_textBlocks;
 };
 
 // Device pixels for one millimetre at 100 % on the painter's device.

@@ -36,6 +36,8 @@ RenderResult renderPages(QPagedPaintDevice &device, const PreparedReport &report
     QPainter painter;
     if (!painter.begin(&device))
         throw OutputError(QStringLiteral("The output device cannot be painted on"));
+    // One painter for all the pages, so that a text laid out on one page is reused on the next.
+    PagePainter pagePainter(painter, naturalPixelsPerMm(painter));
     for (int index = first; index <= last; ++index) {
         if (progress && !progress(index - first, total)) {
             painter.end();
@@ -46,7 +48,7 @@ RenderResult renderPages(QPagedPaintDevice &device, const PreparedReport &report
             device.setPageLayout(fullSheet(page));
             device.newPage();
         }
-        PagePainter(painter, naturalPixelsPerMm(painter)).paint(page);
+        pagePainter.paint(page);
     }
     painter.end();
     if (progress)

@@ -86,6 +86,17 @@ void TextBlock::draw(QPainter &painter, const QPointF &topLeft, const QColor &co
     painter.restore();
 }
 
+const TextBlock &TextBlockCache::block(const TextItem &text, const QFont &font,
+                                       const QPaintDevice *device, double width)
+{
+    Key key{text.text, font, device, width, text.horizontal, text.wordWrap, text.html};
+    if (const TextBlock *found = m_blocks.object(key))
+        return *found;
+    auto *block = new TextBlock(text, font, device, width);
+    m_blocks.insert(std::move(key), block); // takes it; the cost of one never exceeds the room
+    return *block;
+}
+
 double neededHeightMm(const TextItem &text)
 {
     if (text.rotation % 360 != 0)

@@ -2,6 +2,8 @@
 
 #include "pageitems.h"
 
+#include <QCache>
+
 #include <memory>
 
 class QPaintDevice;
@@ -32,6 +34,39 @@ private:
     std::unique_ptr<QTextLayout> m_layout;
     std::unique_ptr<QTextDocument> m_document;
     QSizeF m_size;
+};
+
+// The texts that come back page after page (captions, labels, a header's title) laid out
+// once: the layouts of the texts met last, by everything that shapes their lines. Shaping
+// the text of every cell was the better part of drawing a report.
+class TextBlockCache {
+public:
+    // The text laid out as TextBlock(text, font, device, width) would; valid until the next
+    // call.
+    const TextBlock &block(const TextItem &text, const QFont &font, const QPaintDevice *device,
+                           double width);
+
+private:
+    struct Key {
+        QString text;
+        QFont font;
+        const QPaintDevice *device = nullptr;
+        double width = 0;
+        HorizontalAlignment horizontal = HorizontalAlignment::Left;
+        bool wordWrap = true;
+        bool html = false;
+
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &key, size_t seed)
+        {
+            return qHashMulti(seed, key.text, key.font, key.device, key.width, int(key.horizontal),
+                              key.wordWrap, key.html);
+        }
+    };
+
+    // A report's captions are a few dozen; the texts that change from row to row pass through.
+    static constexpr qsizetype capacity = 256;
+    QCache<Key, TextBlock> m_blocks{capacity};
 };
 
 // The height in millimetres a text item needs to show all of its text at its width, padding
