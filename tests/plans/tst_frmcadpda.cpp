@@ -636,11 +636,7 @@ void TestCadPda::statusColours()
 
 void TestCadPda::deletingTasksIsForAdministrators_data()
 {
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<bool>("allowed");
-    QTest::newRow("administrator") << u"ADMINISTRADOR"_s << true;
-    QTest::newRow("another letter case") << u"administrador"_s << false;
-    QTest::newRow("support") << u"SUPORTE"_s << false;
+    addAdministratorOnlyRows();
 }
 
 void TestCadPda::deletingTasksIsForAdministrators()

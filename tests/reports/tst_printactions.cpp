@@ -4,6 +4,7 @@
 #include "frmcadsolicitacoes.h"
 #include "frmprincipal.h"
 #include "plansfixture.h"
+#include "popplertools.h"
 #include "reportpreview.h"
 #include "reportsettings.h"
 #include "screentestbed.h"
@@ -15,7 +16,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -83,15 +83,6 @@ template<typename Screen> std::unique_ptr<Screen> openScreen()
 {
     auto screen = std::make_unique<Screen>();
     return ScreenTestBed::showActive(screen.get()) ? std::move(screen) : nullptr;
-}
-
-QString runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return u"%1 failed: %2"_s.arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace
@@ -266,15 +257,14 @@ void TestPrintActions::requestReportExportsSearchablePdf()
     QCOMPARE(dm->qSolicitacoesidsolicitacao->asInteger(), 2);
     const QString pdf = m_config.filePath(u"relSolicitacoes.pdf"_s);
     QVERIFY(QFile::exists(pdf));
-    const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    const QString text = popplertools::pdfText(pdf);
     for (const QString &expected :
          {u"Relatório de Solicitações"_s, u"IMPRESSORA SEM TONER"_s, u"REDE LENTA"_s, u"ANA LIMA"_s,
           u"123.456.789-00"_s, u"(11) 9999-0000"_s})
         QVERIFY2(text.contains(expected), qPrintable(expected + u" not in:\n"_s + text));
-    const QString info = runTool(u"pdfinfo"_s, {pdf});
-    QVERIFY2(info.contains(QRegularExpression(u"Author:\\s+FastReport\\n"_s)), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(u"Subject:\\s+FastReport PDF export\\n"_s)),
-             qPrintable(info));
+    const QMap<QString, QString> info = popplertools::pdfInfo(pdf);
+    QCOMPARE(info.value(u"Author"_s), u"FastReport"_s);
+    QCOMPARE(info.value(u"Subject"_s), u"FastReport PDF export"_s);
 }
 
 // A request typed but not saved prints as it stands and stays pending: the print neither

@@ -682,11 +682,7 @@ void TestCadSolicitacoes::technicianLookup()
 
 void TestCadSolicitacoes::deletingIsForAdministrators_data()
 {
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<bool>("allowed");
-    QTest::newRow("administrator") << u"ADMINISTRADOR"_s << true;
-    QTest::newRow("another letter case") << u"administrador"_s << false;
-    QTest::newRow("support") << u"SUPORTE"_s << false;
+    addAdministratorOnlyRows();
 }
 
 void TestCadSolicitacoes::deletingIsForAdministrators()

@@ -31,6 +31,15 @@ bool ScreenTestBed::showActive(QWidget *window)
     return QTest::qWaitForWindowActive(window);
 }
 
+void addAdministratorOnlyRows()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("administrator") << QStringLiteral("ADMINISTRADOR") << true;
+    QTest::newRow("another letter case") << QStringLiteral("administrador") << false;
+    QTest::newRow("support") << QStringLiteral("SUPORTE") << false;
+}
+
 QStringList messagesOf(QWidget *window, const std::function<void()> &action)
 {
     QStringList texts;

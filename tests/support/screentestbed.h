@@ -34,6 +34,10 @@ private:
     std::unique_ptr<Tdm> m_dm;
 };
 
+// The rows of a table of session types for a check that administrators alone pass: columns
+// "type" (tipousuariologado) and "allowed".
+void addAdministratorOnlyRows();
+
 // Runs `action` (a click that may show message boxes), answers every box with OK and makes
 // `window` active again; answers the boxes' texts.
 QStringList messagesOf(QWidget *window, const std::function<void()> &action);
