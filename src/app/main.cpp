@@ -1,5 +1,6 @@
 #include "applocale.h"
 #include "appmemory.h"
+#include "errortext.h"
 #include "exitonsignal.h"
 #include "frmlogin.h"
 #include "guardedhandler.h"
@@ -77,6 +78,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     dm = &*data;
+    Messages::setErrorDescriber(
+        [&data](const std::exception &error) { return describeError(error, data->conexao); });
     if (localServer)
         localServer->restartWhenLost(data->conexao);
     runGuarded([&data] { data->DataModuleCreate(); });

@@ -152,10 +152,57 @@ QList<Step> utf8mb4Tables()
         "ALTER TABLE %1 CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
 }
 
+// Several workstations on one server: the history of changes and the record of whose
+// activities are not attached to a task yet are tables of our own beside the eight, whose
+// columns stay as they are. The history and the checks that a row is still as it was read
+// need transactions, so a table adopted in another engine moves to InnoDB (its columns
+// unchanged). Programs older than this version write rows by key alone and must not share
+// the database with it.
+QList<Step> severalWorkstations()
+{
+    QList<Step> steps = forEveryTable("ALTER TABLE %1 ENGINE=InnoDB");
+    const QList<QByteArray> ownTables = {
+        // One row per insert, update or delete: when (the server's clock), who (the user
+        // logged in, or the OS account when nobody is), from which workstation, what row.
+        "CREATE TABLE IF NOT EXISTS historico ("
+        " idhistorico BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+        " momento DATETIME NOT NULL,"
+        " idusuario INT NULL,"
+        " usuario VARCHAR(50) NULL,"
+        " contaso VARCHAR(64) NOT NULL,"
+        " estacao VARCHAR(255) NOT NULL,"
+        " tabela VARCHAR(64) NOT NULL,"
+        " chave VARCHAR(64) NOT NULL,"
+        " acao VARCHAR(10) NOT NULL,"
+        " INDEX historico_linha (tabela, chave, idhistorico))",
+        // Each column the change touched, before and after; a secret's values are never kept.
+        "CREATE TABLE IF NOT EXISTS historicocampo ("
+        " idhistorico BIGINT NOT NULL,"
+        " coluna VARCHAR(64) NOT NULL,"
+        " antes TEXT NULL,"
+        " depois TEXT NULL,"
+        " segredo TINYINT NOT NULL DEFAULT 0,"
+        " PRIMARY KEY (idhistorico, coluna),"
+        " FOREIGN KEY (idhistorico) REFERENCES historico (idhistorico) ON DELETE CASCADE)",
+        // An activity added and not attached to a task yet belongs to the workstation and OS
+        // account that added it; its next saved task takes it. No foreign key: the eight
+        // tables stay free to be emptied, and a record whose activity is gone or attached is
+        // cleared when its workstation attaches.
+        "CREATE TABLE IF NOT EXISTS atividadependente ("
+        " idpdaitens INT NOT NULL PRIMARY KEY,"
+        " estacao VARCHAR(255) NOT NULL,"
+        " contaso VARCHAR(64) NOT NULL,"
+        " INDEX atividadependente_dono (estacao, contaso))",
+    };
+    for (const QByteArray &statement : ownTables)
+        steps.append({statement + tableOptions});
+    return steps;
+}
+
 // The migrations in order: migration n brings a database to version n.
 QList<QList<Step>> migrations()
 {
-    return {earlierLayout(), wideStatus(), passwordHash(), utf8mb4Tables()};
+    return {earlierLayout(), wideStatus(), passwordHash(), utf8mb4Tables(), severalWorkstations()};
 }
 
 const QByteArray versionTable = "schemaversion";

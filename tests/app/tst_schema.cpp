@@ -27,8 +27,9 @@ private slots:
 
 private:
     QString columnInfo(const QByteArray &table, const QByteArray &column, const QByteArray &what);
-    // Turns a current database back into the earlier program's layout: latin1 tables,
-    // 10-character status columns, no password hash and no version record.
+    // Turns a current database back into the earlier program's layout: latin1 tables, one
+    // of them MyISAM, 10-character status columns, no password hash, none of our own tables
+    // and no version record.
     void downgradeToEarlierLayout();
 
     TestDatabase m_db;
@@ -45,8 +46,11 @@ QString TestSchema::columnInfo(const QByteArray &table, const QByteArray &column
 
 void TestSchema::downgradeToEarlierLayout()
 {
-    m_db.exec("DROP TABLE schemaversion");
+    for (const QByteArray &table :
+         {"schemaversion", "historicocampo", "historico", "atividadependente"})
+        m_db.exec("DROP TABLE " + table);
     m_db.exec("ALTER TABLE usuario DROP COLUMN senhahash");
+    m_db.exec("ALTER TABLE pdaitens ENGINE=MyISAM");
     for (const QByteArray &table : tables) {
         m_db.exec("ALTER TABLE " + table + " CONVERT TO CHARACTER SET latin1");
         m_db.exec("ALTER TABLE " + table + " MODIFY status VARCHAR(10) NULL");
@@ -70,8 +74,10 @@ void TestSchema::createsFromEmpty()
                  u"utf8mb4_unicode_ci"_s);
         QCOMPARE(columnInfo(table, "status", "column_type"), u"varchar(20)"_s);
     }
+    // The eight tables refer to each other by plain numbers: a reference may point to no row.
     QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM information_schema.referential_constraints"
-                         " WHERE constraint_schema = DATABASE()"),
+                         " WHERE constraint_schema = DATABASE() AND table_name IN ('" +
+                         tables.join("', '") + "')"),
              u"0"_s);
 }
 
@@ -195,7 +201,12 @@ void TestSchema::adoptsEarlierDatabase()
     for (const QByteArray &table : tables) {
         QCOMPARE(columnInfo(table, "status", "column_type"), u"varchar(20)"_s);
         QCOMPARE(columnInfo(table, "status", "character_set_name"), u"utf8mb4"_s);
+        QCOMPARE(m_db.scalar("SELECT engine FROM information_schema.tables WHERE table_schema = "
+                             "DATABASE() AND table_name = '" +
+                             table + "'"),
+                 u"InnoDB"_s);
     }
+    QCOMPARE(columnInfo("pdaitens", "descricao", "column_type"), u"varchar(350)"_s);
     QCOMPARE(columnInfo("usuario", "senhahash", "column_type"), u"varchar(255)"_s);
 
     m_db.exec("UPDATE pda SET status = 'EM ANDAMENTO' WHERE descricaopda = 'REVISÃO'");
