@@ -1,5 +1,6 @@
 #include "frmcadpda.h"
 
+#include "atividadespendentes.h"
 #include "datasource.h"
 #include "datepicker.h"
 #include "dbcombobox.h"
@@ -45,13 +46,15 @@ const QStringList sqlPdaPorData{
     u"select * from pda where dtcadastro between :dtinicial and :dtfinal"_s};
 // The status is a parameter: typed text never becomes SQL.
 const QStringList sqlPdaPorStatus{u"select * from pda where status = :status"_s};
-const QStringList sqlItensNaoAnexados{u"select * from pdaitens where idpda = 0 "_s};
-const QStringList sqlItensDaTarefa{u"select * from pdaitens where idpda = 0 or idpda = :idpda"_s};
+// Activities not attached yet are listed only on the workstation that added them.
+const QStringList sqlItensNaoAnexados{u"select * from pdaitens where "_s +
+                                      AtividadesPendentes::destaEstacao};
+const QStringList sqlItensDaTarefa{u"select * from pdaitens where "_s +
+                                   AtividadesPendentes::destaEstacao + u" or idpda = :idpda"_s};
 const QStringList sqlTecnicoDaTarefa{u"select tec.* from tecnico tec"_s,
                                      u"where tec.idtecnico = :tecnico"_s};
 const QStringList sqlTarefaImpressa{u"select * from pda where idpda = :idpda"_s};
 const QStringList sqlItensImpressos{u"select * from pdaitens where idpda = :idpda "_s};
-const QStringList sqlAnexarItens{u"update pdaitens set idpda = :idpda where idpda = 0"_s};
 
 // The colours of the rows whose status a grid knows; other rows keep the default ones.
 struct StatusColour {
@@ -348,6 +351,7 @@ void Tfrmcadpda::LimpaGridPdaiItens()
     Dataset *qPdaItens = dm->qPdaItens;
     qPdaItens->close();
     qPdaItens->setSql(sqlItensNaoAnexados);
+    AtividadesPendentes::identificarEstacao(qPdaItens);
     qPdaItens->open();
 }
 
@@ -396,6 +400,7 @@ void Tfrmcadpda::btVisualizar1Click()
 void Tfrmcadpda::BuscarIntesInseridos()
 {
     prepararConsulta(dm->qPdaItens, sqlItensDaTarefa, u"idpda"_s, dm->qPdaidpda->asInteger());
+    AtividadesPendentes::identificarEstacao(dm->qPdaItens);
     dm->qPdaItens->open();
 }
 
@@ -424,23 +429,17 @@ void Tfrmcadpda::btsalvarClick()
     const bool novaTarefa = qPda->state() == Dataset::State::Insert;
     dm->qPdastatus->setAsString(edstatus->currentText());
     dm->qPdahrinicial->setAsTime(QTime::currentTime());
-    qPda->post();
-    // The key the server gave this row: the highest number in the table may be another
-    // workstation's task saved at the same time.
-    const int idpda = dm->qPdaidpda->asInteger();
+    // The task and its activities are stored together, or neither is; the key is the one
+    // the server gave this row, not the table's highest (another workstation's task).
+    qPda->post([](const RowChange &tarefa) {
+        AtividadesPendentes::anexar(dm->conexao, tarefa.key.toInt());
+    });
     Messages::showInformation(
         novaTarefa ? u"Tarefa gravada com sucesso!"_s : u"Tarefa editada com sucesso!"_s, this);
     qPda->refresh();
-    AnexarAtividades(idpda);
     dm->qPdaItens->close();
     dm->qPdaItens->open();
     Tfrmtelabase::btsalvarClick();
-}
-
-void Tfrmcadpda::AnexarAtividades(int idpda)
-{
-    prepararConsulta(dm->qAux02, sqlAnexarItens, u"idpda"_s, idpda);
-    dm->qAux02->execute();
 }
 
 // Activities already added stay stored; those of a new task stay unattached.
@@ -477,7 +476,9 @@ void Tfrmcadpda::InserirPdaitens()
     dm->qPdaItensidpda->setAsInteger(0);
     dm->qPdaItensdtinicial->setAsDate(QDate::currentDate());
     dm->qPdaItenshrinicial->setAsTime(QTime::currentTime());
-    qPdaItens->post();
+    qPdaItens->post([](const RowChange &atividade) {
+        AtividadesPendentes::registrar(dm->conexao, atividade.key);
+    });
     Messages::showInformation(u"Atividade gravada com sucesso!"_s, this);
     qPdaItens->close();
     qPdaItens->open();
@@ -494,10 +495,27 @@ void Tfrmcadpda::edpdaitensdescricaoExit()
     edpdaitensstatus->setCurrentIndex(1);
 }
 
-// At once, without a question, in every mode and whatever task the activity belongs to.
+// At once, without a question, in every mode: an activity of the task shown, or one this
+// workstation added and has not attached yet. Another workstation's activities and those of
+// other tasks are not this screen's to delete.
 void Tfrmcadpda::btdelpdaitensClick()
 {
-    dm->qPdaItens->remove();
+    Dataset *qPdaItens = dm->qPdaItens;
+    if (!qPdaItens->isEmpty() && qPdaItens->state() != Dataset::State::Insert &&
+        !AtividadeDaTarefaMostrada()) {
+        Messages::showInformation(u"Esta atividade não pertence à tarefa em tela!"_s, this);
+        return;
+    }
+    qPdaItens->remove();
+}
+
+bool Tfrmcadpda::AtividadeDaTarefaMostrada()
+{
+    const int idpda = dm->qPdaItensidpda->asInteger();
+    if (idpda == 0)
+        return AtividadesPendentes::pertenceAEstaEstacao(dm->conexao,
+                                                         dm->qPdaItensidpdaitens->asInteger());
+    return !dm->qPda->isEmpty() && idpda == dm->qPdaidpda->asInteger();
 }
 
 void Tfrmcadpda::btDeletarAtividade1Click()
@@ -581,11 +599,12 @@ void Tfrmcadpda::btEncerrarAtividadeClick()
 
 void Tfrmcadpda::AssociarCamposTarefaPdaEncerramento()
 {
-    frmencerrartarefa->AssociarCamposTarefaPdaEncerramento(chaveAtual(dm->qPdaidpda));
+    frmencerrartarefa->AssociarCamposTarefaPdaEncerramento(chaveAtual(dm->qPdaidpda),
+                                                           dm->qPdastatus->asString());
 }
 
 void Tfrmcadpda::AssociarCamposAtividadesPdaItensEncerramento()
 {
     frmencerraatividade->AssociarCamposAtividadesPdaItensEncerramento(
-        chaveAtual(dm->qPdaItensidpdaitens));
+        chaveAtual(dm->qPdaItensidpdaitens), dm->qPdaItensstatus->asString());
 }

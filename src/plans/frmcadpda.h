@@ -14,8 +14,9 @@ class QMenu;
 
 // The action plan screen: tasks (table `pda`, through the data module's qPda), each with a
 // technician and its activities (table `pdaitens`, through qPdaItens). An activity is stored
-// the moment it is added, unattached (`idpda` 0); saving a task attaches every unattached
-// activity to it. The grids' popup menus open the dialogs that close activities and tasks.
+// the moment it is added, unattached (`idpda` 0) and recorded as this workstation's; saving
+// a task attaches this workstation's unattached activities to it, in the task's own
+// transaction. The grids' popup menus open the dialogs that close activities and tasks.
 //
 // The screen replaces the SQL of qPda, qPdaItens and qTecnico as it works and leaves them so.
 class Tfrmcadpda : public Tfrmtelabase {
@@ -105,6 +106,7 @@ private:
     bool ExistemTarefas(const QString &mensagem);
     // Whether the current task is closed; when it is, says so.
     bool TarefaEncerrada();
-    // Attaches every unattached activity to the task `idpda`.
-    static void AnexarAtividades(int idpda);
+    // Whether the current activity is one of the task shown, or this workstation's and not
+    // attached yet.
+    bool AtividadeDaTarefaMostrada();
 };
