@@ -8,6 +8,7 @@
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "dblookupcombobox.h"
+#include "frmhistorico.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "namedchild.h"
@@ -266,6 +267,8 @@ void Tfrmcadpda::buildMenus()
     btVisualizar1 = addMenuItem(PMenuGridPda, u"btVisualizar1"_s, u"Visualizar Tarefa"_s);
     N2 = addSeparator(PMenuGridPda, u"N2"_s);
     btImprimirTarefa1 = addMenuItem(PMenuGridPda, u"btImprimirTarefa1"_s, u"Imprimir Tarefa"_s);
+    N3 = addSeparator(PMenuGridPda, u"N3"_s);
+    btHistoricoTarefa1 = addMenuItem(PMenuGridPda, u"btHistoricoTarefa1"_s, u"Histórico"_s);
     popupOver(DBGrid1, PMenuGridPda);
     connectHandler(btNovatarefa1, &QAction::triggered, this, &Tfrmcadpda::btNovatarefa1Click);
     connectHandler(btEditarTarefa1, &QAction::triggered, this, &Tfrmcadpda::btEditarTarefa1Click);
@@ -274,6 +277,8 @@ void Tfrmcadpda::buildMenus()
     connectHandler(btVisualizar1, &QAction::triggered, this, &Tfrmcadpda::btVisualizar1Click);
     connectHandler(btImprimirTarefa1, &QAction::triggered, this,
                    &Tfrmcadpda::btImprimirTarefa1Click);
+    connectHandler(btHistoricoTarefa1, &QAction::triggered, this,
+                   &Tfrmcadpda::btHistoricoTarefa1Click);
 
     PMenuGridPdaitens = new QMenu(this);
     PMenuGridPdaitens->setObjectName(u"PMenuGridPdaitens"_s);
@@ -281,11 +286,16 @@ void Tfrmcadpda::buildMenus()
         addMenuItem(PMenuGridPdaitens, u"btEncerrarAtividade"_s, u"Encerrar Atividade"_s);
     btDeletarAtividade1 =
         addMenuItem(PMenuGridPdaitens, u"btDeletarAtividade1"_s, u"Deletar Atividade"_s);
+    N4 = addSeparator(PMenuGridPdaitens, u"N4"_s);
+    btHistoricoAtividade1 =
+        addMenuItem(PMenuGridPdaitens, u"btHistoricoAtividade1"_s, u"Histórico"_s);
     popupOver(DBGrid2, PMenuGridPdaitens);
     connectHandler(btEncerrarAtividade, &QAction::triggered, this,
                    &Tfrmcadpda::btEncerrarAtividadeClick);
     connectHandler(btDeletarAtividade1, &QAction::triggered, this,
                    &Tfrmcadpda::btDeletarAtividade1Click);
+    connectHandler(btHistoricoAtividade1, &QAction::triggered, this,
+                   &Tfrmcadpda::btHistoricoAtividade1Click);
 }
 
 // Leaving the activity description is a step of its own; another window or a popup taking
@@ -595,6 +605,23 @@ void Tfrmcadpda::btEncerrarAtividadeClick()
     frmencerraatividade = new Tfrmencerraatividade(this);
     AssociarCamposAtividadesPdaItensEncerramento();
     frmencerraatividade->show();
+}
+
+// Who opened, changed and closed the current task or activity, and when.
+void Tfrmcadpda::btHistoricoTarefa1Click()
+{
+    if (const std::optional<int> idpda = chaveAtual(dm->qPdaidpda))
+        Tfrmhistorico::MostrarHistorico(u"pda"_s, *idpda, this);
+    else
+        Messages::showInformation(u"Não existem dados para visualizar!"_s, this);
+}
+
+void Tfrmcadpda::btHistoricoAtividade1Click()
+{
+    if (const std::optional<int> idpdaitens = chaveAtual(dm->qPdaItensidpdaitens))
+        Tfrmhistorico::MostrarHistorico(u"pdaitens"_s, *idpdaitens, this);
+    else
+        Messages::showInformation(u"Não existem dados para visualizar!"_s, this);
 }
 
 void Tfrmcadpda::AssociarCamposTarefaPdaEncerramento()

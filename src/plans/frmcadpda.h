@@ -51,9 +51,13 @@ public:
     QAction *btVisualizar1 = nullptr;
     QAction *N2 = nullptr;
     QAction *btImprimirTarefa1 = nullptr;
+    QAction *N3 = nullptr;
+    QAction *btHistoricoTarefa1 = nullptr;
     QMenu *PMenuGridPdaitens = nullptr;
     QAction *btEncerrarAtividade = nullptr;
     QAction *btDeletarAtividade1 = nullptr;
+    QAction *N4 = nullptr;
+    QAction *btHistoricoAtividade1 = nullptr;
 
     // The closing dialogs opened last; each acts on its own row, so several may be open.
     QPointer<Tfrmencerrartarefa> frmencerrartarefa;
@@ -91,6 +95,8 @@ public:
     void btImprimirTarefa1Click();
 
     void btEncerrarTarefa1Click();
+    void btHistoricoTarefa1Click();
+    void btHistoricoAtividade1Click();
     void btEncerrarAtividadeClick();
     void AssociarCamposTarefaPdaEncerramento();
     void AssociarCamposAtividadesPdaItensEncerramento();
