@@ -7,6 +7,7 @@
 #include "localserver.h"
 #include "messages.h"
 #include "privateumask.h"
+#include "schema.h"
 #include "settings.h"
 #include "tdm.h"
 
@@ -82,7 +83,10 @@ int main(int argc, char *argv[])
         [&data](const std::exception &error) { return describeError(error, data->conexao); });
     if (localServer)
         localServer->restartWhenLost(data->conexao);
-    runGuarded([&data] { data->DataModuleCreate(); });
+    runGuarded([&data] {
+        data->DataModuleCreate();
+        Schema::checkCompatible(data->conexao);
+    });
     int exitCode = 0;
     {
         Tfrmlogin frmlogin;

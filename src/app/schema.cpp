@@ -279,6 +279,22 @@ int latestVersion()
     return int(migrations().size());
 }
 
+void checkCompatible(Connection &connection)
+{
+    const int version = currentVersion(connection);
+    if (version < latestVersion())
+        throw DatabaseError(
+            QStringLiteral("O banco de dados está na versão %1 e esta versão do Ordivane usa a "
+                           "%2. Peça ao administrador para executar \"ordivane-admin init\".")
+                .arg(version)
+                .arg(latestVersion()));
+    if (version > latestVersion())
+        throw DatabaseError(
+            QStringLiteral("O banco de dados está na versão %1, de uma versão mais nova do "
+                           "Ordivane. Instale-a nesta estação antes de usá-lo.")
+                .arg(version));
+}
+
 int currentVersion(Connection &connection)
 {
     if (!hasVersionTable(connection))

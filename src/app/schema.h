@@ -17,4 +17,11 @@ int currentVersion(Connection &connection);
 // The version migrate() brings a database to.
 int latestVersion();
 
+// Throws DatabaseError, with a Portuguese text for the user, unless the database is at the
+// version this program writes: an older one has to be brought up to date first (by
+// `ordivane-admin init`), and a newer one belongs to a newer program. From version 5 on,
+// every program writing the database checks that a row is still as it read it and records
+// the history; an older program on the same database would overwrite the others unseen.
+void checkCompatible(Connection &connection);
+
 } // namespace Schema

@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "databaseerror.h"
 #include "schema.h"
 #include "testdatabase.h"
 
@@ -24,6 +25,8 @@ private slots:
     void migrationRunsAgainOnTheDatabaseItChanged_data();
     void migrationRunsAgainOnTheDatabaseItChanged();
     void adoptsEarlierDatabase();
+    void programRefusesADatabaseOfAnotherVersion_data();
+    void programRefusesADatabaseOfAnotherVersion();
 
 private:
     QString columnInfo(const QByteArray &table, const QByteArray &column, const QByteArray &what);
@@ -212,6 +215,35 @@ void TestSchema::adoptsEarlierDatabase()
     m_db.exec("UPDATE pda SET status = 'EM ANDAMENTO' WHERE descricaopda = 'REVISÃO'");
     QCOMPARE(m_db.scalar("SELECT descricaopda FROM pda WHERE status = 'EM ANDAMENTO'"),
              u"REVISÃO"_s);
+}
+
+void TestSchema::programRefusesADatabaseOfAnotherVersion_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QString>("refusal"); // a part of the message; empty: accepted
+    QTest::newRow("current") << QByteArray() << QString();
+    QTest::newRow("older") << QByteArray("DELETE FROM schemaversion WHERE version = 5")
+                           << u"ordivane-admin init"_s;
+    QTest::newRow("newer") << QByteArray("INSERT INTO schemaversion VALUES (6, NOW())")
+                           << u"versão mais nova"_s;
+}
+
+void TestSchema::programRefusesADatabaseOfAnotherVersion()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QString, refusal);
+    m_db.clear();
+    Schema::migrate(m_db.admin());
+    if (!change.isEmpty())
+        m_db.exec(change);
+    QString message;
+    try {
+        Schema::checkCompatible(m_db.admin());
+    } catch (const DatabaseError &error) {
+        message = error.message();
+    }
+    QVERIFY2(refusal.isEmpty() ? message.isEmpty() : message.contains(refusal),
+             qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
