@@ -12,6 +12,7 @@
 #include "prepareddatabase.h"
 #include "reportcommand.h"
 #include "schema.h"
+#include "serverlock.h"
 #include "settings.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,9 @@ const int exitFailed = 1;
 const int exitUsage = 2;
 const int userNameSize = 20; // usuario.usuario
 const int userTypeSize = 20; // usuario.tipousuario
+// Held while add-user checks a name and inserts it, on every workstation of the server.
+const QByteArray addUserLock = "ordivane.admin.add-user";
+const int addUserLockSeconds = 30;
 
 const auto usageText = QStringLiteral(
     "Uso: ordivane-admin <comando>\n"
@@ -40,7 +44,8 @@ const auto usageText = QStringLiteral(
     "usa o servidor MariaDB local do Ordivane, iniciando-o se preciso.\n"
     "\n"
     "Comandos:\n"
-    "  init    cria o esquema do banco ou o atualiza para a versão atual (pode ser repetido)\n"
+    "  init    cria o esquema do banco ou o atualiza para a versão atual e recria as\n"
+    "          tabelas e colunas dela que faltarem, vazias (pode ser repetido)\n"
     "  demo    cria o esquema e carrega dados de demonstração num banco vazio\n"
     "  add-user NOME TIPO\n"
     "          cadastra um usuário; TIPO é um dos tipos PADRÃO, SUPORTE, COMERCIAL,\n"
@@ -79,11 +84,28 @@ int usageError(const QString &problem)
     return exitUsage;
 }
 
+// Migrates the database and makes again what its version lacks, saying what that was.
+// Answers the version.
+int upToDateSchema(Connection &connection)
+{
+    const int version = Schema::migrate(connection);
+    for (const Schema::Repair &repair : Schema::repair(connection)) {
+        const QString table = QString::fromUtf8(repair.table);
+        if (repair.column.isEmpty())
+            out() << "Tabela " << table << " recriada, vazia.\n";
+        else
+            out() << "Coluna " << QString::fromUtf8(repair.column) << " da tabela " << table
+                  << " recriada, sem valores.\n";
+    }
+    return version;
+}
+
 int runInit(const DatabaseSettings &settings, const QStringList &)
 {
     PreparedDatabase database(settings);
-    out() << "Banco de dados " << settings.name << " pronto: esquema na versão "
-          << Schema::currentVersion(database.connection()) << ".\n";
+    const int version = upToDateSchema(database.connection());
+    out() << "Banco de dados " << settings.name << " pronto: esquema na versão " << version
+          << ".\n";
     return 0;
 }
 
@@ -188,6 +210,11 @@ int runAddUser(const DatabaseSettings &settings, const QStringList &arguments)
 
     PreparedDatabase database(settings);
     Connection &connection = database.connection();
+    // Names may repeat in the register, so no unique index stops a second row: the check
+    // and the insert are one step for every copy of the tool on every workstation.
+    const ServerLock lock(connection, addUserLock, addUserLockSeconds,
+                          QStringLiteral("outro ordivane-admin está cadastrando um usuário; "
+                                         "tente de novo."));
     const QByteArray quotedName = connection.quote(name);
     if (connection.query("SELECT 1 FROM usuario WHERE BINARY usuario = " + quotedName)->rowCount() >
         0) {

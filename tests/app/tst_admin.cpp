@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QByteArrayList tables = {"usuario", "cliente",      "empresa", "produto",
@@ -41,6 +45,8 @@ private slots:
     void demoRefusesADatabaseWithRows_data();
     void demoRefusesADatabaseWithRows();
     void reportsAFailedConnectionWithoutThePassword();
+    void initRepairsWhatTheVersionLacks();
+    void addUserOfOneNameAtOnceStoresOne();
 
 private:
     int rowCount(const QByteArray &table);
@@ -384,6 +390,52 @@ void TestAdmin::reportsAFailedConnectionWithoutThePassword()
              qPrintable(result.errors));
     QVERIFY(!result.errors.contains(wrongPassword));
     QVERIFY(!result.output.contains(wrongPassword));
+}
+
+void TestAdmin::initRepairsWhatTheVersionLacks()
+{
+    m_db.clear();
+    QCOMPARE(m_tool.run({u"init"_s}).exitCode, 0);
+    m_db.exec("INSERT INTO cliente (clinome, dtcadastro) VALUES ('CLIENTE MANTIDO', CURDATE())");
+    m_db.exec("DROP TABLE pdaitens");
+    m_db.exec("ALTER TABLE usuario DROP COLUMN senhahash");
+
+    AdminTool::Result result = m_tool.run({u"init"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, u"Coluna senhahash da tabela usuario recriada, sem valores.\n"
+                            u"Tabela pdaitens recriada, vazia.\n"
+                            u"Banco de dados %1 pronto: esquema na versão %2.\n"_s.arg(m_db.name())
+                                .arg(Schema::latestVersion()));
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM pdaitens"), u"0"_s);
+    QCOMPARE(m_db.scalar("SELECT COUNT(senhahash) FROM usuario"), u"0"_s);
+    QCOMPARE(m_db.scalar("SELECT clinome FROM cliente"), u"CLIENTE MANTIDO"_s);
+
+    result = m_tool.run({u"init"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(!result.output.contains(u"recriada"_s), qPrintable(result.output));
+}
+
+// The check of the name and the insert are one step: of four copies of the tool adding
+// one name at once, one stores it and the others find it taken.
+void TestAdmin::addUserOfOneNameAtOnceStoresOne()
+{
+    m_db.clear();
+    QCOMPARE(m_tool.run({u"init"_s}).exitCode, 0);
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int copy = 0; copy < 4; ++copy)
+        copies.push_back(m_tool.start(
+            u"ordivane-admin"_s, {u"add-user"_s, u"joana"_s, QString::number(copy), u"suporte"_s}));
+    int stored = 0;
+    for (const auto &copy : copies) {
+        const AdminTool::Result result = AdminTool::finish(*copy);
+        if (result.exitCode == 0)
+            ++stored;
+        else
+            QVERIFY2(result.exitCode == 1 && result.errors.contains(u"o usuário JOANA já existe"_s),
+                     qPrintable(result.errors));
+    }
+    QCOMPARE(stored, 1);
+    QCOMPARE(rowCount("usuario"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAdmin)
