@@ -1,5 +1,6 @@
 #include "applocale.h"
 #include "appmemory.h"
+#include "busycursor.h"
 #include "errortext.h"
 #include "exitonsignal.h"
 #include "frmlogin.h"
@@ -46,6 +47,13 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(u"Ordivane"_s);
     AppLocale::install();
     Messages::setApplicationTitle(u"Ordivane"_s);
+    // The user waits while a database command runs.
+    BusyCursor::setIndicator([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
     // SIGTERM and SIGINT end the run as "Sair" does, through the end of main below.
     const ExitOnSignal exitOnSignal;
 

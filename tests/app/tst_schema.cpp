@@ -27,8 +27,14 @@ private slots:
     void adoptsEarlierDatabase();
     void programRefusesADatabaseOfAnotherVersion_data();
     void programRefusesADatabaseOfAnotherVersion();
+    void latestLayoutMatchesTheMigrations();
+    void repairMakesWhatIsMissing_data();
+    void repairMakesWhatIsMissing();
 
 private:
+    // Every column of every table but the version record, with all the server says of it,
+    // and every table's engine and collation.
+    QStringList layout();
     QString columnInfo(const QByteArray &table, const QByteArray &column, const QByteArray &what);
     // Turns a current database back into the earlier program's layout: latin1 tables, one
     // of them MyISAM, 10-character status columns, no password hash, none of our own tables
@@ -45,6 +51,25 @@ QString TestSchema::columnInfo(const QByteArray &table, const QByteArray &column
                        " FROM information_schema.columns WHERE table_schema = DATABASE()"
                        " AND table_name = '" +
                        table + "' AND column_name = '" + column + "'");
+}
+
+QStringList TestSchema::layout()
+{
+    QStringList lines;
+    for (const QByteArray &sql :
+         {QByteArray("SELECT CONCAT_WS('|', table_name, ordinal_position, column_name, column_type,"
+                     " is_nullable, IFNULL(column_default, '-'), extra, column_key,"
+                     " IFNULL(collation_name, '-')) FROM information_schema.columns"
+                     " WHERE table_schema = DATABASE() AND table_name <> 'schemaversion'"
+                     " ORDER BY table_name, ordinal_position"),
+          QByteArray("SELECT CONCAT_WS('|', table_name, engine, table_collation)"
+                     " FROM information_schema.tables WHERE table_schema = DATABASE()"
+                     " AND table_name <> 'schemaversion' ORDER BY table_name")}) {
+        const auto result = m_db.admin().query(sql);
+        for (int row = 0; row < result->rowCount(); ++row)
+            lines << QString::fromUtf8(result->value(row, 0).view().toByteArray());
+    }
+    return lines;
 }
 
 void TestSchema::downgradeToEarlierLayout()
@@ -244,6 +269,72 @@ void TestSchema::programRefusesADatabaseOfAnotherVersion()
     }
     QVERIFY2(refusal.isEmpty() ? message.isEmpty() : message.contains(refusal),
              qPrintable(message));
+}
+
+// The description repair() works from and the migrations describe one layout: a database
+// the migrations made lacks nothing, and one made from the description alone is alike.
+void TestSchema::latestLayoutMatchesTheMigrations()
+{
+    m_db.clear();
+    Schema::migrate(m_db.admin());
+    const QStringList migrated = layout();
+    QVERIFY(Schema::repair(m_db.admin()).isEmpty());
+
+    m_db.clear();
+    QCOMPARE(Schema::repair(m_db.admin()).size(), tables.size() + 3); // and our own three
+    QCOMPARE(layout(), migrated);
+}
+
+void TestSchema::repairMakesWhatIsMissing_data()
+{
+    QTest::addColumn<QByteArrayList>("damage");
+    QTest::addColumn<QStringList>("repairs"); // table, or table.column
+
+    QTest::newRow("a table") << QByteArrayList{"DROP TABLE pdaitens"} << QStringList{u"pdaitens"_s};
+    QTest::newRow("the last column") << QByteArrayList{"ALTER TABLE usuario DROP senhahash"}
+                                     << QStringList{u"usuario.senhahash"_s};
+    QTest::newRow("a column in the middle")
+        << QByteArrayList{"ALTER TABLE solicitacoes DROP solucao"}
+        << QStringList{u"solicitacoes.solucao"_s};
+    QTest::newRow("the first column") << QByteArrayList{"ALTER TABLE empresa DROP idempresa"}
+                                      << QStringList{u"empresa.idempresa"_s};
+    QTest::newRow("tables and columns")
+        << QByteArrayList{"DROP TABLE tecnico", "ALTER TABLE cliente DROP fone, DROP status",
+                          "ALTER TABLE pda DROP dtfinal"}
+        << QStringList{u"cliente.status"_s, u"cliente.fone"_s, u"tecnico"_s, u"pda.dtfinal"_s};
+}
+
+// A table or column dropped by hand from a database at the latest version comes back, at
+// its place and empty; the rows of the rest stay.
+void TestSchema::repairMakesWhatIsMissing()
+{
+    QFETCH(QByteArrayList, damage);
+    QFETCH(QStringList, repairs);
+
+    m_db.clear();
+    Schema::migrate(m_db.admin());
+    const QStringList intact = layout();
+    m_db.exec("INSERT INTO cliente (clinome, status, dtcadastro, fone) VALUES"
+              " ('JOSÉ ARAÚJO', 'ATIVO', '2024-05-06', '1133334444')");
+    m_db.exec("INSERT INTO solicitacoes (solicitacao, solucao, dtcadastro) VALUES"
+              " ('IMPRESSORA PARADA', 'TONER TROCADO', '2024-05-07')");
+    m_db.exec("INSERT INTO usuario (usuario, senhahash) VALUES ('ANA', 'hash')");
+    for (const QByteArray &statement : damage)
+        m_db.exec(statement);
+
+    QStringList made;
+    for (const Schema::Repair &repair : Schema::repair(m_db.admin()))
+        made << QString::fromUtf8(repair.column.isEmpty() ? repair.table
+                                                          : repair.table + '.' + repair.column);
+    QCOMPARE(made, repairs);
+    QCOMPARE(layout(), intact);
+    QCOMPARE(Schema::currentVersion(m_db.admin()), Schema::latestVersion());
+    QCOMPARE(m_db.scalar("SELECT CONCAT_WS('|', clinome, dtcadastro) FROM cliente"),
+             u"JOSÉ ARAÚJO|2024-05-06"_s);
+    QCOMPARE(m_db.scalar("SELECT CONCAT_WS('|', solicitacao, dtcadastro) FROM solicitacoes"),
+             u"IMPRESSORA PARADA|2024-05-07"_s);
+    QCOMPARE(m_db.scalar("SELECT usuario FROM usuario"), u"ANA"_s);
+    QVERIFY(Schema::repair(m_db.admin()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
