@@ -202,10 +202,12 @@ void TestCadPda::layoutAsDesigned()
         menuItems(screen.PMenuGridPda),
         (QStringList{u"btNovatarefa1=Nova Tarefa"_s, u"btEditarTarefa1=Editar Tarefa"_s, u"N1="_s,
                      u"btEncerrarTarefa1=Encerrar Tarefa"_s, u"btVisualizar1=Visualizar Tarefa"_s,
-                     u"N2="_s, u"btImprimirTarefa1=Imprimir Tarefa"_s}));
+                     u"N2="_s, u"btImprimirTarefa1=Imprimir Tarefa"_s, u"N3="_s,
+                     u"btHistoricoTarefa1=Histórico"_s}));
     QCOMPARE(menuItems(screen.PMenuGridPdaitens),
              (QStringList{u"btEncerrarAtividade=Encerrar Atividade"_s,
-                          u"btDeletarAtividade1=Deletar Atividade"_s}));
+                          u"btDeletarAtividade1=Deletar Atividade"_s, u"N4="_s,
+                          u"btHistoricoAtividade1=Histórico"_s}));
     QCOMPARE(screen.DBGrid1->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(screen.DBGrid2->contextMenuPolicy(), Qt::CustomContextMenu);
 }
