@@ -304,6 +304,9 @@ QPushButton *Tfrmtelabase::addFooterButton(const QString &name, const QString &t
     button->setFixedSize(footerButtonSize);
     // A footer button is no default button: Enter in an edit must not save or close.
     button->setAutoDefault(false);
+    // A click leaves the focus where it was, so that the next key typed reaches that control
+    // and never presses a button; Tab still reaches the footer.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
