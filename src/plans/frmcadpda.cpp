@@ -564,7 +564,7 @@ void Tfrmcadpda::btEncerrarTarefa1Click()
 {
     if (!ExistemTarefas(u"Não existem Tarefas para Encerrar!"_s))
         return;
-    if (TarefaEncerrada())
+    if (TarefaEncerrada() || Tfrmencerrartarefa::TarefaEmEdicao(chaveAtual(dm->qPdaidpda), this))
         return;
     frmencerrartarefa = new Tfrmencerrartarefa(this);
     AssociarCamposTarefaPdaEncerramento();
