@@ -23,6 +23,8 @@ private slots:
     void selectingARowMakesItCurrent();
     void clickingTheRowIndicatorMakesTheRowCurrent();
     void movingByCodeMovesTheSelection();
+    void aRowGoneLeavesTheCurrentRowSelected_data();
+    void aRowGoneLeavesTheCurrentRowSelected();
     void readsOnlyTheRowsItShows();
     void paintingHookReplacesSelectionColours();
     void cellsLookAsTheStyleDrawsThem_data();
@@ -153,6 +155,39 @@ void TestDbGrid::movingByCodeMovesTheSelection()
     QCOMPARE(m_grid->model()->rowCount(), 5);
     QCOMPARE(m_contacts->currentRow(), 1);
     QCOMPARE(m_grid->currentIndex().row(), 1);
+}
+
+void TestDbGrid::aRowGoneLeavesTheCurrentRowSelected_data()
+{
+    QTest::addColumn<int>("row");     // current before
+    QTest::addColumn<bool>("newRow"); // a new row appended and cancelled; else the row deleted
+    QTest::addColumn<int>("current"); // after
+    QTest::newRow("new row cancelled over the first row") << 0 << true << 0;
+    // The view moves to the last row by itself when the new row goes: the dataset's row.
+    QTest::newRow("new row cancelled over the last row") << 4 << true << 4;
+    QTest::newRow("a row deleted") << 2 << false << 2;
+    QTest::newRow("the last row deleted") << 4 << false << 3;
+}
+
+// The grid marks the current row and highlights it, whatever the view did when a row went.
+void TestDbGrid::aRowGoneLeavesTheCurrentRowSelected()
+{
+    QFETCH(int, row);
+    QFETCH(bool, newRow);
+    QFETCH(int, current);
+    m_contacts->moveTo(row);
+    if (newRow) {
+        m_contacts->append();
+        QCOMPARE(m_grid->selectionModel()->selectedRows().first().row(), 5);
+        m_contacts->cancel();
+    } else {
+        m_contacts->remove();
+    }
+    QCOMPARE(m_contacts->currentRow(), current);
+    QCOMPARE(m_grid->currentIndex().row(), current);
+    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), current);
 }
 
 void TestDbGrid::readsOnlyTheRowsItShows()
