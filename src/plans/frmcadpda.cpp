@@ -7,6 +7,7 @@
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "dblookupcombobox.h"
+#include "focusexit.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "namedchild.h"
@@ -19,7 +20,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -202,7 +202,9 @@ void Tfrmcadpda::buildActivityControls()
         addNamedChild<DbEdit>(GroupBox3, u"edpdaitensdescricao"_s, {3, 29, 981, editHeight});
     edpdaitensdescricao->setUpperCase(true);
     useEntryBackground(edpdaitensdescricao);
-    edpdaitensdescricao->installEventFilter(this);
+    // Leaving the description is a step of its own, also when the focus leaves it for the
+    // status box right after a message.
+    new FocusExit(edpdaitensdescricao, [this] { edpdaitensdescricaoExit(); });
     Label9 = addNamedLabel(GroupBox3, u"Label9"_s, u"Status"_s, {990, 10});
     edpdaitensstatus =
         addNamedChild<QComboBox>(GroupBox3, u"edpdaitensstatus"_s, {990, 29, 125, editHeight});
@@ -283,18 +285,6 @@ void Tfrmcadpda::buildMenus()
                    &Tfrmcadpda::btEncerrarAtividadeClick);
     connectHandler(btDeletarAtividade1, &QAction::triggered, this,
                    &Tfrmcadpda::btDeletarAtividade1Click);
-}
-
-// Leaving the activity description is a step of its own; another window or a popup taking
-// the focus (a message box) is not leaving it.
-bool Tfrmcadpda::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edpdaitensdescricao && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            runGuarded([this] { edpdaitensdescricaoExit(); });
-    }
-    return Tfrmtelabase::eventFilter(watched, event);
 }
 
 // An open dataset keeps its query and rows: the screen shows what the last step left.

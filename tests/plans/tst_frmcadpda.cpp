@@ -412,12 +412,14 @@ void TestCadPda::activityNeedsDescriptionAndStatus_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("statusShown"); // afterwards
     QTest::newRow("no description")
         << QString() << u"Digite uma descrição para o campo atividade!"_s
-        << u"edpdaitensdescricao"_s;
-    // The description box not left: the status box is still empty.
+        << u"edpdaitensdescricao"_s << QString();
+    // The description box not left: the status box is still empty. The message moves the
+    // focus to it, which leaves the description: its exit selects "ABERTA".
     QTest::newRow("no status") << u"cabo"_s << u"Selecione uma opção do campo status!"_s
-                               << u"edpdaitensstatus"_s;
+                               << u"edpdaitensstatus"_s << u"ABERTA"_s;
 }
 
 void TestCadPda::activityNeedsDescriptionAndStatus()
@@ -425,11 +427,14 @@ void TestCadPda::activityNeedsDescriptionAndStatus()
     QFETCH(QString, description);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    QFETCH(QString, statusShown);
     m_screen->btnovo->click();
     m_screen->edpdaitensdescricao->setFocus();
     QTest::keyClicks(m_screen->edpdaitensdescricao, description);
-    QCOMPARE(messages([this] { m_screen->btaddpdaitens->click(); }), QStringList{message});
+    QCOMPARE(messages([this] { QTest::mouseClick(m_screen->btaddpdaitens, Qt::LeftButton); }),
+             QStringList{message});
     QCOMPARE(focused(), focus);
+    QCOMPARE(m_screen->edpdaitensstatus->currentText(), statusShown);
     QCOMPARE(m_bed->db().scalar("select count(*) from pdaitens"), u"5"_s);
 }
 
