@@ -78,9 +78,10 @@ void Tfrmcadcliente::btsalvarClick()
     Tfrmtelabase::btsalvarClick();
 }
 
+// Drops the row being entered without a question, then closes.
 void Tfrmcadcliente::btfecharClick()
 {
-    Tfrmtelabase::btfecharClick();
     // The button's handler runs directly: a click is lost on a disabled button.
     btcancelarClick();
+    Tfrmtelabase::btfecharClick();
 }

@@ -1,6 +1,7 @@
 #include "frmcadusuario.h"
 
 #include "databaseerror.h"
+#include "datasource.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "guardedhandler.h"
@@ -61,6 +62,8 @@ void Tfrmcadusuario::buildControls()
     edsenha->setUpperCase(true);
     edsenha->setPasswordMode(true);
     edsenha->setValidator(new QRegularExpressionValidator(senhaPattern, edsenha));
+    // A typed password changes the row, though no field holds it until "Salvar".
+    connect(edsenha, &QLineEdit::textEdited, dsUsuario, &DataSource::reportUserEdit);
 
     // What was typed belongs to the row being entered: it goes when another row becomes
     // current or the row is saved or dropped, so it never reaches another user.

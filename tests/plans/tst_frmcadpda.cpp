@@ -44,6 +44,7 @@ private slots:
     void activityNeedsDescriptionAndStatus();
     void cancelledTaskLeavesItsActivitiesToTheNextSave();
     void editingAClosedTask();
+    void closingDuringAnEditAsksToSave();
     void newTaskOffersEveryTechnicianAgain();
     void emptyListMessages_data();
     void emptyListMessages();
@@ -492,6 +493,21 @@ void TestCadPda::editingAClosedTask()
     QCOMPARE(keys(m_screen->DBGrid2), u"3|4|5"_s);
     QVERIFY(m_screen->btnovo->isEnabled());
     QVERIFY(!m_screen->btsalvar->isEnabled());
+}
+
+// The window's close box during an edit asks first; "Sim" runs the screen's "Salvar".
+void TestCadPda::closingDuringAnEditAsksToSave()
+{
+    m_screen->bteditar->click(); // task 1
+    m_screen->edpdadescricao->selectAll();
+    QTest::keyClicks(m_screen->edpdadescricao, u"revista"_s);
+    MessageBoxCatcher boxes(QMessageBox::Yes);
+    m_screen->close();
+    QCOMPARE(boxes.texts(),
+             (QStringList{u"Deseja salvar as alterações?"_s, u"Tarefa editada com sucesso!"_s}));
+    QTRY_VERIFY(m_screen.isNull());
+    QCOMPARE(dm->qPda->state(), Dataset::State::Browse);
+    QCOMPARE(stored(*m_bed, "descricaopda", "pda", "idpda = 1"), u"REVISTA"_s);
 }
 
 void TestCadPda::newTaskOffersEveryTechnicianAgain()

@@ -80,8 +80,10 @@ void FieldLink::userChanged()
         m_startingEdit = false;
     }
     m_modified = field() != nullptr;
-    if (m_modified)
+    if (m_modified) {
         emit edited();
+        m_source->reportUserEdit();
+    }
 }
 
 void FieldLink::commit()
