@@ -224,7 +224,8 @@ void Tfrmcadsolicitacoes::buildRegisterTab()
         useEntryBackground(control);
     setRegisterTabOrder(fields + QList<QWidget *>{eddescricaosolicitacao, eddescricaosolucao});
 
-    // The predicted hours follow every change of the prediction.
+    // The predicted hours follow every change of the prediction, and only that: hours the
+    // user types after it are kept.
     for (FieldLink *prediction : {&eddtinicialprev->link(), &edhrinicialprev->link(),
                                   &eddtfinalprev->link(), &edhrfinalprev->link()})
         connectHandler(prediction, &FieldLink::edited, this,
@@ -337,8 +338,8 @@ void Tfrmcadsolicitacoes::GravarSolicitacao(const QString &status, const QString
 {
     Dataset *qSolicitacoes = dm->qSolicitacoes;
     dm->qSolicitacoesstatus->setAsString(status);
-    // Also when the focus never left the last editor of the prediction.
-    CalcularTempoPrevisao();
+    // The hours were computed at the last change of the prediction (also of an editor the
+    // focus is still in: the post has it take its typed text first); hours typed since stand.
     qSolicitacoes->post();
     Messages::showInformation(
         mensagem + u"\r\nNrº.: "_s + dm->qSolicitacoesidsolicitacao->asString(), this);
@@ -421,6 +422,12 @@ void Tfrmcadsolicitacoes::DBGrid1DrawColumnCell(int row, const Field *, CellColo
 
 void Tfrmcadsolicitacoes::CalcularTempoPrevisao()
 {
+    // Without any prediction there are no hours to predict.
+    if (eddtinicialprev->isNull() && edhrinicialprev->isNull() && eddtfinalprev->isNull() &&
+        edhrfinalprev->isNull()) {
+        dm->qSolicitacoestempoprevisao->clear();
+        return;
+    }
     // With both predicted dates the prediction may span days; without, the times of day.
     const bool comDatas = !eddtinicialprev->isNull() && !eddtfinalprev->isNull();
     const auto momento = [comDatas](const DbDateEdit *data, const DbTimeEdit *hora) {
