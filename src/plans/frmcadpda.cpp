@@ -156,15 +156,15 @@ void Tfrmcadpda::buildTaskControls()
 {
     dsPda = bindDataset(u"dsPda"_s, dm->qPda, u"idpda"_s,
                         {
-                            column(u"idpda"_s).centredTitle(),
-                            column(u"idtecnico"_s).centredTitle().hidden(),
-                            column(u"descricaopda"_s, 475).centredTitle(),
-                            column(u"status"_s, 100).centredTitle(),
-                            column(u"dtcadastro"_s, 100).centredTitle(),
-                            column(u"dtinicial"_s, 100).centredTitle(),
-                            column(u"hrinicial"_s, 100).centredTitle(),
-                            column(u"dtfinal"_s, 100).centredTitle(),
-                            column(u"hrfinal"_s, 100).centredTitle(),
+                            column(u"idpda"_s),
+                            column(u"idtecnico"_s).hidden(),
+                            column(u"descricaopda"_s, 475),
+                            column(u"status"_s, 100),
+                            column(u"dtcadastro"_s, 100),
+                            column(u"dtinicial"_s, 100),
+                            column(u"hrinicial"_s, 100),
+                            column(u"dtfinal"_s, 100),
+                            column(u"hrfinal"_s, 100),
                         });
     DBGrid1->setCellPainter([this](int row, const Field *field, CellColors &colors) {
         DBGrid1DrawColumnCell(row, field, colors);
@@ -233,14 +233,14 @@ void Tfrmcadpda::buildActivityControls()
     DBGrid2 = new DbGrid(GroupBox2);
     DBGrid2->setObjectName(u"DBGrid2"_s);
     DBGrid2->setColumns({
-        column(u"idpdaitens"_s).centredTitle(),
-        column(u"idpda"_s).centredTitle().hidden(),
-        column(u"descricao"_s, 590).centredTitle(),
-        column(u"status"_s, 100).centredTitle(),
-        column(u"dtinicial"_s, 100).centredTitle(),
-        column(u"hrinicial"_s, 100).centredTitle(),
-        column(u"hrfinal"_s, 100).centredTitle(),
-        column(u"dtfinal"_s, 100).centredTitle(),
+        column(u"idpdaitens"_s),
+        column(u"idpda"_s).hidden(),
+        column(u"descricao"_s, 590),
+        column(u"status"_s, 100),
+        column(u"dtinicial"_s, 100),
+        column(u"hrinicial"_s, 100),
+        column(u"hrfinal"_s, 100),
+        column(u"dtfinal"_s, 100),
     });
     DBGrid2->setDataSource(dsPdaItens);
     DBGrid2->setCellPainter([this](int row, const Field *field, CellColors &colors) {

@@ -41,12 +41,12 @@ void Tfrmcadusuario::buildControls()
 
     dsUsuario = bindDataset(u"dsUsuario"_s, dm->qUsuario, u"idusuario"_s,
                             {
-                                column(u"idusuario"_s).centredTitle(),
-                                column(u"status"_s, 100).centredTitle(),
-                                column(u"usuario"_s, 270).centredTitle(),
-                                column(u"tipousuario"_s, 100).centredTitle(),
-                                column(u"senha"_s).centredTitle().hidden(),
-                                column(u"dtcadastro"_s, 100).centredTitle(),
+                                column(u"idusuario"_s),
+                                column(u"status"_s, 100),
+                                column(u"usuario"_s, 270),
+                                column(u"tipousuario"_s, 100),
+                                column(u"senha"_s).hidden(),
+                                column(u"dtcadastro"_s, 100),
                             });
     useLightRegisterTab();
     Label2 = addFieldLabel(u"Label2"_s, u"Tipo Usuário"_s, 3, 49);

@@ -94,6 +94,9 @@ void TestDbGrid::showsFieldsTitledWithDisplayLabels()
     QCOMPARE(model->index(1, 1).data().toString(), u"NAME2"_s);
     QCOMPARE(model->index(0, 2).data().toString(), u"11/09/2021"_s);
     QVERIFY(model->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    // Columns no screen declared keep their titles on the left.
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignLeft | Qt::AlignVCenter);
     QVERIFY(model->headerData(0, Qt::Vertical).toString().size() == 1); // the current row's mark
     QVERIFY(model->headerData(1, Qt::Vertical).toString().isEmpty());
     m_contacts->close();
@@ -102,14 +105,16 @@ void TestDbGrid::showsFieldsTitledWithDisplayLabels()
 
 void TestDbGrid::showsTheColumnsTheScreenGives()
 {
-    m_grid->setColumns({column(u"name"_s, 120).title(u"Who"_s).centredTitle(),
-                        column(u"qty"_s).hidden(), column(u"born"_s)});
+    m_grid->setColumns({column(u"name"_s, 120).title(u"Who"_s), column(u"qty"_s).hidden(),
+                        column(u"born"_s).leftAlignedTitle()});
     const QAbstractItemModel *model = m_grid->model();
     QCOMPARE(model->columnCount(), 2);
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"Who"_s);
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), u"Born"_s);
     QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignCenter);
+    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignLeft | Qt::AlignVCenter);
     QCOMPARE(m_grid->columnWidth(0), 120);
     QCOMPARE(model->index(2, 0).data().toString(), u"NAME3"_s);
 }
