@@ -213,8 +213,8 @@ Tdm::Tdm(const ConnectionParams &params, const DatabaseSettings &reportDatabase,
 
     qRelatorio.setTemplate(embeddedPlanReport(reportDatabase));
     qRelatorio.setConnectionProvider([this] { return &conexao; });
-    const auto offer = [this](std::unique_ptr<report::DatasetSource> &source,
-                              const QString &name, Dataset *dataset) {
+    const auto offer = [this](std::unique_ptr<report::DatasetSource> &source, const QString &name,
+                              Dataset *dataset) {
         source = std::make_unique<report::DatasetSource>(*dataset);
         qRelatorio.setDataSource(name, source.get());
     };
@@ -240,4 +240,11 @@ Dataset *Tdm::createDataset(const QString &name, const QStringList &sql)
 void Tdm::DataModuleCreate()
 {
     conexao.open();
+}
+
+void Tdm::ListarTodosTecnicos()
+{
+    if (qTecnico->sqlLines() != sqlTecnico)
+        qTecnico->setSql(sqlTecnico);
+    qTecnico->open();
 }

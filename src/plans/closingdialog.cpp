@@ -2,6 +2,7 @@
 
 #include "dataset.h"
 #include "messages.h"
+#include "preparedquery.h"
 #include "tdm.h"
 
 #include <QDate>
@@ -43,16 +44,15 @@ bool ClosingDialog::EncerrarRegistro(const QString &table, const QString &keyCol
 {
     if (!key)
         return false;
-    Dataset *qAux02 = dm->qAux02;
-    qAux02->close();
-    qAux02->setSql({u"update %1 set status = :status, dtfinal = :dtfinal, hrfinal = :hrfinal "
-                    u"where %2 = :chave"_s.arg(table, keyColumn)});
-    qAux02->paramByName(u"status"_s)->setAsString(statusEncerrada);
-    qAux02->paramByName(u"dtfinal"_s)->setValue(dtfinal);
-    qAux02->paramByName(u"hrfinal"_s)->setAsString(QTime::currentTime().toString(u"HH:mm:ss"_s));
-    qAux02->paramByName(u"chave"_s)->setAsInteger(*key);
+    prepararConsulta(dm->qAux02,
+                     {u"update %1 set status = :status, dtfinal = :dtfinal, hrfinal = :hrfinal "
+                      u"where %2 = :chave"_s.arg(table, keyColumn)},
+                     {{u"status"_s, statusEncerrada},
+                      {u"dtfinal"_s, dtfinal},
+                      {u"hrfinal"_s, QTime::currentTime().toString(u"HH:mm:ss"_s)},
+                      {u"chave"_s, *key}});
     // Rows are counted as matched, so a row closed a second time still counts.
-    return qAux02->execute() > 0;
+    return dm->qAux02->execute() > 0;
 }
 
 void ClosingDialog::RegistroNaoEncontrado()

@@ -317,11 +317,7 @@ void Tfrmcadpda::btnovoClick()
     Tfrmtelabase::btnovoClick();
     // Editing or viewing a task narrows the technician list to that task's technician; a new
     // task may be given any technician.
-    Dataset *qTecnico = dm->qTecnico;
-    if (qTecnico->sqlLines() != Tdm::sqlTecnico) {
-        qTecnico->setSql(Tdm::sqlTecnico);
-        qTecnico->open();
-    }
+    dm->ListarTodosTecnicos();
     dm->qPdadtinicial->setAsDate(QDate::currentDate());
     edpdadescricao->setFocus();
     LimpaGridPdaiItens();
@@ -335,10 +331,7 @@ void Tfrmcadpda::btNovatarefa1Click()
 
 void Tfrmcadpda::LimpaGridPdaiItens()
 {
-    Dataset *qPdaItens = dm->qPdaItens;
-    qPdaItens->close();
-    qPdaItens->setSql(sqlItensNaoAnexados);
-    qPdaItens->open();
+    abrirConsulta(dm->qPdaItens, sqlItensNaoAnexados);
 }
 
 void Tfrmcadpda::bteditarClick()
@@ -385,15 +378,13 @@ void Tfrmcadpda::btVisualizar1Click()
 
 void Tfrmcadpda::BuscarIntesInseridos()
 {
-    prepararConsulta(dm->qPdaItens, sqlItensDaTarefa, u"idpda"_s, dm->qPdaidpda->asInteger());
-    dm->qPdaItens->open();
+    abrirConsulta(dm->qPdaItens, sqlItensDaTarefa, {{u"idpda"_s, dm->qPdaidpda->asInteger()}});
 }
 
 void Tfrmcadpda::BuscarTecnicoPda()
 {
-    prepararConsulta(dm->qTecnico, sqlTecnicoDaTarefa, u"tecnico"_s,
-                     dm->qPdaidtecnico->asInteger());
-    dm->qTecnico->open();
+    abrirConsulta(dm->qTecnico, sqlTecnicoDaTarefa,
+                  {{u"tecnico"_s, dm->qPdaidtecnico->asInteger()}});
 }
 
 void Tfrmcadpda::btsalvarClick()
@@ -429,7 +420,7 @@ void Tfrmcadpda::btsalvarClick()
 
 void Tfrmcadpda::AnexarAtividades(int idpda)
 {
-    prepararConsulta(dm->qAux02, sqlAnexarItens, u"idpda"_s, idpda);
+    prepararConsulta(dm->qAux02, sqlAnexarItens, {{u"idpda"_s, idpda}});
     dm->qAux02->execute();
 }
 
@@ -498,26 +489,18 @@ void Tfrmcadpda::btDeletarAtividade1Click()
 // Tasks registered between the two dates, both included.
 void Tfrmcadpda::btpesquisarClick()
 {
-    Dataset *qPda = dm->qPda;
-    qPda->close();
-    qPda->setSql(sqlPdaPorData);
-    qPda->paramByName(u"dtinicial"_s)->setValue(edlocdtatainicial->date());
-    qPda->paramByName(u"dtfinal"_s)->setValue(edlocdatafinal->date());
-    qPda->open();
+    abrirConsulta(
+        dm->qPda, sqlPdaPorData,
+        {{u"dtinicial"_s, edlocdtatainicial->date()}, {u"dtfinal"_s, edlocdatafinal->date()}});
 }
 
 // Tasks stored with exactly the typed word; no word lists every task.
 void Tfrmcadpda::edlocfiltrostatusChange(const QString &text)
 {
-    Dataset *qPda = dm->qPda;
-    qPda->close();
-    if (text.isEmpty()) {
-        qPda->setSql(Tdm::sqlPda);
-    } else {
-        qPda->setSql(sqlPdaPorStatus);
-        qPda->paramByName(u"status"_s)->setAsString(text);
-    }
-    qPda->open();
+    if (text.isEmpty())
+        abrirConsulta(dm->qPda, Tdm::sqlPda);
+    else
+        abrirConsulta(dm->qPda, sqlPdaPorStatus, {{u"status"_s, text}});
 }
 
 void Tfrmcadpda::DBGrid1DrawColumnCell(int row, const Field *, CellColors &colors)
@@ -536,10 +519,8 @@ void Tfrmcadpda::DBGrid2DrawColumnCell(int row, const Field *, CellColors &color
 void Tfrmcadpda::btimprimirClick()
 {
     const QString idpda = QString::number(dm->qPdaidpda->asInteger());
-    prepararConsulta(dm->qPda, sqlTarefaImpressa, u"idpda"_s, idpda);
-    dm->qPda->open();
-    prepararConsulta(dm->qPdaItens, sqlItensImpressos, u"idpda"_s, idpda);
-    dm->qPdaItens->open();
+    abrirConsulta(dm->qPda, sqlTarefaImpressa, {{u"idpda"_s, idpda}});
+    abrirConsulta(dm->qPdaItens, sqlItensImpressos, {{u"idpda"_s, idpda}});
     printReport(*dm, ReportTemplateSettings::load().taskTemplate, this);
 }
 

@@ -89,8 +89,7 @@ void Tfrmencerrartarefa::EncerrarTarefaPda()
 bool Tfrmencerrartarefa::TarefaExiste(int idpda)
 {
     Dataset *qAux01 = dm->qAux01;
-    prepararConsulta(qAux01, {u"select idpda from pda where idpda = :idpda"_s}, u"idpda"_s, idpda);
-    qAux01->open();
+    abrirConsulta(qAux01, {u"select idpda from pda where idpda = :idpda"_s}, {{u"idpda"_s, idpda}});
     const bool existe = !qAux01->isEmpty();
     qAux01->close();
     return existe;
@@ -99,9 +98,8 @@ bool Tfrmencerrartarefa::TarefaExiste(int idpda)
 bool Tfrmencerrartarefa::AtividadesEncerradas(int idpda)
 {
     Dataset *qPdaItens = dm->qPdaItens;
-    prepararConsulta(qPdaItens, {u"select * from pdaitens where idpda = :idpda "_s}, u"idpda"_s,
-                     idpda);
-    qPdaItens->open();
+    abrirConsulta(qPdaItens, {u"select * from pdaitens where idpda = :idpda "_s},
+                  {{u"idpda"_s, idpda}});
     for (int row = 0; row < qPdaItens->rowCount(); ++row) {
         if (dm->qPdaItensstatus->asStringAt(row) != statusEncerrada)
             return false;

@@ -47,8 +47,7 @@ void Tfrmcadtecnicos::buildControls()
 // already holds it is used as it is, with its current row and pending row.
 void Tfrmcadtecnicos::FormCreate()
 {
-    if (dm->qTecnico->sqlLines() != Tdm::sqlTecnico)
-        dm->qTecnico->setSql(Tdm::sqlTecnico);
+    dm->ListarTodosTecnicos();
     Tfrmtelabase::FormCreate();
 }
 

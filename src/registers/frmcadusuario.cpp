@@ -7,6 +7,7 @@
 #include "guardedhandler.h"
 #include "logincheck.h"
 #include "messages.h"
+#include "preparedquery.h"
 #include "session.h"
 #include "tdm.h"
 
@@ -81,9 +82,7 @@ void Tfrmcadusuario::buildControls()
 // selecting the one user of its last attempt, and the register lists every user.
 void Tfrmcadusuario::FormCreate()
 {
-    dm->qUsuario->close();
-    dm->qUsuario->setSql(Tdm::sqlUsuario);
-    dm->qUsuario->open();
+    abrirConsulta(dm->qUsuario, Tdm::sqlUsuario);
 }
 
 void Tfrmcadusuario::FormShow()

@@ -12,6 +12,7 @@
 #include "dbtimeedit.h"
 #include "guardedhandler.h"
 #include "messages.h"
+#include "preparedquery.h"
 #include "reportprinting.h"
 #include "reportsettings.h"
 #include "session.h"
@@ -279,10 +280,7 @@ void Tfrmcadsolicitacoes::FormShow()
         dm->qClientes->open();
     // The action plan screen narrows qTecnico to one task's technician; the lookup offers
     // every technician.
-    if (dm->qTecnico->sqlLines() != Tdm::sqlTecnico)
-        dm->qTecnico->setSql(Tdm::sqlTecnico);
-    if (!dm->qTecnico->isActive())
-        dm->qTecnico->open();
+    dm->ListarTodosTecnicos();
     PermissaoUsuario();
 }
 
@@ -356,8 +354,9 @@ void Tfrmcadsolicitacoes::btimprimirClick()
 
 void Tfrmcadsolicitacoes::btpesquisarClick()
 {
-    Filtrar(sqlFiltroData(),
-            {{u"dtinicial"_s, edlocdtatainicial->date()}, {u"dtfinal"_s, edlocdatafinal->date()}});
+    abrirConsulta(
+        dm->qSolicitacoes, sqlFiltroData(),
+        {{u"dtinicial"_s, edlocdtatainicial->date()}, {u"dtfinal"_s, edlocdatafinal->date()}});
 }
 
 void Tfrmcadsolicitacoes::NovaSolicitao1Click()
@@ -393,19 +392,9 @@ void Tfrmcadsolicitacoes::edlocfiltrostatusChange()
 {
     const QString status = edlocfiltrostatus->currentText();
     if (status.isEmpty())
-        Filtrar(Tdm::sqlSolicitacoes);
+        abrirConsulta(dm->qSolicitacoes, Tdm::sqlSolicitacoes);
     else
-        Filtrar(sqlFiltroStatus(), {{u"status"_s, status}});
-}
-
-void Tfrmcadsolicitacoes::Filtrar(const QStringList &sql, const QVariantMap &parametros)
-{
-    Dataset *qSolicitacoes = dm->qSolicitacoes;
-    qSolicitacoes->close();
-    qSolicitacoes->setSql(sql);
-    for (auto parametro = parametros.begin(); parametro != parametros.end(); ++parametro)
-        qSolicitacoes->paramByName(parametro.key())->setValue(parametro.value());
-    qSolicitacoes->open();
+        abrirConsulta(dm->qSolicitacoes, sqlFiltroStatus(), {{u"status"_s, status}});
 }
 
 void Tfrmcadsolicitacoes::DBGrid1DrawColumnCell(int row, const Field *, CellColors &colors)

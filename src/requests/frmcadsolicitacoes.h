@@ -2,8 +2,6 @@
 
 #include "frmtelabase.h"
 
-#include <QVariantMap>
-
 class DbDateEdit;
 class DbLookupComboBox;
 class DbMemo;
@@ -96,6 +94,4 @@ private:
     // Writes `status`, posts, reports `mensagem` with the request's number and reads the list
     // again.
     void GravarSolicitacao(const QString &status, const QString &mensagem);
-    // Lists the requests `sql` selects, with its parameters set to `parametros`.
-    void Filtrar(const QStringList &sql, const QVariantMap &parametros = {});
 };
