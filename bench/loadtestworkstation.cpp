@@ -256,9 +256,10 @@ SimulatedWorkstation::Outcome SimulatedWorkstation::editRequest()
     const QString solicitacao = uniqueText(u"SOLICITAÇÃO ALTERADA"_s);
     dm->qSolicitacoessolicitacao->setAsString(solicitacao);
     write.columns.push_back({u"solicitacao"_s, solicitacao});
-    const QString status =
-        solucao.isEmpty() ? dm->qSolicitacoesstatus->asString() : statusEncerrada;
+    // Saved with the status shown, or closed when it has a solution.
+    QString status = dm->qSolicitacoesstatus->asString();
     if (!solucao.isEmpty()) {
+        status = statusEncerrada;
         dm->qSolicitacoessolucao->setAsString(solucao);
         write.columns.push_back({u"solucao"_s, solucao, false});
     }
