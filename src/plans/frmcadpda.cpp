@@ -226,6 +226,7 @@ void Tfrmcadpda::buildMenus()
     N3 = GridMenu::addSeparator(tarefas, u"N3"_s);
     btHistoricoTarefa1 = GridMenu::addItem(tarefas, u"btHistoricoTarefa1"_s, u"Histórico"_s, this,
                                            &Tfrmcadpda::btHistoricoTarefa1Click);
+    GridMenu::addRefreshItem(tarefas, DBGrid1);
 
     QMenu *atividades = PMenuGridPdaitens = GridMenu::create(this, u"PMenuGridPdaitens"_s, DBGrid2);
     btEncerrarAtividade =
@@ -235,9 +236,12 @@ void Tfrmcadpda::buildMenus()
         GridMenu::addItem(atividades, u"btDeletarAtividade1"_s, u"Deletar Atividade"_s, this,
                           &Tfrmcadpda::btDeletarAtividade1Click);
     N4 = GridMenu::addSeparator(atividades, u"N4"_s);
-    btHistoricoAtividade1 = GridMenu::addItem(atividades, u"btHistoricoAtividade1"_s,
-                                              u"Histórico"_s, this,
-                                              &Tfrmcadpda::btHistoricoAtividade1Click);
+    btHistoricoAtividade1 =
+        GridMenu::addItem(atividades, u"btHistoricoAtividade1"_s, u"Histórico"_s, this,
+                          &Tfrmcadpda::btHistoricoAtividade1Click);
+    GridMenu::addRefreshItem(atividades, DBGrid2);
+    connect(DBGrid2, &DbGrid::refreshRequested, this,
+            [this] { runGuarded([this] { AtualizarLista(DBGrid2); }); });
 }
 
 // An open dataset keeps its query and rows: the screen shows what the last step left.

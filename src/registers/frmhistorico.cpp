@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "datasource.h"
 #include "dbgrid.h"
+#include "guardedhandler.h"
 #include "keypreview.h"
 #include "modaldialog.h"
 #include "tdm.h"
@@ -41,6 +42,9 @@ Tfrmhistorico::Tfrmhistorico(const QString &tabela, int chave, QWidget *parent)
         column(u"depois"_s, 190),
     });
     DBGridHistorico->setDataSource(dsHistorico);
+    // Read-only: nothing is ever pending, so F5 reads the history again at once.
+    connect(DBGridHistorico, &DbGrid::refreshRequested, qHistorico,
+            [qHistorico] { runGuarded([qHistorico] { qHistorico->refresh(); }); });
 
     btfechar = new QPushButton(u"Fechar"_s, this);
     btfechar->setObjectName(u"btfechar"_s);

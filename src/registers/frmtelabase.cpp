@@ -146,6 +146,8 @@ void Tfrmtelabase::buildPages()
     auto *searchLayout = new QVBoxLayout(tbpesquisar);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->addWidget(DBGrid1);
+    connect(DBGrid1, &DbGrid::refreshRequested, this,
+            [this] { runGuarded([this] { AtualizarLista(DBGrid1); }); });
     tbprincipal->addTab(tbpesquisar, u"| Tela de Pesquisa |"_s);
 
     tbcadastro = new QWidget;
@@ -360,7 +362,7 @@ void Tfrmtelabase::showEvent(QShowEvent *event)
 
 void Tfrmtelabase::closeEvent(QCloseEvent *event)
 {
-    if (!PodeFechar()) {
+    if (!PodeDeixarRegistro()) {
         event->ignore();
         return;
     }
@@ -368,7 +370,7 @@ void Tfrmtelabase::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-bool Tfrmtelabase::PodeFechar()
+bool Tfrmtelabase::PodeDeixarRegistro()
 {
     Dataset *dataset = registro();
     if (!dataset || !dataset->isEditing() || !m_alteradoPeloUsuario)
@@ -386,6 +388,24 @@ bool Tfrmtelabase::PodeFechar()
     // A save refused by the screen's checks or by the server leaves the row pending: the
     // screen stays open for the user to mend it.
     return !dataset->isEditing();
+}
+
+void Tfrmtelabase::AtualizarLista(DbGrid *grid)
+{
+    Dataset *lista = grid->dataset();
+    if (!lista || !lista->isActive())
+        return;
+    if (lista == registro()) {
+        if (!PodeDeixarRegistro())
+            return;
+        // Still pending, with nothing the user typed: only the stamps of "Novo" or "Editar".
+        if (lista->isEditing())
+            btcancelarClick();
+    }
+    // Reading the list again would store a pending row unchecked; only the register's own
+    // row is ever left pending by a screen, so another list waits until it is not.
+    if (!lista->isEditing())
+        lista->refresh();
 }
 
 void Tfrmtelabase::FormCreate()

@@ -120,6 +120,11 @@ protected:
     // runs btexcluirClick(). Answers the data source.
     DataSource *bindDataset(const QString &sourceName, Dataset *dataset,
                             const QString &keyFieldName, const std::vector<GridColumn> &columns);
+    // F5 on `grid` or its menu's "Atualizar": runs the list's query again and keeps the
+    // current row by its key. A row of the register the user changed is first settled by the
+    // question of closing; one that holds only the stamps of "Novo" or "Editar" is cancelled.
+    // The template's grid does this by itself; a screen connects its other grids.
+    void AtualizarLista(DbGrid *grid);
     // Tab order of the register tab: `edcodigo`, `eddtcadastro`, `edstatus`, then
     // `ownControls` in the given order, then the footer buttons from left to right.
     void setRegisterTabOrder(const QList<QWidget *> &ownControls);
@@ -163,11 +168,12 @@ private:
     void IniciarRegistro();
     // Browsing: the search tab, "Salvar" disabled, "Novo" enabled.
     void VoltarParaPesquisa();
-    // Whether the window may close. When the user changed the row being entered or edited
-    // (stamps set by "Novo" and "Editar" are no change), asks whether to save it: "Sim" runs
-    // the screen's "Salvar" and allows closing once the row is stored, "Não" runs its
-    // "Cancelar", "Cancelar" keeps the window open. Otherwise the row stays as it is.
-    bool PodeFechar();
+    // Whether the screen may leave the row being entered or edited (to close, or to read the
+    // list again). When the user changed it (stamps set by "Novo" and "Editar" are no
+    // change), asks whether to save it: "Sim" runs the screen's "Salvar" and answers yes once
+    // the row is stored, "Não" runs its "Cancelar", "Cancelar" answers no. Otherwise the row
+    // stays as it is.
+    bool PodeDeixarRegistro();
     QPushButton *addFooterButton(const QString &name, const QString &text, const QIcon &glyph);
     bool AvisarSeVazio(bool vazio, QWidget *control, const QString &mensagem);
 

@@ -230,8 +230,10 @@ void Tfrmcadsolicitacoes::buildPopupMenu()
     ImprimirSolicitao2 = GridMenu::addItem(menu, u"ImprimirSolicitao2"_s, u"Imprimir Solicitação"_s,
                                            this, &Tfrmcadsolicitacoes::ImprimirSolicitao2Click);
     N2 = GridMenu::addSeparator(menu, u"N2"_s);
-    HistoricoSolicitacao1 = GridMenu::addItem(menu, u"HistoricoSolicitacao1"_s, u"Histórico"_s,
-                                              this, &Tfrmcadsolicitacoes::HistoricoSolicitacao1Click);
+    HistoricoSolicitacao1 =
+        GridMenu::addItem(menu, u"HistoricoSolicitacao1"_s, u"Histórico"_s, this,
+                          &Tfrmcadsolicitacoes::HistoricoSolicitacao1Click);
+    GridMenu::addRefreshItem(menu, DBGrid1);
 }
 
 void Tfrmcadsolicitacoes::FormShow()

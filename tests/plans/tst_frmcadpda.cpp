@@ -53,6 +53,7 @@ private slots:
     void deletingActivities();
     void activitiesBelongToTheWorkstationThatAddedThem();
     void savingATaskLeavesOtherWorkstationsRowsAlone();
+    void f5ReadsEitherListAgain();
     void searchByRegistrationDate_data();
     void searchByRegistrationDate();
     void statusFilter_data();
@@ -207,11 +208,13 @@ void TestCadPda::layoutAsDesigned()
         (QStringList{u"btNovatarefa1=Nova Tarefa"_s, u"btEditarTarefa1=Editar Tarefa"_s, u"N1="_s,
                      u"btEncerrarTarefa1=Encerrar Tarefa"_s, u"btVisualizar1=Visualizar Tarefa"_s,
                      u"N2="_s, u"btImprimirTarefa1=Imprimir Tarefa"_s, u"N3="_s,
-                     u"btHistoricoTarefa1=Histórico"_s}));
+                     u"btHistoricoTarefa1=Histórico"_s, u"PMenuGridPdaNAtualizar="_s,
+                     u"PMenuGridPdaAtualizar=Atualizar"_s}));
     QCOMPARE(menuItems(screen.PMenuGridPdaitens),
              (QStringList{u"btEncerrarAtividade=Encerrar Atividade"_s,
                           u"btDeletarAtividade1=Deletar Atividade"_s, u"N4="_s,
-                          u"btHistoricoAtividade1=Histórico"_s}));
+                          u"btHistoricoAtividade1=Histórico"_s, u"PMenuGridPdaitensNAtualizar="_s,
+                          u"PMenuGridPdaitensAtualizar=Atualizar"_s}));
     QCOMPARE(screen.DBGrid1->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(screen.DBGrid2->contextMenuPolicy(), Qt::CustomContextMenu);
 }
@@ -658,6 +661,27 @@ void TestCadPda::savingATaskLeavesOtherWorkstationsRowsAlone()
         m_bed->db().scalar("select idpda from pda where descricaopda = 'MINHA TAREFA'").toUtf8();
     QCOMPARE(stored(*m_bed, "idpdaitens", "pdaitens", "idpda = " + tarefa), u"3"_s);
     QCOMPARE(m_bed->db().scalar("select group_concat(idpdaitens) from atividadependente"), u"99"_s);
+}
+
+// F5 on the tasks or on the activities reads that list again, keeping the row the user was
+// on: what another workstation stored meanwhile shows.
+void TestCadPda::f5ReadsEitherListAgain()
+{
+    selectRow(m_screen->DBGrid1, rowOfKey(m_screen->DBGrid1, 3));
+    selectRow(m_screen->DBGrid2, rowOfKey(m_screen->DBGrid2, 5));
+    m_bed->db().exec("UPDATE pda SET descricaopda = 'TAREFA TRÊS' WHERE idpda = 3");
+    m_bed->db().exec("INSERT INTO pdaitens (idpdaitens, idpda, descricao, status) VALUES "
+                     "(6, 3, 'A6', 'ABERTA')");
+
+    m_screen->DBGrid2->setFocus();
+    QTest::keyClick(m_screen->DBGrid2, Qt::Key_F5);
+    QVERIFY(keys(m_screen->DBGrid2).split(u'|').contains(u"6"_s));
+    QCOMPARE(dm->qPdaItensidpdaitens->asInteger(), 5);
+    QCOMPARE(dm->qPdadescricaopda->asString(), u"TAREFA TRES"_s); // the tasks as read before
+
+    m_screen->PMenuGridPda->actions().last()->trigger();
+    QCOMPARE(dm->qPdaidpda->asInteger(), 3);
+    QCOMPARE(dm->qPdadescricaopda->asString(), u"TAREFA TRÊS"_s);
 }
 
 void TestCadPda::searchByRegistrationDate_data()

@@ -240,7 +240,8 @@ void TestCadSolicitacoes::layoutAsDesigned()
                      u"N1="_s, u"VisualizarSolicitao1=Visualizar Solicitação"_s,
                      u"EncerrarSolicitao1=Encerrar Solicitação"_s, u"ImprimirSolicitao1="_s,
                      u"ImprimirSolicitao2=Imprimir Solicitação"_s, u"N2="_s,
-                     u"HistoricoSolicitacao1=Histórico"_s}));
+                     u"HistoricoSolicitacao1=Histórico"_s, u"PMenuSolicitacoesNAtualizar="_s,
+                     u"PMenuSolicitacoesAtualizar=Atualizar"_s}));
 
     // A right-click on the grid opens the menu.
     QWidget *cells = screen.DBGrid1->viewport();

@@ -5,6 +5,8 @@
 #include "screentestbed.h"
 #include "session.h"
 
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -87,6 +89,9 @@ private slots:
     void anotherWorkstationGotThereFirst();
     void deletingARowAnotherWorkstationChanged();
     void historyOfARequest();
+    void refreshShowsWhatAnotherWorkstationStored();
+    void refreshSettlesThePendingRowFirst_data();
+    void refreshSettlesThePendingRowFirst();
 
 private:
     QStringList messages(const std::function<void()> &action)
@@ -271,6 +276,87 @@ void TestRequestConflicts::historyOfARequest()
                                 "historico WHERE tabela = 'solicitacoes' AND chave = " +
                                 QByteArray::number(id)),
              u"INCLUSÃO,ALTERAÇÃO"_s);
+}
+
+// F5 on the list, and the menu's last item "Atualizar", read the list again: another
+// workstation's new, changed and deleted rows show, and the row the user was on stays current.
+void TestRequestConflicts::refreshShowsWhatAnotherWorkstationStored()
+{
+    Tfrmcadsolicitacoes &screen = *m_screen;
+    QVERIFY(dm->qSolicitacoes->locate(u"idsolicitacao"_s, 2));
+    m_other->change(2,
+                    [](Tdm &other) { other.qSolicitacoessolicitacao->setAsString(u"SEM REDE"_s); });
+    m_other->remove(1);
+    m_bed->db().exec("INSERT INTO solicitacoes (idsolicitacao, status, dtcadastro, solicitacao) "
+                     "VALUES (3, 'ABERTA', '2026-03-03', 'MOUSE')");
+    QCOMPARE(gridTexts(screen.DBGrid1, 0), (QStringList{u"1"_s, u"2"_s})); // as read before
+
+    screen.DBGrid1->setFocus();
+    QTest::keyClick(screen.DBGrid1, Qt::Key_F5);
+    QCOMPARE(gridTexts(screen.DBGrid1, 0), (QStringList{u"2"_s, u"3"_s}));
+    QCOMPARE(dm->qSolicitacoesidsolicitacao->asInteger(), 2);
+    QCOMPARE(dm->qSolicitacoessolicitacao->asString(), u"SEM REDE"_s);
+    QCOMPARE(screen.DBGrid1->currentIndex().row(), 0);
+
+    const QList<QAction *> items = screen.PMenuSolicitacoes->actions();
+    QCOMPARE(items.last()->text(), u"Atualizar"_s);
+    QVERIFY(items.at(items.size() - 2)->isSeparator());
+    m_bed->db().exec("UPDATE solicitacoes SET solicitacao = 'SEM REDE NO 2º ANDAR' "
+                     "WHERE idsolicitacao = 2");
+    items.last()->trigger();
+    QCOMPARE(dm->qSolicitacoessolicitacao->asString(), u"SEM REDE NO 2º ANDAR"_s);
+}
+
+// While "Editar" is pending, F5 asks the question of closing first, so that a refresh never
+// stores a row unchecked; a row holding only the stamps of "Novo" is dropped without asking.
+void TestRequestConflicts::refreshSettlesThePendingRowFirst_data()
+{
+    QTest::addColumn<bool>("typed"); // the user typed into the description
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("stillEditing");
+    QTest::addColumn<QString>("stored"); // request 1's description afterwards
+    const QString question = u"Deseja salvar as alterações?"_s;
+    QTest::newRow("Sim") << true << int(QMessageBox::Yes)
+                         << QStringList{question,
+                                        u"Informações registrada com sucesso!\r\nNrº.: 1"_s}
+                         << false << u"IMPRESSORA SEM TONER"_s;
+    QTest::newRow("Não") << true << int(QMessageBox::No) << QStringList{question} << false
+                         << u"IMPRESSORA"_s;
+    QTest::newRow("Cancelar") << true << int(QMessageBox::Cancel) << QStringList{question} << true
+                              << u"IMPRESSORA"_s;
+    QTest::newRow("nothing typed")
+        << false << int(QMessageBox::Ok) << QStringList{} << false << u"IMPRESSORA"_s;
+}
+
+void TestRequestConflicts::refreshSettlesThePendingRowFirst()
+{
+    QFETCH(bool, typed);
+    QFETCH(int, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, stillEditing);
+    QFETCH(QString, stored);
+    Tfrmcadsolicitacoes &screen = *m_screen;
+    screen.bteditar->click();
+    if (typed) {
+        screen.eddescricaosolicitacao->moveCursor(QTextCursor::End);
+        QTest::keyClicks(screen.eddescricaosolicitacao, u" SEM TONER"_s);
+    }
+    m_bed->db().exec("INSERT INTO solicitacoes (idsolicitacao, status, dtcadastro, solicitacao) "
+                     "VALUES (3, 'ABERTA', '2026-03-03', 'MOUSE')");
+
+    screen.tbprincipal->setCurrentIndex(0);
+    screen.DBGrid1->setFocus();
+    {
+        MessageBoxCatcher boxes{QMessageBox::StandardButton(answer)};
+        QTest::keyClick(screen.DBGrid1, Qt::Key_F5);
+        QCOMPARE(boxes.texts(), messages);
+    }
+    QCOMPARE(dm->qSolicitacoes->isEditing(), stillEditing);
+    QCOMPARE(gridTexts(screen.DBGrid1, 0).size(), stillEditing ? 2 : 3);
+    QCOMPARE(this->stored("solicitacao"), stored);
+    if (!stillEditing)
+        QCOMPARE(dm->qSolicitacoesidsolicitacao->asInteger(), 1);
 }
 
 QTEST_MAIN(TestRequestConflicts)

@@ -247,6 +247,11 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
             runGuarded([this] { deleteRows(); });
         return;
     }
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        requestRefresh();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -20,7 +20,8 @@ struct CellColors {
 // without the focus; selecting a row makes it the dataset's current row and a move of the
 // current row by code moves the selection. Ctrl+Del asks and deletes the selected rows (or
 // the current row when none is selected) when deletion is allowed. An untouched new row is
-// dropped when the focus leaves the grid.
+// dropped when the focus leaves the grid. F5 asks the grid's owner to read the list again
+// (refreshRequested): only the owner knows what to do first with a row being edited.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -42,6 +43,13 @@ public:
     bool isDeleteAllowed() const { return m_deleteAllowed; }
 
     DatasetModel *datasetModel() const { return m_model; }
+    Dataset *dataset() const { return m_model->dataset(); }
+
+    // What F5 on the grid does; also for the "Atualizar" item of its menu.
+    void requestRefresh() { emit refreshRequested(); }
+
+signals:
+    void refreshRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
