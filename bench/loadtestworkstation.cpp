@@ -247,9 +247,7 @@ SimulatedWorkstation::Outcome SimulatedWorkstation::editRequest()
     StoredWrite write{
         u"solicitacoes"_s, dm->qSolicitacoesidsolicitacao->asString(), updateAction(), {}};
     const QString solucao = dm->qSolicitacoessolucao->asString();
-    if (solucao.isEmpty()) {
-        dm->qSolicitacoeshrconclusao->setAsTime(QTime::currentTime());
-        dm->qSolicitacoesdtconclusao->setAsDate(QDate::currentDate());
+    if (Encerramento::marcarConclusaoSolicitacao(*dm)) {
         write.columns.push_back(stamp(u"hrconclusao"_s, false));
         write.columns.push_back(stamp(u"dtconclusao"_s, false));
     }
@@ -257,14 +255,9 @@ SimulatedWorkstation::Outcome SimulatedWorkstation::editRequest()
     dm->qSolicitacoessolicitacao->setAsString(solicitacao);
     write.columns.push_back({u"solicitacao"_s, solicitacao});
     // Saved with the status shown, or closed when it has a solution.
-    QString status = dm->qSolicitacoesstatus->asString();
-    if (!solucao.isEmpty()) {
-        status = statusEncerrada;
-        dm->qSolicitacoessolucao->setAsString(solucao);
+    if (Encerramento::gravarSolucaoSolicitacao(*dm, solucao, dm->qSolicitacoesstatus->asString()))
         write.columns.push_back({u"solucao"_s, solucao, false});
-    }
-    dm->qSolicitacoesstatus->setAsString(status);
-    write.columns.push_back({u"status"_s, status, false});
+    write.columns.push_back({u"status"_s, dm->qSolicitacoesstatus->asString(), false});
     requests->post();
     m_journal.writes.push_back(write);
     readAgain(requests);
@@ -285,11 +278,9 @@ SimulatedWorkstation::Outcome SimulatedWorkstation::closeRequest()
     ClosingAttempt closing{u"solicitacoes"_s, dm->qSolicitacoesidsolicitacao->asInteger(),
                            dm->qSolicitacoesstatus->asString()};
     requests->edit();
-    dm->qSolicitacoeshrconclusao->setAsTime(QTime::currentTime());
-    dm->qSolicitacoesdtconclusao->setAsDate(QDate::currentDate());
+    const bool stamped = Encerramento::marcarConclusaoSolicitacao(*dm);
     const QString solucao = uniqueText(u"SOLUÇÃO"_s);
-    dm->qSolicitacoessolucao->setAsString(solucao);
-    dm->qSolicitacoesstatus->setAsString(statusEncerrada);
+    Encerramento::gravarSolucaoSolicitacao(*dm, solucao, dm->qSolicitacoesstatus->asString());
     try {
         requests->post();
     } catch (const RowConflictError &) {
@@ -298,15 +289,14 @@ SimulatedWorkstation::Outcome SimulatedWorkstation::closeRequest()
         throw;
     }
     m_journal.closings.push_back(closing);
-    m_journal.writes.push_back({u"solicitacoes"_s,
-                                QString::number(closing.key),
-                                updateAction(),
-                                {
-                                    stamp(u"hrconclusao"_s, false),
-                                    stamp(u"dtconclusao"_s, false),
-                                    {u"solucao"_s, solucao},
-                                    {u"status"_s, statusEncerrada},
-                                }});
+    StoredWrite write{u"solicitacoes"_s, QString::number(closing.key), updateAction(), {}};
+    if (stamped) {
+        write.columns.push_back(stamp(u"hrconclusao"_s, false));
+        write.columns.push_back(stamp(u"dtconclusao"_s, false));
+    }
+    write.columns.push_back({u"solucao"_s, solucao});
+    write.columns.push_back({u"status"_s, statusEncerrada});
+    m_journal.writes.push_back(write);
     readAgain(requests);
     return Outcome::Stored;
 }

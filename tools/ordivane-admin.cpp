@@ -6,19 +6,17 @@
 #include "applocale.h"
 #include "atividadespendentes.h"
 #include "connection.h"
+#include "contausuario.h"
 #include "databasedump.h"
 #include "databaseerror.h"
 #include "demodata.h"
 #include "dumperror.h"
 #include "localserver.h"
-#include "logincheck.h"
 #include "prepareddatabase.h"
 #include "privateumask.h"
 #include "reportcommand.h"
 #include "schema.h"
-#include "serverlock.h"
 #include "settings.h"
-#include "transaction.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -39,11 +37,6 @@ namespace {
 
 const int exitFailed = 1;
 const int exitUsage = 2;
-const int userNameSize = 20; // usuario.usuario
-const int userTypeSize = 20; // usuario.tipousuario
-// Held while add-user checks a name and inserts it, on every workstation of the server.
-const QByteArray addUserLock = "ordivane.admin.add-user";
-const int addUserLockSeconds = 30;
 
 const auto usageText = QStringLiteral(
     "Uso: ordivane-admin <comando>\n"
@@ -216,24 +209,6 @@ QString readPassword()
     return password;
 }
 
-// Records in the history the row the last insert of `connection` made in `table`, as the
-// server stored it.
-void recordInsert(Connection &connection, const QByteArray &table, const QByteArray &key,
-                  const QByteArrayList &columns)
-{
-    const QByteArray id = QByteArray::number(connection.lastInsertId());
-    const auto row = connection.query("SELECT " + columns.join(", ") + " FROM " + table +
-                                      " WHERE " + key + " = " + id);
-    RowChange change{RowChange::Action::Insert, QString::fromUtf8(table), id, {}};
-    for (int c = 0; c < columns.size(); ++c) {
-        const RawValue value = row->value(0, c);
-        change.columns.push_back(
-            {columns[c], std::nullopt,
-             value.isNull ? std::nullopt : std::optional(value.view().toByteArray())});
-    }
-    connection.reportWrite(change);
-}
-
 // The login window types names in upper case, so a user added here in lower case could
 // never log in. The password is stored as the hash of its number only. Arguments: NAME
 // TYPE (the password is read, see readPassword()) or NAME PASSWORD TYPE.
@@ -242,36 +217,21 @@ int runAddUser(const DatabaseSettings &settings, const QStringList &arguments)
     const bool passwordGiven = arguments.size() == 3;
     const QString name = arguments.first().toUpper();
     const QString type = arguments.last().toUpper();
-    if (name.trimmed().isEmpty() || name.size() > userNameSize || type.size() > userTypeSize)
+    if (name.trimmed().isEmpty() || name.size() > ContaUsuario::tamanhoNome ||
+        type.size() > ContaUsuario::tamanhoTipo)
         return usageError(QStringLiteral("o nome tem de 1 a %1 caracteres e o tipo até %2.")
-                              .arg(userNameSize)
-                              .arg(userTypeSize));
+                              .arg(ContaUsuario::tamanhoNome)
+                              .arg(ContaUsuario::tamanhoTipo));
     bool isNumber = false;
     const int password = (passwordGiven ? arguments[1] : readPassword()).toInt(&isNumber);
     if (!isNumber)
         return usageError(QStringLiteral("a senha deve ser um número inteiro."));
 
     PreparedDatabase database(settings);
-    Connection &connection = database.connection();
-    // Names may repeat in the register, so no unique index stops a second row: the check
-    // and the insert are one step for every copy of the tool on every workstation.
-    const ServerLock lock(connection, addUserLock, addUserLockSeconds,
-                          QStringLiteral("outro ordivane-admin está cadastrando um usuário; "
-                                         "tente de novo."));
-    const QByteArray quotedName = connection.quote(name);
-    if (connection.query("SELECT 1 FROM usuario WHERE BINARY usuario = " + quotedName)->rowCount() >
-        0) {
+    if (!ContaUsuario::cadastrar(database.connection(), name, password, type)) {
         err() << "ordivane-admin: o usuário " << name << " já existe.\n";
         return exitFailed;
     }
-    Transaction transaction(connection);
-    connection.execute(
-        "INSERT INTO usuario (usuario, senhahash, status, dtcadastro, tipousuario) VALUES (" +
-        quotedName + ", " + connection.quote(QByteArrayView(LoginCheck::hashPassword(password))) +
-        ", 'ATIVO', CURDATE(), " + connection.quote(type) + ")");
-    recordInsert(connection, "usuario", "idusuario",
-                 {"usuario", "senhahash", "status", "dtcadastro", "tipousuario"});
-    transaction.commit();
     out() << "Usuário " << name << " (" << type << ") cadastrado.\n";
     return 0;
 }

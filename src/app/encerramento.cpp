@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "databaseerror.h"
 #include "rowchange.h"
+#include "tdm.h"
 #include "transaction.h"
 
 #include <functional>
@@ -94,6 +95,24 @@ Resultado encerrarAtividade(Connection &connection, int idpdaitens, const QStrin
 {
     return encerrar(connection, {"pdaitens", "idpdaitens", idpdaitens}, statusLido, dtfinal,
                     hrfinal);
+}
+
+bool marcarConclusaoSolicitacao(Tdm &dm)
+{
+    if (!dm.qSolicitacoessolucao->asString().isEmpty())
+        return false;
+    dm.qSolicitacoeshrconclusao->setAsTime(QTime::currentTime());
+    dm.qSolicitacoesdtconclusao->setAsDate(QDate::currentDate());
+    return true;
+}
+
+bool gravarSolucaoSolicitacao(Tdm &dm, const QString &solucao, const QString &statusEscolhido)
+{
+    const bool encerrada = !solucao.isEmpty();
+    if (encerrada)
+        dm.qSolicitacoessolucao->setAsString(solucao);
+    dm.qSolicitacoesstatus->setAsString(encerrada ? statusEncerrada : statusEscolhido);
+    return encerrada;
 }
 
 } // namespace Encerramento

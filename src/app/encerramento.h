@@ -5,6 +5,7 @@
 #include <QTime>
 
 class Connection;
+class Tdm;
 
 // The status of a closed task or activity: the only word the closings write or test.
 inline const QString statusEncerrada = QStringLiteral("ENCERRADA");
@@ -31,5 +32,15 @@ Resultado encerrarTarefa(Connection &connection, int idpda, const QString &statu
 // An activity read as closed may be closed again, with the new date and time.
 Resultado encerrarAtividade(Connection &connection, int idpdaitens, const QString &statusLido,
                             const QDate &dtfinal, const QTime &hrfinal);
+
+// A request is closed by saving it with a solution, a checked write as any other
+// (Dataset::post): the data module's pending request `qSolicitacoes` is written here.
+//
+// An edit of a request without a solution may be its closing: stamps the conclusion's date
+// and time now, and answers whether it did.
+bool marcarConclusaoSolicitacao(Tdm &dm);
+// The solution and status the request is saved with: with a solution it is closed
+// ("ENCERRADA"), without one it keeps `statusEscolhido`. Answers whether it is closed.
+bool gravarSolucaoSolicitacao(Tdm &dm, const QString &solucao, const QString &statusEscolhido);
 
 } // namespace Encerramento

@@ -1,11 +1,11 @@
 #include "frmcadusuario.h"
 
+#include "contausuario.h"
 #include "databaseerror.h"
 #include "datasource.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "guardedhandler.h"
-#include "logincheck.h"
 #include "preparedquery.h"
 #include "session.h"
 #include "tdm.h"
@@ -121,6 +121,5 @@ void Tfrmcadusuario::GravarSenha()
     // Typing into the edit, bound to no field, started no edit of the row.
     if (!dm->qUsuario->isEditing())
         dsUsuario->edit();
-    dm->qUsuariosenhahash->setAsString(QString::fromLatin1(LoginCheck::hashPassword(senha)));
-    dm->qUsuariosenha->clear();
+    ContaUsuario::gravarSenha(*dm->qUsuario, senha);
 }

@@ -10,6 +10,7 @@
 #include "dbmemo.h"
 #include "dbnumberedit.h"
 #include "dbtimeedit.h"
+#include "encerramento.h"
 #include "frmhistorico.h"
 #include "gridmenu.h"
 #include "guardedhandler.h"
@@ -44,9 +45,6 @@ constexpr int labelAbove = 19;    // a label's top above its control's
 
 const QStringList statusItems{u"ABERTA"_s, u"ENCERRADA"_s, u"CANCELADA"_s};
 const QStringList tiposSolicitacao{u"SUPORTE"_s, u"FINANCEIRO"_s, u"COMERCIAL"_s};
-// The only word the closing writes: a request with a solution is closed.
-const QString encerrada = u"ENCERRADA"_s;
-
 const QString mensagemSalva = u"Informações registrada com sucesso!"_s;
 const QString mensagemEncerrada = u"Solicitação encerrada com sucesso!"_s;
 
@@ -275,11 +273,8 @@ void Tfrmcadsolicitacoes::bteditarClick()
     Tfrmtelabase::bteditarClick();
     // Any edit of a request without a solution may be its closing: the conclusion is
     // stamped now, and the user types the solution.
-    if (eddescricaosolucao->toPlainText().isEmpty()) {
-        dm->qSolicitacoeshrconclusao->setAsTime(QTime::currentTime());
-        dm->qSolicitacoesdtconclusao->setAsDate(QDate::currentDate());
+    if (Encerramento::marcarConclusaoSolicitacao(*dm))
         eddescricaosolucao->setFocus();
-    }
 }
 
 void Tfrmcadsolicitacoes::btsalvarClick()
@@ -287,20 +282,15 @@ void Tfrmcadsolicitacoes::btsalvarClick()
     if (CampoVazio(eddescricaosolicitacao, u"Faça a descrição de sua solucitação!"_s))
         return;
     // The solution alone decides: a request saved with one is closed.
-    const QString solucao = eddescricaosolucao->toPlainText();
-    if (solucao.isEmpty()) {
-        GravarSolicitacao(edstatus->currentText(), mensagemSalva);
-    } else {
-        dm->qSolicitacoessolucao->setAsString(solucao);
-        GravarSolicitacao(encerrada, mensagemEncerrada);
-    }
+    const bool encerrada = Encerramento::gravarSolucaoSolicitacao(
+        *dm, eddescricaosolucao->toPlainText(), edstatus->currentText());
+    GravarSolicitacao(encerrada ? mensagemEncerrada : mensagemSalva);
     Tfrmtelabase::btsalvarClick();
 }
 
-void Tfrmcadsolicitacoes::GravarSolicitacao(const QString &status, const QString &mensagem)
+void Tfrmcadsolicitacoes::GravarSolicitacao(const QString &mensagem)
 {
     Dataset *qSolicitacoes = dm->qSolicitacoes;
-    dm->qSolicitacoesstatus->setAsString(status);
     // The hours were computed at the last change of the prediction (also of an editor the
     // focus is still in: the post has it take its typed text first); hours typed since stand.
     qSolicitacoes->post();

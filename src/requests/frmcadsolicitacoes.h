@@ -94,7 +94,6 @@ private:
     // The request's fields under their labels, the lookups' lists and the tab chain.
     void buildRegisterTab();
     void buildPopupMenu();
-    // Writes `status`, posts, reports `mensagem` with the request's number and reads the list
-    // again.
-    void GravarSolicitacao(const QString &status, const QString &mensagem);
+    // Posts, reports `mensagem` with the request's number and reads the list again.
+    void GravarSolicitacao(const QString &mensagem);
 };

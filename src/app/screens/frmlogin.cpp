@@ -1,5 +1,6 @@
 #include "frmlogin.h"
 
+#include "contausuario.h"
 #include "databaseerror.h"
 #include "frmcadempresa.h"
 #include "frmcadusuario.h"
@@ -238,8 +239,7 @@ void Tfrmlogin::TrocarSenhaPorHash(int senha)
 {
     Dataset *qUsuario = dm->qUsuario;
     qUsuario->edit();
-    dm->qUsuariosenhahash->setAsString(QString::fromLatin1(LoginCheck::hashPassword(senha)));
-    dm->qUsuariosenha->clear();
+    ContaUsuario::gravarSenha(*qUsuario, senha);
     try {
         qUsuario->post();
     } catch (const RowConflictError &) {
