@@ -1,6 +1,7 @@
 #include "frmcadpda.h"
 
 #include "atividadespendentes.h"
+#include "coresstatus.h"
 #include "datasource.h"
 #include "datepicker.h"
 #include "dbcombobox.h"
@@ -18,7 +19,6 @@
 #include "reportprinting.h"
 #include "reportsettings.h"
 #include "session.h"
-#include "statuscolours.h"
 #include "tdm.h"
 #include "uppercaseinput.h"
 

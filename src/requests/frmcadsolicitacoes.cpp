@@ -1,5 +1,6 @@
 #include "frmcadsolicitacoes.h"
 
+#include "coresstatus.h"
 #include "datasource.h"
 #include "datepicker.h"
 #include "dbcombobox.h"
@@ -18,7 +19,6 @@
 #include "reportprinting.h"
 #include "reportsettings.h"
 #include "session.h"
-#include "statuscolours.h"
 #include "tdm.h"
 #include "tutil.h"
 
