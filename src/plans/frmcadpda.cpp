@@ -1,6 +1,7 @@
 #include "frmcadpda.h"
 
 #include "atividadespendentes.h"
+#include "coresstatus.h"
 #include "datasource.h"
 #include "datepicker.h"
 #include "dbcombobox.h"
@@ -18,7 +19,6 @@
 #include "reportprinting.h"
 #include "reportsettings.h"
 #include "session.h"
-#include "statuscolours.h"
 #include "tdm.h"
 #include "uppercaseinput.h"
 
@@ -226,7 +226,7 @@ void Tfrmcadpda::buildMenus()
     N3 = GridMenu::addSeparator(tarefas, u"N3"_s);
     btHistoricoTarefa1 = GridMenu::addItem(tarefas, u"btHistoricoTarefa1"_s, u"Histórico"_s, this,
                                            &Tfrmcadpda::btHistoricoTarefa1Click);
-    GridMenu::addRefreshItem(tarefas, DBGrid1);
+    AdicionarAtualizar(tarefas, DBGrid1);
 
     QMenu *atividades = PMenuGridPdaitens = GridMenu::create(this, u"PMenuGridPdaitens"_s, DBGrid2);
     btEncerrarAtividade =
@@ -239,7 +239,7 @@ void Tfrmcadpda::buildMenus()
     btHistoricoAtividade1 =
         GridMenu::addItem(atividades, u"btHistoricoAtividade1"_s, u"Histórico"_s, this,
                           &Tfrmcadpda::btHistoricoAtividade1Click);
-    GridMenu::addRefreshItem(atividades, DBGrid2);
+    AdicionarAtualizar(atividades, DBGrid2);
     connect(DBGrid2, &DbGrid::refreshRequested, this,
             [this] { runGuarded([this] { AtualizarLista(DBGrid2); }); });
 }

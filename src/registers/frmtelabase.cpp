@@ -5,6 +5,7 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "dbgrid.h"
+#include "gridmenu.h"
 #include "guardedhandler.h"
 #include "keypreview.h"
 #include "messages.h"
@@ -406,6 +407,11 @@ void Tfrmtelabase::AtualizarLista(DbGrid *grid)
     // row is ever left pending by a screen, so another list waits until it is not.
     if (!lista->isEditing())
         lista->refresh();
+}
+
+void Tfrmtelabase::AdicionarAtualizar(QMenu *menu, DbGrid *grid)
+{
+    GridMenu::addRefreshItem(menu, u"Atualizar"_s, grid);
 }
 
 void Tfrmtelabase::FormCreate()

@@ -17,6 +17,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -125,6 +126,8 @@ protected:
     // question of closing; one that holds only the stamps of "Novo" or "Editar" is cancelled.
     // The template's grid does this by itself; a screen connects its other grids.
     void AtualizarLista(DbGrid *grid);
+    // Ends `menu` with "Atualizar" (F5) after a separator, for `grid`.
+    static void AdicionarAtualizar(QMenu *menu, DbGrid *grid);
     // Tab order of the register tab: `edcodigo`, `eddtcadastro`, `edstatus`, then
     // `ownControls` in the given order, then the footer buttons from left to right.
     void setRegisterTabOrder(const QList<QWidget *> &ownControls);

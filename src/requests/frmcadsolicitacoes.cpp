@@ -1,5 +1,6 @@
 #include "frmcadsolicitacoes.h"
 
+#include "coresstatus.h"
 #include "datasource.h"
 #include "datepicker.h"
 #include "dbcombobox.h"
@@ -19,7 +20,6 @@
 #include "reportprinting.h"
 #include "reportsettings.h"
 #include "session.h"
-#include "statuscolours.h"
 #include "tdm.h"
 #include "tutil.h"
 
@@ -231,7 +231,7 @@ void Tfrmcadsolicitacoes::buildPopupMenu()
     HistoricoSolicitacao1 =
         GridMenu::addItem(menu, u"HistoricoSolicitacao1"_s, u"Histórico"_s, this,
                           &Tfrmcadsolicitacoes::HistoricoSolicitacao1Click);
-    GridMenu::addRefreshItem(menu, DBGrid1);
+    AdicionarAtualizar(menu, DBGrid1);
 }
 
 void Tfrmcadsolicitacoes::FormShow()

@@ -3,11 +3,9 @@
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "frmcadcliente.h"
-#include "frmprincipal.h"
 #include "screentestbed.h"
 #include "windowwatcher.h"
 
-#include <QAction>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -28,14 +26,8 @@ private slots:
     void newThenSave();
     void saveRefusesAnEmptyName();
     void editThenSave();
-    void cancel_data();
-    void cancel();
-    void deleteAtOnce_data();
-    void deleteAtOnce();
-    void deleteOnAnEmptyListIsAnError();
     void editOnAnEmptyListStartsARowWithoutDate();
     void fecharCancelsButEscapeLeavesTheRowPending();
-    void mainWindowItemOpensTheRegisterModally();
 
 private:
     void addClient(const QByteArray &name);
@@ -164,74 +156,6 @@ void TestCadCliente::editThenSave()
     QCOMPARE(dm->qClientes->currentRow(), 0);
 }
 
-void TestCadCliente::cancel_data()
-{
-    QTest::addColumn<QString>("start");
-    QTest::newRow("a new row is dropped") << u"btnovo"_s;
-    QTest::newRow("an edit is discarded") << u"bteditar"_s;
-}
-
-void TestCadCliente::cancel()
-{
-    QFETCH(QString, start);
-    QTest::mouseClick(m_screen->findChild<QPushButton *>(start), Qt::LeftButton);
-    QTest::keyClicks(m_screen->ednomecliente, u"X"_s);
-    QTest::mouseClick(m_screen->btcancelar, Qt::LeftButton);
-    QCOMPARE(dm->qClientes->state(), Dataset::State::Browse);
-    QCOMPARE(dm->qClientes->rowCount(), 2);
-    QVERIFY(!dm->qClientesclinome->asString().contains(u'X'));
-    QCOMPARE(m_screen->ednomecliente->text(), dm->qClientesclinome->asString());
-    QCOMPARE(m_screen->tbprincipal->currentIndex(), 0);
-    QVERIFY(m_screen->btnovo->isEnabled());
-    QVERIFY(!m_screen->btsalvar->isEnabled());
-    QCOMPARE(m_bed->db().scalar("SELECT GROUP_CONCAT(clinome ORDER BY idcliente) FROM cliente"),
-             u"PRIMEIRO,SEGUNDO"_s);
-}
-
-void TestCadCliente::deleteAtOnce_data()
-{
-    QTest::addColumn<bool>("afterNovo");
-    QTest::addColumn<bool>("withCtrlDel");
-    QTest::addColumn<QString>("left"); // the names still stored
-    QTest::addColumn<QStringList>("messages");
-    QTest::newRow("Excluir") << false << false << u"SEGUNDO"_s << QStringList{};
-    QTest::newRow("Excluir drops a new row instead")
-        << true << false << u"PRIMEIRO,SEGUNDO"_s << QStringList{};
-    QTest::newRow("Ctrl+Del asks first")
-        << false << true << u"SEGUNDO"_s << QStringList{u"Delete record?"_s};
-}
-
-void TestCadCliente::deleteAtOnce()
-{
-    QFETCH(bool, afterNovo);
-    QFETCH(bool, withCtrlDel);
-    QFETCH(QString, left);
-    QFETCH(QStringList, messages);
-    if (afterNovo)
-        QTest::mouseClick(m_screen->btnovo, Qt::LeftButton);
-    MessageBoxCatcher boxes;
-    if (withCtrlDel)
-        QTest::keyClick(m_screen->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
-    else
-        QTest::mouseClick(m_screen->btexcluir, Qt::LeftButton);
-    QCOMPARE(boxes.texts(), messages);
-    QCOMPARE(m_bed->db().scalar("SELECT GROUP_CONCAT(clinome ORDER BY idcliente) FROM cliente"),
-             left);
-    QCOMPARE(dm->qClientes->state(), Dataset::State::Browse);
-    QCOMPARE(m_screen->tbprincipal->currentIndex(), afterNovo ? 1 : 0);
-}
-
-void TestCadCliente::deleteOnAnEmptyListIsAnError()
-{
-    m_bed->db().exec("DELETE FROM cliente");
-    dm->qClientes->close();
-    dm->qClientes->open();
-    MessageBoxCatcher boxes;
-    QTest::mouseClick(m_screen->btexcluir, Qt::LeftButton);
-    QCOMPARE(boxes.texts(), QStringList{u"Cannot perform this operation on an empty dataset"_s});
-    QCOMPARE(boxes.icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
-}
-
 void TestCadCliente::editOnAnEmptyListStartsARowWithoutDate()
 {
     m_bed->db().exec("DELETE FROM cliente");
@@ -280,25 +204,6 @@ void TestCadCliente::fecharCancelsButEscapeLeavesTheRowPending()
     QCOMPARE(boxes.texts(), QStringList{u"Dados inseridos com sucesso!"_s});
     QCOMPARE(m_bed->db().scalar("SELECT dtcadastro FROM cliente WHERE clinome = 'PENDENTE'"),
              QDate::currentDate().toString(Qt::ISODate));
-}
-
-void TestCadCliente::mainWindowItemOpensTheRegisterModally()
-{
-    delete m_screen.data();
-    Tfrmprincipal principal;
-    principal.show();
-    QPointer<Tfrmcadcliente> opened;
-    bool modal = false;
-    WindowWatcher<Tfrmcadcliente> closer([&](Tfrmcadcliente *screen) {
-        opened = screen;
-        modal = screen->isModal() && screen->parentWidget() == &principal;
-        QMetaObject::invokeMethod(
-            screen, [screen] { QTest::mouseClick(screen->btfechar, Qt::LeftButton); },
-            Qt::QueuedConnection);
-    });
-    principal.CadCliente1->trigger();
-    QVERIFY(modal);
-    QVERIFY(opened.isNull()); // destroyed once closed
 }
 
 QTEST_MAIN(TestCadCliente)

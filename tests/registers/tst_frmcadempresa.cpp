@@ -40,9 +40,6 @@ private slots:
     void newPresetsBothDatesAndSavesWithoutChecks();
     void saveTellsNewFromChanged_data();
     void saveTellsNewFromChanged();
-    void cancelDropsANewRowAndDiscardsAnEdit_data();
-    void cancelDropsANewRowAndDiscardsAnEdit();
-    void deleteAtOnce();
     void closingAfterAnEditAsksToSave();
     void opensFromTheMainWindowAndTheLoginLogo_data();
     void opensFromTheMainWindowAndTheLoginLogo();
@@ -167,36 +164,6 @@ void TestCadEmpresa::saveTellsNewFromChanged()
     QCOMPARE(boxes.texts(), QStringList{message});
     QCOMPARE(table(), stored);
     QCOMPARE(dm->qEmpresa->state(), Dataset::State::Browse);
-}
-
-void TestCadEmpresa::cancelDropsANewRowAndDiscardsAnEdit_data()
-{
-    QTest::addColumn<QString>("start");
-    QTest::newRow("Novo") << u"btnovo"_s;
-    QTest::newRow("Editar") << u"bteditar"_s;
-}
-
-void TestCadEmpresa::cancelDropsANewRowAndDiscardsAnEdit()
-{
-    QFETCH(QString, start);
-    QTest::mouseClick(m_screen->findChild<QPushButton *>(start), Qt::LeftButton);
-    QTest::keyClicks(m_screen->edcnpj, u"9"_s);
-    QTest::mouseClick(m_screen->btcancelar, Qt::LeftButton);
-    QCOMPARE(dm->qEmpresa->state(), Dataset::State::Browse);
-    QCOMPARE(dm->qEmpresa->rowCount(), 1);
-    QCOMPARE(m_screen->edcnpj->text(), u"111"_s);
-    QCOMPARE(m_screen->tbprincipal->currentIndex(), 0);
-    QCOMPARE(table(), u"MATRIZ/111"_s);
-}
-
-void TestCadEmpresa::deleteAtOnce()
-{
-    MessageBoxCatcher boxes;
-    QTest::mouseClick(m_screen->btexcluir, Qt::LeftButton);
-    QVERIFY(boxes.texts().isEmpty());
-    QCOMPARE(m_bed->db().scalar("SELECT COUNT(*) FROM empresa"), u"0"_s);
-    QTest::mouseClick(m_screen->btexcluir, Qt::LeftButton);
-    QCOMPARE(boxes.texts(), QStringList{u"Cannot perform this operation on an empty dataset"_s});
 }
 
 // Closing after a change asks first: "Cancelar" keeps the edit with what was typed, "Sim"

@@ -2,7 +2,6 @@
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "frmcadprodutos.h"
-#include "frmprincipal.h"
 #include "screentestbed.h"
 
 #include <QComboBox>
@@ -28,12 +27,8 @@ private slots:
     void newThenSave_data();
     void newThenSave();
     void editThenSave();
-    void cancel_data();
-    void cancel();
-    void deleteAtOnce();
     void editOnAnEmptyList();
     void escAfterTypingAsksAndTheNextNovoStoresNothingUnasked();
-    void opensModallyFromTheMainWindow();
 
 private:
     void open();
@@ -163,36 +158,6 @@ void TestCadProdutos::editThenSave()
         u"TELA ATIVO"_s);
 }
 
-void TestCadProdutos::cancel_data()
-{
-    QTest::addColumn<bool>("fromNew");
-    QTest::newRow("a new row is dropped") << true;
-    QTest::newRow("an edit is discarded") << false;
-}
-
-void TestCadProdutos::cancel()
-{
-    QFETCH(bool, fromNew);
-    (fromNew ? m_screen->btnovo : m_screen->bteditar)->click();
-    QTest::keyClicks(m_screen->ednomeproduto, u"x"_s);
-    m_screen->btcancelar->click();
-    QCOMPARE(dm->qProduto->state(), Dataset::State::Browse);
-    QCOMPARE(dm->qProduto->rowCount(), 2);
-    QCOMPARE(m_screen->ednomeproduto->text(), dm->qProdutonome->asString());
-    QCOMPARE(m_screen->tbprincipal->currentIndex(), 0);
-    QVERIFY(m_screen->btnovo->isEnabled());
-    QCOMPARE(storedNames(), u"MOUSE|MONITOR"_s);
-}
-
-void TestCadProdutos::deleteAtOnce()
-{
-    m_screen->DBGrid1->selectRow(1);
-    QCOMPARE(messagesOf(m_screen, [this] { m_screen->btexcluir->click(); }), QStringList{});
-    QCOMPARE(storedNames(), u"MOUSE"_s);
-    QCOMPARE(gridTexts(m_screen->DBGrid1, 1), QStringList{u"MOUSE"_s});
-    QCOMPARE(m_screen->tbprincipal->currentIndex(), 0);
-}
-
 // Editing an empty list starts a row without the date "Novo" presets; the post is
 // refused for the required date and the row stays pending.
 void TestCadProdutos::editOnAnEmptyList()
@@ -236,13 +201,6 @@ void TestCadProdutos::escAfterTypingAsksAndTheNextNovoStoresNothingUnasked()
     QCOMPARE(storedNames(), u"MOUSE|MONITOR"_s);
     m_screen->btcancelar->click();
     QCOMPARE(dm->qProduto->rowCount(), 2);
-}
-
-void TestCadProdutos::opensModallyFromTheMainWindow()
-{
-    Tfrmprincipal principal;
-    QCOMPARE(captionOfModalScreen<Tfrmcadprodutos>(principal.CadProdutos1),
-             u"Ordivane | Cadastro de Produtos"_s);
 }
 
 QTEST_MAIN(TestCadProdutos)

@@ -2,7 +2,6 @@
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "frmcadtecnicos.h"
-#include "frmprincipal.h"
 #include "screentestbed.h"
 
 #include <QComboBox>
@@ -25,10 +24,9 @@ private slots:
     void layoutAsDesigned();
     void newThenSave_data();
     void newThenSave();
-    void editCancelAndDelete();
+    void editKeepsTheStatusShown();
     void listsEveryTechnicianAfterTheActionPlanNarrowedTheList();
     void keepsARowLeftPending();
-    void opensModallyFromTheMainWindow();
 
 private:
     void open();
@@ -142,24 +140,16 @@ void TestCadTecnicos::newThenSave()
     QVERIFY(!m_screen->btsalvar->isEnabled());
 }
 
-void TestCadTecnicos::editCancelAndDelete()
+// The status box shows "INATIVO" for the row being edited, and the save keeps it.
+void TestCadTecnicos::editKeepsTheStatusShown()
 {
     m_screen->DBGrid1->selectRow(1);
-    m_screen->bteditar->click();
-    QTest::keyClicks(m_screen->eddnometecnico, u"x"_s);
-    m_screen->btcancelar->click();
-    QCOMPARE(m_screen->eddnometecnico->text(), u"RUI"_s);
-
     m_screen->bteditar->click();
     m_screen->edsetor->lineEdit()->selectAll();
     QTest::keyClicks(m_screen->edsetor, u"rh"_s);
     QCOMPARE(messagesOf(m_screen, [this] { m_screen->btsalvar->click(); }),
              QStringList{u"Informações inseridas com sucesso!"_s});
-    // The status box showed "INATIVO" for the row being edited, and keeps it.
     QCOMPARE(stored(), u"ANA/SUPORTE/ATIVO|RUI/RH/INATIVO"_s);
-
-    QCOMPARE(messagesOf(m_screen, [this] { m_screen->btexcluir->click(); }), QStringList{});
-    QCOMPARE(stored(), u"RUI/RH/INATIVO"_s);
 }
 
 void TestCadTecnicos::listsEveryTechnicianAfterTheActionPlanNarrowedTheList()
@@ -191,13 +181,6 @@ void TestCadTecnicos::keepsARowLeftPending()
     QCOMPARE(dm->qTecnicodtcadastro->asDate(), QDate::currentDate());
     m_screen->btcancelar->click();
     QCOMPARE(dm->qTecnico->rowCount(), 2);
-}
-
-void TestCadTecnicos::opensModallyFromTheMainWindow()
-{
-    Tfrmprincipal principal;
-    QCOMPARE(captionOfModalScreen<Tfrmcadtecnicos>(principal.CadTcnico1),
-             u"Ordivane | Cadastro de Técnicos"_s);
 }
 
 QTEST_MAIN(TestCadTecnicos)

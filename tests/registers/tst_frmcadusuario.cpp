@@ -3,7 +3,6 @@
 #include "dbgrid.h"
 #include "frmcadusuario.h"
 #include "frmlogin.h"
-#include "frmprincipal.h"
 #include "logincheck.h"
 #include "screentestbed.h"
 #include "session.h"
@@ -36,7 +35,6 @@ private slots:
     void listsEveryUserAfterALogin();
     void loginWindowOpensTheRegisterForTheFirstUserOnly_data();
     void loginWindowOpensTheRegisterForTheFirstUserOnly();
-    void opensModallyFromTheMainWindow();
 
 private:
     void open();
@@ -331,13 +329,6 @@ void TestCadUsuario::loginWindowOpensTheRegisterForTheFirstUserOnly()
     QCOMPARE(messagesOf(&login, doubleClick),
              QStringList{u"Faça login como ADMINISTRADOR para cadastrar usuários."_s});
     QVERIFY(login.findChildren<Tfrmcadusuario *>().isEmpty());
-}
-
-void TestCadUsuario::opensModallyFromTheMainWindow()
-{
-    Tfrmprincipal principal;
-    QCOMPARE(captionOfModalScreen<Tfrmcadusuario>(principal.btCadUsurio1),
-             u"Ordivane | Cadastro de Usuário"_s);
 }
 
 QTEST_MAIN(TestCadUsuario)

@@ -1,12 +1,16 @@
 #include "dbedit.h"
+#include "dbgrid.h"
+#include "field.h"
 #include "frmcadcliente.h"
 #include "frmcadempresa.h"
 #include "frmcadprodutos.h"
 #include "frmcadtecnicos.h"
 #include "frmcadusuario.h"
+#include "frmprincipal.h"
 #include "screentestbed.h"
 #include "session.h"
 
+#include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -16,23 +20,52 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A register of each kind, by name, with the data module's dataset it works on and its table.
+// A register of each kind, by name (its window is "frmcad" and the name), with the data
+// module's dataset it works on, its table, the column of a row's name, the edit of the
+// register tab that shows that column and the main window's menu item that opens it.
 struct Register {
     std::function<Tfrmtelabase *()> create;
     Dataset *Tdm::*dataset;
     QByteArray table;
+    QByteArray nameColumn;
+    QString nameEdit;
+    QAction *Tfrmprincipal::*menuItem;
 };
 
 const QMap<QString, Register> &registers()
 {
     static const QMap<QString, Register> all{
-        {u"cliente"_s, {[] { return new Tfrmcadcliente; }, &Tdm::qClientes, "cliente"}},
-        {u"empresa"_s, {[] { return new Tfrmcadempresa; }, &Tdm::qEmpresa, "empresa"}},
-        {u"produtos"_s, {[] { return new Tfrmcadprodutos; }, &Tdm::qProduto, "produto"}},
-        {u"tecnicos"_s, {[] { return new Tfrmcadtecnicos; }, &Tdm::qTecnico, "tecnico"}},
-        {u"usuario"_s, {[] { return new Tfrmcadusuario; }, &Tdm::qUsuario, "usuario"}},
+        {u"cliente"_s,
+         {[] { return new Tfrmcadcliente; }, &Tdm::qClientes, "cliente", "clinome",
+          u"ednomecliente"_s, &Tfrmprincipal::CadCliente1}},
+        {u"empresa"_s,
+         {[] { return new Tfrmcadempresa; }, &Tdm::qEmpresa, "empresa", "razaosocial",
+          u"edrazasocial"_s, &Tfrmprincipal::CadEmpresa1}},
+        {u"produtos"_s,
+         {[] { return new Tfrmcadprodutos; }, &Tdm::qProduto, "produto", "nome", u"ednomeproduto"_s,
+          &Tfrmprincipal::CadProdutos1}},
+        {u"tecnicos"_s,
+         {[] { return new Tfrmcadtecnicos; }, &Tdm::qTecnico, "tecnico", "nome",
+          u"eddnometecnico"_s, &Tfrmprincipal::CadTcnico1}},
+        {u"usuario"_s,
+         {[] { return new Tfrmcadusuario; }, &Tdm::qUsuario, "usuario", "usuario", u"edusuario"_s,
+          &Tfrmprincipal::btCadUsurio1}},
     };
     return all;
+}
+
+// The column "name" and a row for each register.
+void addRegisterRows()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : registers().keys())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// A row of a case for the register `name`, its first column filled.
+QTestData &registerRow(const QString &name, const char *caseName)
+{
+    return QTest::addRow("%s: %s", qPrintable(name), caseName) << name;
 }
 
 } // namespace
@@ -53,9 +86,18 @@ private slots:
     void restoringTheWindowKeepsTheEntry();
     void closingAfterAChangeAsksToSave_data();
     void closingAfterAChangeAsksToSave();
+    void cancel_data();
+    void cancel();
+    void deleteAtOnce_data();
+    void deleteAtOnce();
+    void opensModallyFromTheMainWindow_data();
+    void opensModallyFromTheMainWindow();
 
 private:
-    void open(const QString &name);
+    // Opens the register over a list of two rows, "PRIMEIRO" and "SEGUNDO", or of none.
+    void open(const QString &name, bool withRows = true);
+    // The names stored in the register's table, in key order, joined by ",".
+    QString storedNames(const QString &name);
 
     std::unique_ptr<ScreenTestBed> m_bed;
     QPointer<Tfrmtelabase> m_screen;
@@ -77,12 +119,24 @@ void TestRegisters::cleanup()
     tipousuariologado.clear();
 }
 
-void TestRegisters::open(const QString &name)
+void TestRegisters::open(const QString &name, bool withRows)
 {
     const Register &kind = registers()[name];
-    (dm->*kind.dataset)->close(); // no row left pending by an earlier case
+    QList<QByteArray> inserts;
+    if (withRows)
+        inserts << "INSERT INTO " + kind.table + " (" + kind.nameColumn +
+                       ", status, dtcadastro) VALUES ('PRIMEIRO', 'ATIVO', '2024-03-01'), "
+                       "('SEGUNDO', 'ATIVO', '2024-03-02')";
+    m_bed->reset(dm->*kind.dataset, kind.table, inserts); // no row left pending either
     m_screen = kind.create();
     QVERIFY(ScreenTestBed::showActive(m_screen));
+}
+
+QString TestRegisters::storedNames(const QString &name)
+{
+    const Register &kind = registers()[name];
+    return m_bed->db().scalar("SELECT GROUP_CONCAT(" + kind.nameColumn + " ORDER BY id" +
+                              kind.table + ") FROM " + kind.table);
 }
 
 void TestRegisters::tabOrderDuringEntry_data()
@@ -117,9 +171,7 @@ void TestRegisters::tabOrderDuringEntry()
 
 void TestRegisters::restoringTheWindowKeepsTheEntry_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const QString &name : registers().keys())
-        QTest::newRow(qPrintable(name)) << name;
+    addRegisterRows();
 }
 
 // The window system shows a window again when it is restored from minimised; the entry
@@ -185,9 +237,9 @@ void TestRegisters::closingAfterAChangeAsksToSave()
     QFETCH(bool, closed);
     QFETCH(Dataset::State, state);
     QFETCH(int, added);
+    open(name);
     const QByteArray count = "SELECT COUNT(*) FROM " + registers()[name].table;
     const int before = m_bed->db().scalar(count).toInt();
-    open(name);
     QTest::mouseClick(m_screen->btnovo, Qt::LeftButton);
     if (!control.isEmpty())
         QTest::keyClicks(m_screen->findChild<QWidget *>(control), u"123"_s);
@@ -206,6 +258,131 @@ void TestRegisters::closingAfterAChangeAsksToSave()
         QVERIFY(m_screen->isVisible());
     QCOMPARE((dm->*registers()[name].dataset)->state(), state);
     QCOMPARE(m_bed->db().scalar(count).toInt(), before + added);
+}
+
+void TestRegisters::cancel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("start");
+    for (const QString &name : registers().keys()) {
+        registerRow(name, "a new row is dropped") << u"btnovo"_s;
+        registerRow(name, "an edit is discarded") << u"bteditar"_s;
+    }
+}
+
+// "Cancelar" after typing: nothing is stored, the row that was current shows again and the
+// search tab comes back.
+void TestRegisters::cancel()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, start);
+    open(name);
+    m_screen->DBGrid1->selectRow(1);
+    auto *edit = m_screen->findChild<DbEdit *>(registers()[name].nameEdit);
+    QTest::mouseClick(m_screen->findChild<QPushButton *>(start), Qt::LeftButton);
+    QTest::keyClicks(edit, u"x"_s);
+    QTest::mouseClick(m_screen->btcancelar, Qt::LeftButton);
+
+    const Dataset *dataset = dm->*registers()[name].dataset;
+    QCOMPARE(dataset->state(), Dataset::State::Browse);
+    QCOMPARE(dataset->rowCount(), 2);
+    QCOMPARE(dataset->currentRow(), 1);
+    QCOMPARE(edit->link().field()->asString(), u"SEGUNDO"_s);
+    QCOMPARE(edit->text(), u"SEGUNDO"_s);
+    QCOMPARE(m_screen->tbprincipal->currentIndex(), 0);
+    QVERIFY(m_screen->btnovo->isEnabled());
+    QVERIFY(!m_screen->btsalvar->isEnabled());
+    QCOMPARE(storedNames(name), u"PRIMEIRO,SEGUNDO"_s);
+}
+
+void TestRegisters::deleteAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withRows");
+    QTest::addColumn<bool>("afterNovo");
+    QTest::addColumn<bool>("withCtrlDel");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("left"); // the names still stored
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QList<QMessageBox::Icon>>("icons");
+
+    const QString emptyError = u"Cannot perform this operation on an empty dataset"_s;
+    using Icons = QList<QMessageBox::Icon>;
+    for (const QString &name : registers().keys()) {
+        registerRow(name, "Excluir")
+            << true << false << false << 1 << u"PRIMEIRO"_s << QStringList{} << Icons{};
+        registerRow(name, "Excluir drops a new row instead")
+            << true << true << false << 1 << u"PRIMEIRO,SEGUNDO"_s << QStringList{} << Icons{};
+        registerRow(name, "Ctrl+Del asks first")
+            << true << false << true << 1 << u"PRIMEIRO"_s << QStringList{u"Delete record?"_s}
+            << Icons{QMessageBox::Question};
+        registerRow(name, "Excluir on a list opened empty")
+            << false << false << false << 1 << QString() << QStringList{emptyError}
+            << Icons{QMessageBox::Critical};
+        registerRow(name, "Excluir once more on the list it emptied")
+            << true << false << false << 3 << QString() << QStringList{emptyError}
+            << Icons{QMessageBox::Critical};
+    }
+}
+
+// "Excluir" deletes the current row at once, without a question; the grid's Ctrl+Del asks
+// first.
+void TestRegisters::deleteAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, withRows);
+    QFETCH(bool, afterNovo);
+    QFETCH(bool, withCtrlDel);
+    QFETCH(int, presses);
+    QFETCH(QString, left);
+    QFETCH(QStringList, messages);
+    QFETCH(QList<QMessageBox::Icon>, icons);
+    open(name, withRows);
+    if (withRows)
+        m_screen->DBGrid1->selectRow(1);
+    if (afterNovo)
+        QTest::mouseClick(m_screen->btnovo, Qt::LeftButton);
+    MessageBoxCatcher boxes;
+    for (int press = 0; press < presses; ++press) {
+        if (withCtrlDel)
+            QTest::keyClick(m_screen->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        else
+            QTest::mouseClick(m_screen->btexcluir, Qt::LeftButton);
+    }
+    QCOMPARE(boxes.texts(), messages);
+    QCOMPARE(boxes.icons(), icons);
+    QCOMPARE(storedNames(name), left);
+    QCOMPARE(m_screen->DBGrid1->model()->rowCount(), left.isEmpty() ? 0 : left.count(u',') + 1);
+    QCOMPARE((dm->*registers()[name].dataset)->state(), Dataset::State::Browse);
+    QCOMPARE(m_screen->tbprincipal->currentIndex(), afterNovo ? 1 : 0);
+}
+
+void TestRegisters::opensModallyFromTheMainWindow_data()
+{
+    addRegisterRows();
+}
+
+// The main window's item shows the register modally over it; closed, the register is gone.
+void TestRegisters::opensModallyFromTheMainWindow()
+{
+    QFETCH(QString, name);
+    Tfrmprincipal principal;
+    principal.show();
+    QPointer<Tfrmtelabase> opened;
+    QString shown;
+    bool modalOverTheMainWindow = false;
+    WindowWatcher<Tfrmtelabase> closer([&](Tfrmtelabase *screen) {
+        opened = screen;
+        shown = screen->objectName();
+        modalOverTheMainWindow = screen->isModal() && screen->parentWidget() == &principal;
+        QMetaObject::invokeMethod(
+            screen, [screen] { QTest::mouseClick(screen->btfechar, Qt::LeftButton); },
+            Qt::QueuedConnection);
+    });
+    (principal.*registers()[name].menuItem)->trigger();
+    QCOMPARE(shown, u"frmcad"_s + name);
+    QVERIFY(modalOverTheMainWindow);
+    QVERIFY(opened.isNull());
 }
 
 QTEST_MAIN(TestRegisters)

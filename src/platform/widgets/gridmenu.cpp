@@ -23,10 +23,10 @@ QAction *addSeparator(QMenu *menu, const QString &name)
     return separator;
 }
 
-QAction *addRefreshItem(QMenu *menu, DbGrid *grid)
+QAction *addRefreshItem(QMenu *menu, const QString &caption, DbGrid *grid)
 {
     addSeparator(menu, menu->objectName() + u"NAtualizar"_s);
-    QAction *item = menu->addAction(u"Atualizar"_s);
+    QAction *item = menu->addAction(caption);
     item->setObjectName(menu->objectName() + u"Atualizar"_s);
     // Shown beside the caption; a shortcut of the menu's own, so that it never competes with
     // the grid's F5 or with another grid's menu in the same window.

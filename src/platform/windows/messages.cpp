@@ -1,7 +1,5 @@
 #include "messages.h"
 
-#include "databaseerror.h"
-
 #include <QApplication>
 #include <QMessageBox>
 
@@ -65,10 +63,10 @@ void setErrorDescriber(ErrorDescriber describer)
 void showError(const std::exception &error, QWidget *parent)
 {
     QString text = s_describer ? s_describer(error) : QString();
-    if (text.isEmpty()) {
-        const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);
-        text = databaseError ? databaseError->message() : QString::fromLocal8Bit(error.what());
-    }
+    // Every error of the program, the data layer's included, carries its message in what()
+    // as UTF-8.
+    if (text.isEmpty())
+        text = QString::fromUtf8(error.what());
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok,
                     dialogParent(parent));
     box.exec();

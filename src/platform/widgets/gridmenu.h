@@ -14,9 +14,9 @@ namespace GridMenu {
 // A menu of `owner` named `name`, popped up over `grid`.
 QMenu *create(QWidget *owner, const QString &name, DbGrid *grid);
 QAction *addSeparator(QMenu *menu, const QString &name);
-// The menu's last item, after a separator: "Atualizar" (F5), which reads `grid`'s list again
-// as F5 on the grid does. Named after the menu ("<menu>Atualizar", "<menu>NAtualizar").
-QAction *addRefreshItem(QMenu *menu, DbGrid *grid);
+// The menu's last item, after a separator: `caption` (F5), which asks `grid` to read its list
+// again as F5 on the grid does. Named after the menu ("<menu>Atualizar", "<menu>NAtualizar").
+QAction *addRefreshItem(QMenu *menu, const QString &caption, DbGrid *grid);
 
 // An item named `name` showing `caption`, whose choice runs `handler` of `receiver`, guarded.
 template<typename Receiver>

@@ -1,6 +1,4 @@
-#include "statuscolours.h"
-
-#include "dbgrid.h"
+#include "coresstatus.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,25 +6,8 @@ namespace {
 
 const QColor verde(0x00, 0x80, 0x00);
 const QColor azul(0x00, 0x70, 0xA6);
-const QColor textoStatus(0xFF, 0xFF, 0xFF);
 
 } // namespace
-
-StatusColours::StatusColours(std::vector<Colour> colours)
-    : m_colours(std::move(colours))
-{
-}
-
-void StatusColours::paint(const QString &status, CellColors &colors) const
-{
-    for (const Colour &colour : m_colours) {
-        if (colour.status == status) {
-            colors.background = colour.background;
-            colors.text = textoStatus;
-            return;
-        }
-    }
-}
 
 const StatusColours &coresStatus()
 {
