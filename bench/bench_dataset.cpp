@@ -8,6 +8,7 @@
 //       doing the same.
 
 #include "applocale.h"
+#include "appmemory.h"
 #include "benchdata.h"
 #include "tdm.h"
 
@@ -172,6 +173,10 @@ double residentBytesPerRow()
 
 int main(int argc, char **argv)
 {
+    // The application's own process set-up, as its main() does: without it, whether a closed
+    // list's memory goes back to the system (to be faulted in again by the next open, for
+    // both contestants alike) depends on what else the heap holds.
+    AppMemory::install();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // as in the application, commands show the busy cursor
     benchmark::Initialize(&argc, argv);
