@@ -5,17 +5,24 @@
 
 #include "applocale.h"
 #include "connection.h"
+#include "databasedump.h"
 #include "databaseerror.h"
 #include "demodata.h"
+#include "dumperror.h"
 #include "localserver.h"
 #include "logincheck.h"
 #include "prepareddatabase.h"
+#include "privateumask.h"
 #include "reportcommand.h"
 #include "schema.h"
+#include "serverlock.h"
 #include "settings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <csignal>
@@ -31,6 +38,9 @@ const int exitFailed = 1;
 const int exitUsage = 2;
 const int userNameSize = 20; // usuario.usuario
 const int userTypeSize = 20; // usuario.tipousuario
+// Held while add-user checks a name and inserts it, on every workstation of the server.
+const QByteArray addUserLock = "ordivane.admin.add-user";
+const int addUserLockSeconds = 30;
 
 const auto usageText = QStringLiteral(
     "Uso: ordivane-admin <comando>\n"
@@ -40,7 +50,8 @@ const auto usageText = QStringLiteral(
     "usa o servidor MariaDB local do Ordivane, iniciando-o se preciso.\n"
     "\n"
     "Comandos:\n"
-    "  init    cria o esquema do banco ou o atualiza para a versão atual (pode ser repetido)\n"
+    "  init    cria o esquema do banco ou o atualiza para a versão atual e recria as\n"
+    "          tabelas e colunas dela que faltarem, vazias (pode ser repetido)\n"
     "  demo    cria o esquema e carrega dados de demonstração num banco vazio\n"
     "  add-user NOME TIPO\n"
     "          cadastra um usuário; TIPO é um dos tipos PADRÃO, SUPORTE, COMERCIAL,\n"
@@ -56,6 +67,15 @@ const auto usageText = QStringLiteral(
     "          gravados no modelo ou com os dados em --set (por exemplo\n"
     "          --set eddtinicial.Date=01/01/2026 --set edcodfinal.Text=20). Mostra o\n"
     "          número de páginas; um arquivo existente é substituído\n"
+    "  backup ARQUIVO\n"
+    "          grava uma cópia de segurança do banco de dados (mariadb-dump), consistente\n"
+    "          mesmo com o programa em uso; comprimida (gzip) se o nome terminar em .gz.\n"
+    "          Só o dono do arquivo pode lê-lo; um arquivo existente é substituído\n"
+    "  restore ARQUIVO\n"
+    "          carrega uma cópia de segurança no banco de dados e atualiza o esquema. Um\n"
+    "          banco que já contém dados só é substituído depois que o nome dele é digitado\n"
+    "          no terminal (ou dado numa linha da entrada padrão); antes, uma cópia dele é\n"
+    "          gravada em $XDG_DATA_HOME/Ordivane/backups\n"
     "\n"
     "Opções:\n"
     "  -h, --help   mostra esta ajuda\n");
@@ -79,11 +99,28 @@ int usageError(const QString &problem)
     return exitUsage;
 }
 
+// Migrates the database and makes again what its version lacks, saying what that was.
+// Answers the version.
+int upToDateSchema(Connection &connection)
+{
+    const int version = Schema::migrate(connection);
+    for (const Schema::Repair &repair : Schema::repair(connection)) {
+        const QString table = QString::fromUtf8(repair.table);
+        if (repair.column.isEmpty())
+            out() << "Tabela " << table << " recriada, vazia.\n";
+        else
+            out() << "Coluna " << QString::fromUtf8(repair.column) << " da tabela " << table
+                  << " recriada, sem valores.\n";
+    }
+    return version;
+}
+
 int runInit(const DatabaseSettings &settings, const QStringList &)
 {
     PreparedDatabase database(settings);
-    out() << "Banco de dados " << settings.name << " pronto: esquema na versão "
-          << Schema::currentVersion(database.connection()) << ".\n";
+    const int version = upToDateSchema(database.connection());
+    out() << "Banco de dados " << settings.name << " pronto: esquema na versão " << version
+          << ".\n";
     return 0;
 }
 
@@ -188,6 +225,11 @@ int runAddUser(const DatabaseSettings &settings, const QStringList &arguments)
 
     PreparedDatabase database(settings);
     Connection &connection = database.connection();
+    // Names may repeat in the register, so no unique index stops a second row: the check
+    // and the insert are one step for every copy of the tool on every workstation.
+    const ServerLock lock(connection, addUserLock, addUserLockSeconds,
+                          QStringLiteral("outro ordivane-admin está cadastrando um usuário; "
+                                         "tente de novo."));
     const QByteArray quotedName = connection.quote(name);
     if (connection.query("SELECT 1 FROM usuario WHERE BINARY usuario = " + quotedName)->rowCount() >
         0) {
@@ -221,6 +263,84 @@ int runReport(const DatabaseSettings &settings, const QStringList &arguments)
     }
 }
 
+int runBackup(const DatabaseSettings &settings, const QStringList &arguments)
+{
+    const QString &path = arguments.first();
+    PreparedDatabase database(settings);
+    DatabaseDump::write(database.connection().params(), path);
+    out() << "Cópia de segurança do banco de dados " << settings.name << " gravada em " << path
+          << ".\n";
+    return 0;
+}
+
+// Where restore keeps the database it replaces: the user's private data folder.
+QString backupFolder()
+{
+    return LocalServer::defaultFolder() + QStringLiteral("/backups");
+}
+
+// A new file in backupFolder() for a copy of `databaseName` as it is now.
+QString backupBeforeRestoring(const QString &databaseName)
+{
+    const QString folder = backupFolder();
+    const PrivateUmask privateFolders;
+    if (!QDir().mkpath(folder))
+        throw DumpError(QStringLiteral("a pasta %1 não pôde ser criada.").arg(folder));
+    // The name comes from the settings: only letters, digits, _ and - reach the file name.
+    QString name = databaseName;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    return folder + u'/' + name + QStringLiteral("-antes-da-restauracao-") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+           QStringLiteral(".sql.gz");
+}
+
+// Asks for the database's name before its rows are replaced: typed at the terminal, or one
+// line of standard input when that is no terminal (a script's pipe).
+bool confirmReplacing(const QString &databaseName, const QString &dumpPath)
+{
+    if (::isatty(STDIN_FILENO))
+        err() << "O banco de dados " << databaseName << " já contém dados; a restauração os "
+              << "substitui pelos de " << dumpPath << " (antes, uma cópia dele é gravada em "
+              << backupFolder()
+              << ").\nPara continuar, digite o nome do banco de dados: " << Qt::flush;
+    return readLine().trimmed() == databaseName;
+}
+
+// Loads a dump into the database, which it replaces whole once its name is confirmed and
+// a copy of it is kept, then brings the schema up to date. Held under the migration lock
+// throughout, so that no workstation migrates a half-loaded database.
+int runRestore(const DatabaseSettings &settings, const QStringList &arguments)
+{
+    const QString &path = arguments.first();
+    DatabaseDump::check(path);
+    PreparedDatabase database(settings);
+    Connection &connection = database.connection();
+    const Schema::MigrationLock lock(connection);
+    QString keptCopy;
+    if (Schema::holdsData(connection)) {
+        if (!confirmReplacing(settings.name, path)) {
+            err() << "ordivane-admin: restauração cancelada: o banco de dados " << settings.name
+                  << " já contém dados e o nome dele não foi confirmado.\n";
+            return exitFailed;
+        }
+        keptCopy = backupBeforeRestoring(settings.name);
+        DatabaseDump::write(connection.params(), keptCopy);
+        out() << "Cópia do banco de dados atual gravada em " << keptCopy << ".\n";
+    }
+    try {
+        DatabaseDump::load(connection, path);
+    } catch (const DumpError &error) {
+        if (keptCopy.isEmpty())
+            throw;
+        throw DumpError(error.message() +
+                        QStringLiteral("\nO banco de dados anterior está em %1.").arg(keptCopy));
+    }
+    const int version = upToDateSchema(connection);
+    out() << "Banco de dados " << settings.name << " restaurado de " << path
+          << ": esquema na versão " << version << ".\n";
+    return 0;
+}
+
 struct Command {
     QString name;
     qsizetype minimumArguments;
@@ -235,6 +355,8 @@ const Command commands[] = {
     {QStringLiteral("init"), 0, 0, runInit},
     {QStringLiteral("demo"), 0, 0, runDemo},
     {QStringLiteral("add-user"), 2, 3, runAddUser},
+    {QStringLiteral("backup"), 1, 1, runBackup},
+    {QStringLiteral("restore"), 1, 1, runRestore},
     {QStringLiteral("report"), 0, std::numeric_limits<qsizetype>::max(), runReport, true},
 };
 
@@ -300,6 +422,8 @@ int main(int argc, char *argv[])
     } catch (const LocalServerError &error) {
         err() << "ordivane-admin: " << error.message() << '\n';
     } catch (const DatabaseError &error) {
+        err() << "ordivane-admin: " << error.message() << '\n';
+    } catch (const DumpError &error) {
         err() << "ordivane-admin: " << error.message() << '\n';
     }
     return exitFailed;

@@ -1,11 +1,14 @@
 #include "applocale.h"
 #include "appmemory.h"
+#include "busycursor.h"
+#include "errortext.h"
 #include "exitonsignal.h"
 #include "frmlogin.h"
 #include "guardedhandler.h"
 #include "localserver.h"
 #include "messages.h"
 #include "privateumask.h"
+#include "schema.h"
 #include "settings.h"
 #include "tdm.h"
 
@@ -44,6 +47,13 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(u"Ordivane"_s);
     AppLocale::install();
     Messages::setApplicationTitle(u"Ordivane"_s);
+    // The user waits while a database command runs.
+    BusyCursor::setIndicator([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
     // SIGTERM and SIGINT end the run as "Sair" does, through the end of main below.
     const ExitOnSignal exitOnSignal;
 
@@ -77,9 +87,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     dm = &*data;
+    Messages::setErrorDescriber(
+        [&data](const std::exception &error) { return describeError(error, data->conexao); });
     if (localServer)
         localServer->restartWhenLost(data->conexao);
-    runGuarded([&data] { data->DataModuleCreate(); });
+    runGuarded([&data] {
+        data->DataModuleCreate();
+        Schema::checkCompatible(data->conexao);
+    });
     int exitCode = 0;
     {
         Tfrmlogin frmlogin;

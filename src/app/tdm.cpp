@@ -1,5 +1,6 @@
 #include "tdm.h"
 
+#include "changehistory.h"
 #include "embeddedplanreport.h"
 
 #include <span>
@@ -20,6 +21,14 @@ const QStringList Tdm::sqlSolicitacoes = {
     u"left join produto prod on prod.idproduto = sol.idproduto"_s,
 };
 const QStringList Tdm::sqlEmpresa = {u"select * from empresa"_s};
+const QStringList Tdm::sqlHistorico = {
+    u"select h.idhistorico, h.momento, coalesce(h.usuario, h.contaso) quem, h.estacao, h.acao,"_s,
+    u" c.coluna, if(c.segredo, '(alterada)', c.antes) antes,"_s,
+    u" if(c.segredo, '(alterada)', c.depois) depois"_s,
+    u"from historico h left join historicocampo c on c.idhistorico = h.idhistorico"_s,
+    u"where h.tabela = :tabela and h.chave = :chave"_s,
+    u"order by h.idhistorico desc, c.coluna"_s,
+};
 
 namespace {
 
@@ -150,6 +159,18 @@ const FieldRow solicitacoesFields[] = {
     {&Tdm::qSolicitacoestempoprevisao, u"tempoprevisao", Decimal, 0,          nullptr,                     nullptr,   None},
 };
 
+// The history of one row, newest first: read only.
+const FieldRow historicoFields[] = {
+    {&Tdm::qHistoricoidhistorico, u"idhistorico", Int,      0,   u"Nrº",         nullptr, Key | Hidden},
+    {&Tdm::qHistoricomomento,     u"momento",     DateTime, 0,   u"Data / Hora", nullptr, ReadOnly},
+    {&Tdm::qHistoricoquem,        u"quem",        Text,     64,  u"Usuário",     nullptr, ReadOnly},
+    {&Tdm::qHistoricoestacao,     u"estacao",     Text,     255, u"Estação",     nullptr, ReadOnly},
+    {&Tdm::qHistoricoacao,        u"acao",        Text,     10,  u"Ação",        nullptr, ReadOnly},
+    {&Tdm::qHistoricocoluna,      u"coluna",      Text,     64,  u"Campo",       nullptr, ReadOnly},
+    {&Tdm::qHistoricoantes,       u"antes",       Text,     0,   u"Antes",       nullptr, ReadOnly},
+    {&Tdm::qHistoricodepois,      u"depois",      Text,     0,   u"Depois",      nullptr, ReadOnly},
+};
+
 const FieldRow empresaFields[] = {
     {&Tdm::qEmpresaidempresa,   u"idempresa",   Int,  0,          u"Código",       nullptr,  Key | Left},
     {&Tdm::qEmpresarazaosocial, u"razaosocial", Text, 200,        u"Razão Social", nullptr,  None},
@@ -198,6 +219,7 @@ Tdm::Tdm(const ConnectionParams &params, const DatabaseSettings &reportDatabase,
     setObjectName(u"dm"_s);
     conexao.setObjectName(u"conexao"_s);
     conexao.setParams(params);
+    ChangeHistory::recordWritesOf(conexao);
 
     addFields(this, qUsuario = createDataset(u"qUsuario"_s, sqlUsuario), usuarioFields);
     addFields(this, qClientes = createDataset(u"qClientes"_s, sqlClientes), clientesFields);
@@ -210,11 +232,12 @@ Tdm::Tdm(const ConnectionParams &params, const DatabaseSettings &reportDatabase,
     qAux02 = createDataset(u"qAux02"_s, {});
     qAux01 = createDataset(u"qAux01"_s, {});
     addFields(this, qEmpresa = createDataset(u"qEmpresa"_s, sqlEmpresa), empresaFields);
+    addFields(this, qHistorico = createDataset(u"qHistorico"_s, sqlHistorico), historicoFields);
 
     qRelatorio.setTemplate(embeddedPlanReport(reportDatabase));
     qRelatorio.setConnectionProvider([this] { return &conexao; });
-    const auto offer = [this](std::unique_ptr<report::DatasetSource> &source,
-                              const QString &name, Dataset *dataset) {
+    const auto offer = [this](std::unique_ptr<report::DatasetSource> &source, const QString &name,
+                              Dataset *dataset) {
         source = std::make_unique<report::DatasetSource>(*dataset);
         qRelatorio.setDataSource(name, source.get());
     };

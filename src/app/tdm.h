@@ -18,7 +18,8 @@
 //
 // The connection is auto-commit (every post, delete and statement is durable at once) and
 // shows the busy cursor while a command runs, so no transaction or cursor object is kept
-// beside it.
+// beside it. Every row its datasets write is recorded in the history of changes, in the
+// write's own transaction.
 class Tdm : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ public:
     static const QStringList
         sqlSolicitacoes; // the requests with their client, technician and product
     static const QStringList sqlEmpresa;
+    // The history of the row :chave of the table :tabela, newest change first.
+    static const QStringList sqlHistorico;
 
     // Creates every dataset and the report component with its embedded plan report, whose
     // connection takes `reportDatabase`; none is opened and nothing is connected yet. Throws
@@ -138,6 +141,17 @@ public:
     Field *qEmpresadtinicio = nullptr;
     Field *qEmpresadtcadastro = nullptr;
     Field *qEmpresastatus = nullptr;
+
+    // The history of changes of one row (ChangeHistory), for reading only.
+    Dataset *qHistorico = nullptr;
+    Field *qHistoricoidhistorico = nullptr;
+    Field *qHistoricomomento = nullptr;
+    Field *qHistoricoquem = nullptr;
+    Field *qHistoricoestacao = nullptr;
+    Field *qHistoricoacao = nullptr;
+    Field *qHistoricocoluna = nullptr;
+    Field *qHistoricoantes = nullptr;
+    Field *qHistoricodepois = nullptr;
 
     // The report component: one template at a time (the embedded plan report until a file is
     // loaded), whose own queries run on `conexao`, and the report datasets through which

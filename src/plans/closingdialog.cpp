@@ -1,15 +1,12 @@
 #include "closingdialog.h"
 
-#include "dataset.h"
 #include "messages.h"
-#include "tdm.h"
 
 #include <QDate>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
-#include <QTime>
 
 using namespace Qt::StringLiterals;
 
@@ -38,27 +35,26 @@ QPushButton *ClosingDialog::addConfirmButton(const QString &name, const QString 
     return button;
 }
 
-bool ClosingDialog::EncerrarRegistro(const QString &table, const QString &keyColumn,
-                                     std::optional<int> key, const QDate &dtfinal)
-{
-    if (!key)
-        return false;
-    Dataset *qAux02 = dm->qAux02;
-    qAux02->close();
-    qAux02->setSql({u"update %1 set status = :status, dtfinal = :dtfinal, hrfinal = :hrfinal "
-                    u"where %2 = :chave"_s.arg(table, keyColumn)});
-    qAux02->paramByName(u"status"_s)->setAsString(statusEncerrada);
-    qAux02->paramByName(u"dtfinal"_s)->setValue(dtfinal);
-    qAux02->paramByName(u"hrfinal"_s)->setAsString(QTime::currentTime().toString(u"HH:mm:ss"_s));
-    qAux02->paramByName(u"chave"_s)->setAsInteger(*key);
-    // Rows are counted as matched, so a row closed a second time still counts.
-    return qAux02->execute() > 0;
-}
-
 void ClosingDialog::RegistroNaoEncontrado()
 {
     Messages::showInformation(u"Registro não encontrado!"_s, this);
     close();
+}
+
+bool ClosingDialog::Encerrado(Encerramento::Resultado resultado, const QString &jaEncerrado)
+{
+    using Encerramento::Resultado;
+    switch (resultado) {
+    case Resultado::Encerrado:
+        return true;
+    case Resultado::AtividadesEmAberto:
+        Messages::showInformation(u"Tarefa possui atividades em aberto!"_s, this);
+        break;
+    case Resultado::JaEncerrado:
+        Messages::showInformation(jaEncerrado, this);
+        break;
+    }
+    return false;
 }
 
 void ClosingDialog::showEvent(QShowEvent *event)

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "encerramento.h"
+
 #include <QDialog>
 #include <optional>
 
 class DatePicker;
-
-// The status of a closed task or activity: the only word the closings write or test.
-inline const QString statusEncerrada = QStringLiteral("ENCERRADA");
 
 class QLabel;
 class QPushButton;
@@ -16,9 +15,10 @@ class QPushButton;
 // closing date, with one default button that confirms. It is shown without blocking and
 // destroys itself once closed.
 //
-// The row is remembered by its key when the dialog is filled: the screen's grids go on
-// moving and re-querying while the dialog is open, and the closing must reach the row whose
-// number the dialog shows, not whatever row is current when the button is pressed.
+// The row is remembered by its key and the status shown when the dialog is filled: the
+// screen's grids go on moving and re-querying while the dialog is open, and the closing must
+// reach the row whose number the dialog shows, not whatever row is current when the button
+// is pressed, and only while nobody else has changed its status meanwhile.
 class ClosingDialog : public QDialog {
     Q_OBJECT
 protected:
@@ -26,13 +26,12 @@ protected:
 
     QPushButton *addConfirmButton(const QString &name, const QString &text, const QRect &geometry);
 
-    // Stores "ENCERRADA", the closing date `dtfinal` and the time of this moment in the row of
-    // `table` whose key column `keyColumn` holds `key`; false when no row does (deleted
-    // meanwhile, or no row was current when the dialog was filled).
-    static bool EncerrarRegistro(const QString &table, const QString &keyColumn,
-                                 std::optional<int> key, const QDate &dtfinal);
-    // Shows the message every closing gives for a row that is gone, then closes the dialog.
+    // Shows the message every closing gives when no row was current, then closes the dialog.
     void RegistroNaoEncontrado();
+    // Says why a closing stored nothing (`jaEncerrado` when another user closed the row
+    // first); answers whether it was stored. A row deleted or changed otherwise by another
+    // user is an error the closing raised.
+    bool Encerrado(Encerramento::Resultado resultado, const QString &jaEncerrado);
 
     void showEvent(QShowEvent *event) override;
 };

@@ -1,5 +1,6 @@
 #include "frmcadpda.h"
 
+#include "atividadespendentes.h"
 #include "datasource.h"
 #include "datepicker.h"
 #include "dbcombobox.h"
@@ -7,6 +8,7 @@
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "dblookupcombobox.h"
+#include "frmhistorico.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "namedchild.h"
@@ -45,13 +47,15 @@ const QStringList sqlPdaPorData{
     u"select * from pda where dtcadastro between :dtinicial and :dtfinal"_s};
 // The status is a parameter: typed text never becomes SQL.
 const QStringList sqlPdaPorStatus{u"select * from pda where status = :status"_s};
-const QStringList sqlItensNaoAnexados{u"select * from pdaitens where idpda = 0 "_s};
-const QStringList sqlItensDaTarefa{u"select * from pdaitens where idpda = 0 or idpda = :idpda"_s};
+// Activities not attached yet are listed only on the workstation that added them.
+const QStringList sqlItensNaoAnexados{u"select * from pdaitens where "_s +
+                                      AtividadesPendentes::destaEstacao};
+const QStringList sqlItensDaTarefa{u"select * from pdaitens where "_s +
+                                   AtividadesPendentes::destaEstacao + u" or idpda = :idpda"_s};
 const QStringList sqlTecnicoDaTarefa{u"select tec.* from tecnico tec"_s,
                                      u"where tec.idtecnico = :tecnico"_s};
 const QStringList sqlTarefaImpressa{u"select * from pda where idpda = :idpda"_s};
 const QStringList sqlItensImpressos{u"select * from pdaitens where idpda = :idpda "_s};
-const QStringList sqlAnexarItens{u"update pdaitens set idpda = :idpda where idpda = 0"_s};
 
 // The colours of the rows whose status a grid knows; other rows keep the default ones.
 struct StatusColour {
@@ -263,6 +267,8 @@ void Tfrmcadpda::buildMenus()
     btVisualizar1 = addMenuItem(PMenuGridPda, u"btVisualizar1"_s, u"Visualizar Tarefa"_s);
     N2 = addSeparator(PMenuGridPda, u"N2"_s);
     btImprimirTarefa1 = addMenuItem(PMenuGridPda, u"btImprimirTarefa1"_s, u"Imprimir Tarefa"_s);
+    N3 = addSeparator(PMenuGridPda, u"N3"_s);
+    btHistoricoTarefa1 = addMenuItem(PMenuGridPda, u"btHistoricoTarefa1"_s, u"Histórico"_s);
     popupOver(DBGrid1, PMenuGridPda);
     connectHandler(btNovatarefa1, &QAction::triggered, this, &Tfrmcadpda::btNovatarefa1Click);
     connectHandler(btEditarTarefa1, &QAction::triggered, this, &Tfrmcadpda::btEditarTarefa1Click);
@@ -271,6 +277,8 @@ void Tfrmcadpda::buildMenus()
     connectHandler(btVisualizar1, &QAction::triggered, this, &Tfrmcadpda::btVisualizar1Click);
     connectHandler(btImprimirTarefa1, &QAction::triggered, this,
                    &Tfrmcadpda::btImprimirTarefa1Click);
+    connectHandler(btHistoricoTarefa1, &QAction::triggered, this,
+                   &Tfrmcadpda::btHistoricoTarefa1Click);
 
     PMenuGridPdaitens = new QMenu(this);
     PMenuGridPdaitens->setObjectName(u"PMenuGridPdaitens"_s);
@@ -278,11 +286,16 @@ void Tfrmcadpda::buildMenus()
         addMenuItem(PMenuGridPdaitens, u"btEncerrarAtividade"_s, u"Encerrar Atividade"_s);
     btDeletarAtividade1 =
         addMenuItem(PMenuGridPdaitens, u"btDeletarAtividade1"_s, u"Deletar Atividade"_s);
+    N4 = addSeparator(PMenuGridPdaitens, u"N4"_s);
+    btHistoricoAtividade1 =
+        addMenuItem(PMenuGridPdaitens, u"btHistoricoAtividade1"_s, u"Histórico"_s);
     popupOver(DBGrid2, PMenuGridPdaitens);
     connectHandler(btEncerrarAtividade, &QAction::triggered, this,
                    &Tfrmcadpda::btEncerrarAtividadeClick);
     connectHandler(btDeletarAtividade1, &QAction::triggered, this,
                    &Tfrmcadpda::btDeletarAtividade1Click);
+    connectHandler(btHistoricoAtividade1, &QAction::triggered, this,
+                   &Tfrmcadpda::btHistoricoAtividade1Click);
 }
 
 // Leaving the activity description is a step of its own; another window or a popup taking
@@ -348,6 +361,7 @@ void Tfrmcadpda::LimpaGridPdaiItens()
     Dataset *qPdaItens = dm->qPdaItens;
     qPdaItens->close();
     qPdaItens->setSql(sqlItensNaoAnexados);
+    AtividadesPendentes::identificarEstacao(qPdaItens);
     qPdaItens->open();
 }
 
@@ -396,6 +410,7 @@ void Tfrmcadpda::btVisualizar1Click()
 void Tfrmcadpda::BuscarIntesInseridos()
 {
     prepararConsulta(dm->qPdaItens, sqlItensDaTarefa, u"idpda"_s, dm->qPdaidpda->asInteger());
+    AtividadesPendentes::identificarEstacao(dm->qPdaItens);
     dm->qPdaItens->open();
 }
 
@@ -424,23 +439,17 @@ void Tfrmcadpda::btsalvarClick()
     const bool novaTarefa = qPda->state() == Dataset::State::Insert;
     dm->qPdastatus->setAsString(edstatus->currentText());
     dm->qPdahrinicial->setAsTime(QTime::currentTime());
-    qPda->post();
-    // The key the server gave this row: the highest number in the table may be another
-    // workstation's task saved at the same time.
-    const int idpda = dm->qPdaidpda->asInteger();
+    // The task and its activities are stored together, or neither is; the key is the one
+    // the server gave this row, not the table's highest (another workstation's task).
+    qPda->post([](const RowChange &tarefa) {
+        AtividadesPendentes::anexar(dm->conexao, tarefa.key.toInt());
+    });
     Messages::showInformation(
         novaTarefa ? u"Tarefa gravada com sucesso!"_s : u"Tarefa editada com sucesso!"_s, this);
     qPda->refresh();
-    AnexarAtividades(idpda);
     dm->qPdaItens->close();
     dm->qPdaItens->open();
     Tfrmtelabase::btsalvarClick();
-}
-
-void Tfrmcadpda::AnexarAtividades(int idpda)
-{
-    prepararConsulta(dm->qAux02, sqlAnexarItens, u"idpda"_s, idpda);
-    dm->qAux02->execute();
 }
 
 // Activities already added stay stored; those of a new task stay unattached.
@@ -477,7 +486,9 @@ void Tfrmcadpda::InserirPdaitens()
     dm->qPdaItensidpda->setAsInteger(0);
     dm->qPdaItensdtinicial->setAsDate(QDate::currentDate());
     dm->qPdaItenshrinicial->setAsTime(QTime::currentTime());
-    qPdaItens->post();
+    qPdaItens->post([](const RowChange &atividade) {
+        AtividadesPendentes::registrar(dm->conexao, atividade.key);
+    });
     Messages::showInformation(u"Atividade gravada com sucesso!"_s, this);
     qPdaItens->close();
     qPdaItens->open();
@@ -494,10 +505,27 @@ void Tfrmcadpda::edpdaitensdescricaoExit()
     edpdaitensstatus->setCurrentIndex(1);
 }
 
-// At once, without a question, in every mode and whatever task the activity belongs to.
+// At once, without a question, in every mode: an activity of the task shown, or one this
+// workstation added and has not attached yet. Another workstation's activities and those of
+// other tasks are not this screen's to delete.
 void Tfrmcadpda::btdelpdaitensClick()
 {
-    dm->qPdaItens->remove();
+    Dataset *qPdaItens = dm->qPdaItens;
+    if (!qPdaItens->isEmpty() && qPdaItens->state() != Dataset::State::Insert &&
+        !AtividadeDaTarefaMostrada()) {
+        Messages::showInformation(u"Esta atividade não pertence à tarefa em tela!"_s, this);
+        return;
+    }
+    qPdaItens->remove();
+}
+
+bool Tfrmcadpda::AtividadeDaTarefaMostrada()
+{
+    const int idpda = dm->qPdaItensidpda->asInteger();
+    if (idpda == 0)
+        return AtividadesPendentes::pertenceAEstaEstacao(dm->conexao,
+                                                         dm->qPdaItensidpdaitens->asInteger());
+    return !dm->qPda->isEmpty() && idpda == dm->qPdaidpda->asInteger();
 }
 
 void Tfrmcadpda::btDeletarAtividade1Click()
@@ -579,13 +607,31 @@ void Tfrmcadpda::btEncerrarAtividadeClick()
     frmencerraatividade->show();
 }
 
+// Who opened, changed and closed the current task or activity, and when.
+void Tfrmcadpda::btHistoricoTarefa1Click()
+{
+    if (const std::optional<int> idpda = chaveAtual(dm->qPdaidpda))
+        Tfrmhistorico::MostrarHistorico(u"pda"_s, *idpda, this);
+    else
+        Messages::showInformation(u"Não existem dados para visualizar!"_s, this);
+}
+
+void Tfrmcadpda::btHistoricoAtividade1Click()
+{
+    if (const std::optional<int> idpdaitens = chaveAtual(dm->qPdaItensidpdaitens))
+        Tfrmhistorico::MostrarHistorico(u"pdaitens"_s, *idpdaitens, this);
+    else
+        Messages::showInformation(u"Não existem dados para visualizar!"_s, this);
+}
+
 void Tfrmcadpda::AssociarCamposTarefaPdaEncerramento()
 {
-    frmencerrartarefa->AssociarCamposTarefaPdaEncerramento(chaveAtual(dm->qPdaidpda));
+    frmencerrartarefa->AssociarCamposTarefaPdaEncerramento(chaveAtual(dm->qPdaidpda),
+                                                           dm->qPdastatus->asString());
 }
 
 void Tfrmcadpda::AssociarCamposAtividadesPdaItensEncerramento()
 {
     frmencerraatividade->AssociarCamposAtividadesPdaItensEncerramento(
-        chaveAtual(dm->qPdaItensidpdaitens));
+        chaveAtual(dm->qPdaItensidpdaitens), dm->qPdaItensstatus->asString());
 }

@@ -14,8 +14,9 @@ class QMenu;
 
 // The action plan screen: tasks (table `pda`, through the data module's qPda), each with a
 // technician and its activities (table `pdaitens`, through qPdaItens). An activity is stored
-// the moment it is added, unattached (`idpda` 0); saving a task attaches every unattached
-// activity to it. The grids' popup menus open the dialogs that close activities and tasks.
+// the moment it is added, unattached (`idpda` 0) and recorded as this workstation's; saving
+// a task attaches this workstation's unattached activities to it, in the task's own
+// transaction. The grids' popup menus open the dialogs that close activities and tasks.
 //
 // The screen replaces the SQL of qPda, qPdaItens and qTecnico as it works and leaves them so.
 class Tfrmcadpda : public Tfrmtelabase {
@@ -50,9 +51,13 @@ public:
     QAction *btVisualizar1 = nullptr;
     QAction *N2 = nullptr;
     QAction *btImprimirTarefa1 = nullptr;
+    QAction *N3 = nullptr;
+    QAction *btHistoricoTarefa1 = nullptr;
     QMenu *PMenuGridPdaitens = nullptr;
     QAction *btEncerrarAtividade = nullptr;
     QAction *btDeletarAtividade1 = nullptr;
+    QAction *N4 = nullptr;
+    QAction *btHistoricoAtividade1 = nullptr;
 
     // The closing dialogs opened last; each acts on its own row, so several may be open.
     QPointer<Tfrmencerrartarefa> frmencerrartarefa;
@@ -90,6 +95,8 @@ public:
     void btImprimirTarefa1Click();
 
     void btEncerrarTarefa1Click();
+    void btHistoricoTarefa1Click();
+    void btHistoricoAtividade1Click();
     void btEncerrarAtividadeClick();
     void AssociarCamposTarefaPdaEncerramento();
     void AssociarCamposAtividadesPdaItensEncerramento();
@@ -105,6 +112,7 @@ private:
     bool ExistemTarefas(const QString &mensagem);
     // Whether the current task is closed; when it is, says so.
     bool TarefaEncerrada();
-    // Attaches every unattached activity to the task `idpda`.
-    static void AnexarAtividades(int idpda);
+    // Whether the current activity is one of the task shown, or this workstation's and not
+    // attached yet.
+    bool AtividadeDaTarefaMostrada();
 };

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QPushButton>
+#include <QTime>
 
 using namespace Qt::StringLiterals;
 
@@ -30,9 +31,10 @@ Tfrmencerraatividade::Tfrmencerraatividade(QWidget *parent)
 }
 
 void Tfrmencerraatividade::AssociarCamposAtividadesPdaItensEncerramento(
-    std::optional<int> idpdaitens)
+    std::optional<int> idpdaitens, const QString &status)
 {
     m_idpdaitens = idpdaitens;
+    m_status = status;
     edcodatividade->setText(idpdaitens ? QString::number(*idpdaitens) : QString());
     eddtencerramentoatividade->setDate(QDate::currentDate());
 }
@@ -45,11 +47,15 @@ void Tfrmencerraatividade::BitBtn1Click()
 
 void Tfrmencerraatividade::EncerrarAtividadePdaItens()
 {
-    if (!EncerrarRegistro(u"pdaitens"_s, u"idpdaitens"_s, m_idpdaitens,
-                          eddtencerramentoatividade->date())) {
+    if (!m_idpdaitens) {
         RegistroNaoEncontrado();
         return;
     }
+    const Encerramento::Resultado resultado =
+        Encerramento::encerrarAtividade(dm->conexao, *m_idpdaitens, m_status,
+                                        eddtencerramentoatividade->date(), QTime::currentTime());
+    if (!Encerrado(resultado, u"Atividade já encerrada por outro usuário!"_s))
+        return;
     Dataset *qPdaItens = dm->qPdaItens;
     qPdaItens->close();
     qPdaItens->open();

@@ -17,12 +17,14 @@ public:
     DatePicker *eddtencerramentoatividade = nullptr;
     QPushButton *BitBtn1 = nullptr;
 
-    // Fills the dialog for the activity `idpdaitens` (none: the list was empty), closing
-    // today.
-    void AssociarCamposAtividadesPdaItensEncerramento(std::optional<int> idpdaitens);
+    // Fills the dialog for the activity `idpdaitens` (none: the list was empty) shown with
+    // `status`, closing today.
+    void AssociarCamposAtividadesPdaItensEncerramento(std::optional<int> idpdaitens,
+                                                      const QString &status);
     void BitBtn1Click();
     void EncerrarAtividadePdaItens();
 
 private:
     std::optional<int> m_idpdaitens;
+    QString m_status;
 };

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
 
 using namespace Qt::StringLiterals;
 
@@ -35,9 +36,11 @@ Tfrmencerrartarefa::Tfrmencerrartarefa(QWidget *parent)
     new KeyPreview(this, [](QKeyEvent *event) { return event->key() == Qt::Key_Escape; });
 }
 
-void Tfrmencerrartarefa::AssociarCamposTarefaPdaEncerramento(std::optional<int> idpda)
+void Tfrmencerrartarefa::AssociarCamposTarefaPdaEncerramento(std::optional<int> idpda,
+                                                             const QString &status)
 {
     m_idpda = idpda;
+    m_status = status;
     edcodtarefa->setText(idpda ? QString::number(*idpda) : QString());
     eddtencerramentotarefa->setDate(QDate::currentDate());
 }
@@ -49,17 +52,15 @@ void Tfrmencerrartarefa::btencerrartarefaClick()
 
 void Tfrmencerrartarefa::EncerrarTarefaPda()
 {
-    if (!m_idpda || !TarefaExiste(*m_idpda)) {
+    if (!m_idpda) {
         RegistroNaoEncontrado();
         return;
     }
-    if (!AtividadesEncerradas(*m_idpda)) {
-        Messages::showInformation(u"Tarefa possui atividades em aberto!"_s, this);
+    ListarAtividades(*m_idpda);
+    const Encerramento::Resultado resultado = Encerramento::encerrarTarefa(
+        dm->conexao, *m_idpda, m_status, eddtencerramentotarefa->date(), QTime::currentTime());
+    if (!Encerrado(resultado, u"Tarefa já encerrada por outro usuário!"_s)) {
         close();
-        return;
-    }
-    if (!EncerrarRegistro(u"pda"_s, u"idpda"_s, m_idpda, eddtencerramentotarefa->date())) {
-        RegistroNaoEncontrado(); // deleted by another workstation in between
         return;
     }
     Messages::showInformation(u"Tarefa encerrada com sucesso!"_s, this);
@@ -73,25 +74,9 @@ void Tfrmencerrartarefa::EncerrarTarefaPda()
     close();
 }
 
-bool Tfrmencerrartarefa::TarefaExiste(int idpda)
+void Tfrmencerrartarefa::ListarAtividades(int idpda)
 {
-    Dataset *qAux01 = dm->qAux01;
-    prepararConsulta(qAux01, {u"select idpda from pda where idpda = :idpda"_s}, u"idpda"_s, idpda);
-    qAux01->open();
-    const bool existe = !qAux01->isEmpty();
-    qAux01->close();
-    return existe;
-}
-
-bool Tfrmencerrartarefa::AtividadesEncerradas(int idpda)
-{
-    Dataset *qPdaItens = dm->qPdaItens;
-    prepararConsulta(qPdaItens, {u"select * from pdaitens where idpda = :idpda "_s}, u"idpda"_s,
+    prepararConsulta(dm->qPdaItens, {u"select * from pdaitens where idpda = :idpda "_s}, u"idpda"_s,
                      idpda);
-    qPdaItens->open();
-    for (int row = 0; row < qPdaItens->rowCount(); ++row) {
-        if (dm->qPdaItensstatus->asStringAt(row) != statusEncerrada)
-            return false;
-    }
-    return true;
+    dm->qPdaItens->open();
 }

@@ -17,16 +17,16 @@ public:
     DatePicker *eddtencerramentotarefa = nullptr;
     QPushButton *btencerrartarefa = nullptr;
 
-    // Fills the dialog for the task `idpda` (none: no task was current), closing today.
-    void AssociarCamposTarefaPdaEncerramento(std::optional<int> idpda);
+    // Fills the dialog for the task `idpda` (none: no task was current) shown with `status`,
+    // closing today.
+    void AssociarCamposTarefaPdaEncerramento(std::optional<int> idpda, const QString &status);
     void btencerrartarefaClick();
     void EncerrarTarefaPda();
 
 private:
-    static bool TarefaExiste(int idpda);
-    // Lists the task's activities in qPdaItens (the screen's activity grid) and answers
-    // whether every one of them is closed.
-    static bool AtividadesEncerradas(int idpda);
+    // Lists the task's activities in qPdaItens, the screen's activity grid.
+    static void ListarAtividades(int idpda);
 
     std::optional<int> m_idpda;
+    QString m_status;
 };

@@ -10,6 +10,7 @@
 #include "dbmemo.h"
 #include "dbnumberedit.h"
 #include "dbtimeedit.h"
+#include "frmhistorico.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "reportprinting.h"
@@ -259,6 +260,9 @@ void Tfrmcadsolicitacoes::buildPopupMenu()
     ImprimirSolicitao1 = addSeparator(u"ImprimirSolicitao1"_s);
     ImprimirSolicitao2 = addItem(u"ImprimirSolicitao2"_s, u"Imprimir Solicitação"_s,
                                  &Tfrmcadsolicitacoes::ImprimirSolicitao2Click);
+    N2 = addSeparator(u"N2"_s);
+    HistoricoSolicitacao1 = addItem(u"HistoricoSolicitacao1"_s, u"Histórico"_s,
+                                    &Tfrmcadsolicitacoes::HistoricoSolicitacao1Click);
 
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -386,6 +390,17 @@ void Tfrmcadsolicitacoes::ImprimirSolicitao2Click()
         return;
     }
     btimprimirClick();
+}
+
+// Who opened, changed and closed the current request, and when.
+void Tfrmcadsolicitacoes::HistoricoSolicitacao1Click()
+{
+    if (dm->qSolicitacoes->isEmpty() || dm->qSolicitacoesidsolicitacao->isNull()) {
+        Messages::showInformation(u"Não existem dados para visualizar!"_s, this);
+        return;
+    }
+    Tfrmhistorico::MostrarHistorico(u"solicitacoes"_s, dm->qSolicitacoesidsolicitacao->asInteger(),
+                                    this);
 }
 
 void Tfrmcadsolicitacoes::edlocfiltrostatusChange()

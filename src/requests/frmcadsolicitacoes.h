@@ -61,6 +61,8 @@ public:
     QAction *EncerrarSolicitao1 = nullptr;
     QAction *ImprimirSolicitao1 = nullptr;
     QAction *ImprimirSolicitao2 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *HistoricoSolicitacao1 = nullptr;
 
     void FormShow() override;
     // "Excluir" and the grid's Ctrl+Del for administrators only.
@@ -78,6 +80,7 @@ public:
     void VisualizarSolicitao1Click();
     void EncerrarSolicitao1Click();
     void ImprimirSolicitao2Click();
+    void HistoricoSolicitacao1Click();
 
     // Lists the requests whose status is the filter's text; an empty text lists them all.
     void edlocfiltrostatusChange();

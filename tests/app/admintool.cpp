@@ -40,6 +40,11 @@ QProcessEnvironment AdminTool::environment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    if (!programsFirst.isEmpty())
+        environment.insert(QStringLiteral("PATH"),
+                           programsFirst + u':' + environment.value(QStringLiteral("PATH")));
+    if (!temporaryFolder.isEmpty())
+        environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
     return environment;
 }
 

@@ -28,7 +28,8 @@ struct AdminTool {
     // input is closed.
     std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments,
                                     const QByteArray &input = {}) const;
-    // The environment the programs run in: the system's, with the two folders.
+    // The environment the programs run in: the system's, with the two folders (and
+    // `programsFirst` at the head of the PATH, `temporaryFolder` as TMPDIR).
     QProcessEnvironment environment() const;
     // Waits for a program start() started.
     static Result finish(QProcess &process);
@@ -46,4 +47,8 @@ struct AdminTool {
 
     QString configHome;
     QString dataHome;
+    // When set, a folder searched for programs before the PATH: stand-ins for the system's.
+    QString programsFirst;
+    // When set, the programs' folder for temporary files (TMPDIR).
+    QString temporaryFolder;
 };

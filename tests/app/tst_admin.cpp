@@ -12,10 +12,51 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QByteArrayList tables = {"usuario", "cliente",      "empresa", "produto",
                                "tecnico", "solicitacoes", "pda",     "pdaitens"};
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status = {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 07777;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray gunzip(const QString &path)
+{
+    QProcess gzip;
+    gzip.start(u"gzip"_s, {u"-dc"_s, path});
+    gzip.waitForFinished();
+    return gzip.readAllStandardOutput();
+}
+
+// A shell script `name` in `folder` that the tool finds before the real program.
+bool writeStandIn(const QString &folder, const QString &name, const QByteArray &script)
+{
+    const QString path = folder + u'/' + name;
+    return writeFile(path, "#!/bin/sh\n" + script) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 } // namespace
 
@@ -41,17 +82,36 @@ private slots:
     void demoRefusesADatabaseWithRows_data();
     void demoRefusesADatabaseWithRows();
     void reportsAFailedConnectionWithoutThePassword();
+    void initRepairsWhatTheVersionLacks();
+    void addUserOfOneNameAtOnceStoresOne();
+    void backupAndRestoreBringEveryRowBack_data();
+    void backupAndRestoreBringEveryRowBack();
+    void restoreReplacesDataOnlyWhenConfirmed_data();
+    void restoreReplacesDataOnlyWhenConfirmed();
+    void restoreRefusesAnIncompleteDump_data();
+    void restoreRefusesAnIncompleteDump();
+    void restoreBringsAnEarlierVersionUpToDate();
+    void clientsGetThePasswordInAPrivateFile();
+    void failedBackupLeavesNoFile_data();
+    void failedBackupLeavesNoFile();
+    void interruptedBackupLeavesNoFile();
 
 private:
     int rowCount(const QByteArray &table);
     int totalRows();
+    // Every table's definition and rows and every routine, as text: what a backup keeps.
+    QStringList databaseContents();
+    // The demonstration data, a row of awkward text and a routine of the tool's account.
+    void fillDatabase();
+    // Where restore keeps copies of the database it replaces.
+    QString keptCopiesFolder() const;
 
     QTemporaryDir m_home;
     const AdminTool m_tool{m_home.filePath(QStringLiteral("config")),
                            m_home.filePath(QStringLiteral("data"))};
     TestDatabase m_db;
     const QString m_user = QStringLiteral("tst_admin_%1").arg(QCoreApplication::applicationPid());
-    const QString m_password = QStringLiteral("Estação'7\\x");
+    const QString m_password = QStringLiteral("Estação'7\\x \"#1");
 };
 
 void TestAdmin::initTestCase()
@@ -73,6 +133,57 @@ void TestAdmin::cleanupTestCase()
 int TestAdmin::rowCount(const QByteArray &table)
 {
     return m_db.scalar("SELECT COUNT(*) FROM " + Connection::quoteIdentifier(table)).toInt();
+}
+
+QStringList TestAdmin::databaseContents()
+{
+    Connection &admin = m_db.admin();
+    QStringList contents;
+    const auto text = [](const RawValue &value) {
+        return value.isNull ? u"NULL"_s : u'\'' + QString::fromUtf8(value.view()) + u'\'';
+    };
+    const auto tableNames = admin.query("SELECT table_name FROM information_schema.tables"
+                                        " WHERE table_schema = DATABASE() ORDER BY table_name");
+    for (int table = 0; table < tableNames->rowCount(); ++table) {
+        const QByteArray name = Connection::quoteIdentifier(tableNames->value(table, 0).view());
+        contents << text(admin.query("SHOW CREATE TABLE " + name)->value(0, 1));
+        const auto rows = admin.query("SELECT * FROM " + name + " ORDER BY 1");
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < rows->columnCount(); ++column)
+                cells << text(rows->value(row, column));
+            contents << cells.join(u", "_s);
+        }
+    }
+    const auto routines = admin.query("SELECT CONCAT_WS('|', routine_name, routine_definition)"
+                                      " FROM information_schema.routines"
+                                      " WHERE routine_schema = DATABASE()");
+    for (int row = 0; row < routines->rowCount(); ++row)
+        contents << text(routines->value(row, 0));
+    return contents;
+}
+
+void TestAdmin::fillDatabase()
+{
+    m_db.clear();
+    QCOMPARE(m_tool.run({u"demo"_s}).exitCode, 0);
+    m_db.exec(R"(INSERT INTO cliente (clinome, dtcadastro, fone) VALUES)"
+              R"( ('D\'Ávila "aspas" \\ ; -- não é comentário\nsegunda linha', '2024-02-29',)"
+              R"( NULL))");
+    // Made by the tool's account, which is the routine's definer and may create it again.
+    ConnectionParams params = m_db.params();
+    params.user = m_user;
+    params.password = m_password;
+    Connection tool;
+    tool.setParams(params);
+    m_db.exec("DROP FUNCTION IF EXISTS horasuteis");
+    tool.execute("CREATE FUNCTION horasuteis(dias INT) RETURNS INT DETERMINISTIC"
+                 " RETURN dias * 8");
+}
+
+QString TestAdmin::keptCopiesFolder() const
+{
+    return m_tool.dataHome + u"/Ordivane/backups"_s;
 }
 
 int TestAdmin::totalRows()
@@ -167,6 +278,10 @@ void TestAdmin::commandLine_data()
     QTest::newRow("report without a PDF file")
         << QStringList{QStringLiteral("report"), QStringLiteral("relPda.fr3")} << 2
         << QStringLiteral("falta o arquivo PDF a gravar (-o ARQUIVO.pdf)");
+    QTest::newRow("backup without a file")
+        << QStringList{u"backup"_s} << 2 << u"faltam argumentos para backup"_s;
+    QTest::newRow("restore of two files") << QStringList{u"restore"_s, u"a.sql"_s, u"b.sql"_s} << 2
+                                          << u"argumento inesperado: b.sql"_s;
     QTest::newRow("add-user, name too long")
         << QStringList{QStringLiteral("add-user"), QString(21, u'A'), QStringLiteral("1"),
                        QStringLiteral("SUPORTE")}
@@ -384,6 +499,327 @@ void TestAdmin::reportsAFailedConnectionWithoutThePassword()
              qPrintable(result.errors));
     QVERIFY(!result.errors.contains(wrongPassword));
     QVERIFY(!result.output.contains(wrongPassword));
+}
+
+void TestAdmin::initRepairsWhatTheVersionLacks()
+{
+    m_db.clear();
+    QCOMPARE(m_tool.run({u"init"_s}).exitCode, 0);
+    m_db.exec("INSERT INTO cliente (clinome, dtcadastro) VALUES ('CLIENTE MANTIDO', CURDATE())");
+    m_db.exec("DROP TABLE pdaitens");
+    m_db.exec("ALTER TABLE usuario DROP COLUMN senhahash");
+
+    AdminTool::Result result = m_tool.run({u"init"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, u"Coluna senhahash da tabela usuario recriada, sem valores.\n"
+                            u"Tabela pdaitens recriada, vazia.\n"
+                            u"Banco de dados %1 pronto: esquema na versão %2.\n"_s.arg(m_db.name())
+                                .arg(Schema::latestVersion()));
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM pdaitens"), u"0"_s);
+    QCOMPARE(m_db.scalar("SELECT COUNT(senhahash) FROM usuario"), u"0"_s);
+    QCOMPARE(m_db.scalar("SELECT clinome FROM cliente"), u"CLIENTE MANTIDO"_s);
+
+    result = m_tool.run({u"init"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(!result.output.contains(u"recriada"_s), qPrintable(result.output));
+}
+
+// The check of the name and the insert are one step: of four copies of the tool adding
+// one name at once, one stores it and the others find it taken.
+void TestAdmin::addUserOfOneNameAtOnceStoresOne()
+{
+    m_db.clear();
+    QCOMPARE(m_tool.run({u"init"_s}).exitCode, 0);
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int copy = 0; copy < 4; ++copy)
+        copies.push_back(m_tool.start(
+            u"ordivane-admin"_s, {u"add-user"_s, u"joana"_s, QString::number(copy), u"suporte"_s}));
+    int stored = 0;
+    for (const auto &copy : copies) {
+        const AdminTool::Result result = AdminTool::finish(*copy);
+        if (result.exitCode == 0)
+            ++stored;
+        else
+            QVERIFY2(result.exitCode == 1 && result.errors.contains(u"o usuário JOANA já existe"_s),
+                     qPrintable(result.errors));
+    }
+    QCOMPARE(stored, 1);
+    QCOMPARE(rowCount("usuario"), 1);
+}
+
+void TestAdmin::backupAndRestoreBringEveryRowBack_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("plain") << u"cópia.sql"_s;
+    QTest::newRow("compressed") << u"cópia.sql.gz"_s;
+}
+
+void TestAdmin::backupAndRestoreBringEveryRowBack()
+{
+    QFETCH(QString, fileName);
+    const bool compressed = fileName.endsWith(u".gz"_s);
+
+    fillDatabase();
+    QDir(keptCopiesFolder()).removeRecursively();
+    const QStringList before = databaseContents();
+    const QString file = m_home.filePath(fileName);
+    QVERIFY(writeFile(file, "an earlier copy")); // replaced
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+    AdminTool::Result result = m_tool.run({u"backup"_s, file});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QCOMPARE(result.output,
+             u"Cópia de segurança do banco de dados %1 gravada em %2.\n"_s.arg(m_db.name(), file));
+    QCOMPARE(modeOf(file), mode_t(0600));
+    const QByteArray dump = compressed ? gunzip(file) : readFile(file);
+    QVERIFY(dump.contains("-- MariaDB dump"));
+    QCOMPARE(readFile(file).startsWith("\x1f\x8b"), compressed);
+    QCOMPARE(QDir(m_home.path()).entryList({u".*cópia*"_s}, QDir::Files | QDir::Hidden),
+             QStringList()); // no temporary file left
+
+    m_db.exec("DELETE FROM pdaitens WHERE idpdaitens > 2");
+    m_db.exec("UPDATE solicitacoes SET status = 'CANCELADA'");
+    m_db.exec("INSERT INTO cliente (clinome, dtcadastro) VALUES ('DEPOIS DA CÓPIA', CURDATE())");
+    m_db.exec("DROP FUNCTION horasuteis");
+    m_db.exec("CREATE TABLE rascunho (texto TEXT)");
+
+    result = m_tool.run({u"restore"_s, file}, m_db.name().toUtf8() + '\n');
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QCOMPARE(databaseContents(), before);
+
+    // The database it replaced was kept first, the owner's alone.
+    const QStringList kept = QDir(keptCopiesFolder()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(kept.size(), 1);
+    const QString keptCopy = keptCopiesFolder() + u'/' + kept.first();
+    QVERIFY(kept.first().startsWith(m_db.name() + u"-antes-da-restauracao-"_s));
+    QVERIFY(
+        result.output.contains(u"Cópia do banco de dados atual gravada em %1."_s.arg(keptCopy)));
+    QVERIFY(result.output.endsWith(
+        u"Banco de dados %1 restaurado de %2: esquema na versão %3.\n"_s.arg(m_db.name(), file)
+            .arg(Schema::latestVersion())));
+    QCOMPARE(modeOf(keptCopy), mode_t(0600));
+    QCOMPARE(modeOf(keptCopiesFolder()), mode_t(0700));
+    QVERIFY(gunzip(keptCopy).contains("DEPOIS DA CÓPIA"));
+}
+
+void TestAdmin::restoreReplacesDataOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("no answer") << QByteArray();
+    QTest::newRow("another name") << QByteArray("ordivane\n");
+}
+
+void TestAdmin::restoreReplacesDataOnlyWhenConfirmed()
+{
+    QFETCH(QByteArray, input);
+
+    fillDatabase();
+    QDir(keptCopiesFolder()).removeRecursively();
+    const QString file = m_home.filePath(u"confirmar.sql.gz"_s);
+    QCOMPARE(m_tool.run({u"backup"_s, file}).exitCode, 0);
+    m_db.exec("INSERT INTO cliente (clinome, dtcadastro) VALUES ('DEPOIS DA CÓPIA', CURDATE())");
+    const QStringList before = databaseContents();
+
+    AdminTool::Result result = m_tool.run({u"restore"_s, file}, input);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(
+                 u"restauração cancelada: o banco de dados %1 já contém dados"_s.arg(m_db.name())),
+             qPrintable(result.errors));
+    QCOMPARE(databaseContents(), before);
+    QVERIFY(!QDir(keptCopiesFolder()).exists());
+
+    // An empty database is filled without a question.
+    m_db.clear();
+    result = m_tool.run({u"restore"_s, file});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QVERIFY(!result.output.contains(u"Cópia do banco de dados atual"_s));
+    QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM cliente WHERE clinome = 'DEPOIS DA CÓPIA'"), u"0"_s);
+    QCOMPARE(rowCount("cliente"), 13);
+}
+
+void TestAdmin::restoreRefusesAnIncompleteDump_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("keptBytes"); // of the tool's own backup
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("cut short") << u"cortada.sql"_s << 2000 << u"está incompleta"_s;
+    QTest::newRow("compressed, cut short")
+        << u"cortada.sql.gz"_s << 1000 << u"não pôde ser descomprimido"_s;
+    QTest::newRow("no dump") << u"outro.sql"_s << 0 << u"não é uma cópia de segurança"_s;
+    QTest::newRow("missing") << u"faltando.sql"_s << -1 << u"não existe"_s;
+}
+
+void TestAdmin::restoreRefusesAnIncompleteDump()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, keptBytes);
+    QFETCH(QString, expected);
+
+    fillDatabase();
+    const QString file = m_home.filePath(fileName);
+    QFile::remove(file);
+    if (keptBytes > 0) {
+        QCOMPARE(m_tool.run({u"backup"_s, file}).exitCode, 0);
+        QVERIFY(writeFile(file, readFile(file).left(keptBytes)));
+    } else if (keptBytes == 0) {
+        QVERIFY(writeFile(file, "DROP TABLE cliente;\n-- Dump completed\n"));
+    }
+    const QStringList before = databaseContents();
+
+    const AdminTool::Result result = m_tool.run({u"restore"_s, file}, m_db.name().toUtf8() + '\n');
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(expected), qPrintable(result.errors));
+    QVERIFY(result.errors.contains(file));
+    QCOMPARE(databaseContents(), before);
+}
+
+// A dump of the earlier program's database, without a version record, is brought up to date.
+void TestAdmin::restoreBringsAnEarlierVersionUpToDate()
+{
+    m_db.clear();
+    Schema::migrate(m_db.admin());
+    m_db.exec("DROP TABLE schemaversion");
+    m_db.exec("ALTER TABLE usuario DROP COLUMN senhahash");
+    m_db.exec("INSERT INTO usuario (usuario, senha, tipousuario) VALUES ('ANA', 1234, "
+              "'ADMINISTRADOR')");
+    const QString file = m_home.filePath(u"anterior.sql"_s);
+    QProcess dump;
+    dump.setStandardOutputFile(file);
+    dump.start(u"mariadb-dump"_s, {u"--no-defaults"_s, u"--socket="_s + TestDatabase::socketPath(),
+                                   u"--user="_s + TestDatabase::superuser(), m_db.name()});
+    QVERIFY(dump.waitForFinished());
+    QCOMPARE(dump.exitCode(), 0);
+    m_db.clear();
+
+    const AdminTool::Result result = m_tool.run({u"restore"_s, file});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QCOMPARE(Schema::currentVersion(m_db.admin()), Schema::latestVersion());
+    QCOMPARE(m_db.scalar("SELECT CONCAT_WS('|', usuario, senha, tipousuario, "
+                         "IFNULL(senhahash, 'sem hash')) FROM usuario"),
+             u"ANA|1234|ADMINISTRADOR|sem hash"_s);
+}
+
+// The password reaches mariadb-dump and mariadb in a file only the OS user can read, which
+// goes when the tool ends: never on their command line or in their environment, which
+// other accounts see. Stand-ins record what the programs get, then run them.
+void TestAdmin::clientsGetThePasswordInAPrivateFile()
+{
+    QTemporaryDir programs;
+    for (const QString &program : {u"mariadb-dump"_s, u"mariadb"_s}) {
+        const QString real = QStandardPaths::findExecutable(program);
+        QVERIFY(!real.isEmpty());
+        const QByteArray log = QFile::encodeName(programs.filePath(program + u".log"_s));
+        QVERIFY(
+            writeStandIn(programs.path(), program,
+                         "{\n"
+                         "  for argument in \"$@\"; do printf 'arg:%s\\n' \"$argument\"; done\n"
+                         "  options=${1#--defaults-file=}\n"
+                         "  printf 'options:%s\\n' \"$options\"\n"
+                         "  printf 'mode:%s\\n' \"$(stat -c %a \"$options\")\"\n"
+                         "  printf 'folder:%s\\n' \"$(stat -c %a \"$(dirname \"$options\")\")\"\n"
+                         "  env | sed 's/^/env:/'\n"
+                         "} >> '" +
+                             log +
+                             "'\n"
+                             "exec '" +
+                             QFile::encodeName(real) + "' \"$@\"\n"));
+    }
+    AdminTool tool = m_tool;
+    tool.programsFirst = programs.path();
+    fillDatabase();
+    const QString file = m_home.filePath(u"senha.sql"_s);
+    QCOMPARE(tool.run({u"backup"_s, file}).exitCode, 0);
+    const AdminTool::Result result = tool.run({u"restore"_s, file}, m_db.name().toUtf8() + '\n');
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+
+    // The backup and the copy kept by the restore, then the load.
+    for (const auto &[program, runs] :
+         {std::pair{u"mariadb-dump"_s, 2}, std::pair{u"mariadb"_s, 1}}) {
+        const QByteArray log = readFile(programs.filePath(program + u".log"_s));
+        const QByteArrayList lines = log.split('\n');
+        QCOMPARE(log.count("mode:600\n"), runs);
+        QCOMPARE(log.count("folder:700\n"), runs);
+        QCOMPARE(lines.first().left(20), QByteArray("arg:--defaults-file="));
+        QVERIFY(!log.contains(m_password.toUtf8()));
+        for (const QByteArray &line : lines)
+            if (line.startsWith("options:"))
+                QVERIFY2(!QFile::exists(QFile::decodeName(line.mid(8))), line.constData());
+    }
+}
+
+void TestAdmin::failedBackupLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("earlier"); // the file's content before; empty: no file
+
+    QTest::newRow("new file") << u"falha.sql"_s << QByteArray();
+    QTest::newRow("replacing a file") << u"falha.sql"_s << QByteArray("the earlier copy");
+    QTest::newRow("compressed") << u"falha.sql.gz"_s << QByteArray("the earlier copy");
+}
+
+// A dump that stops half way (the server went) leaves the file as it was.
+void TestAdmin::failedBackupLeavesNoFile()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, earlier);
+
+    QTemporaryDir programs;
+    QVERIFY(writeStandIn(programs.path(), u"mariadb-dump"_s,
+                         "printf -- '-- MariaDB dump\\nINSERT INTO cliente'\n"
+                         "echo 'mariadb-dump: Error 2013: Lost connection to server' >&2\n"
+                         "exit 2\n"));
+    AdminTool tool = m_tool;
+    tool.programsFirst = programs.path();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(fileName);
+    if (!earlier.isEmpty())
+        QVERIFY(writeFile(file, earlier));
+
+    const AdminTool::Result result = tool.run({u"backup"_s, file});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(
+                 u"a cópia de segurança de %1 falhou: mariadb-dump: Error 2013"_s.arg(m_db.name())),
+             qPrintable(result.errors));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             earlier.isEmpty() ? QStringList() : QStringList{fileName});
+    QCOMPARE(readFile(file), earlier);
+}
+
+// Ended by a signal (cron's time limit, Ctrl+C) while the dump runs: neither the temporary
+// file nor the options file with the password stays behind.
+void TestAdmin::interruptedBackupLeavesNoFile()
+{
+    QTemporaryDir programs;
+    const QByteArray started = QFile::encodeName(programs.filePath(u"started"_s));
+    // Says that it runs, and its PID for ending it afterwards, once it has written a part.
+    const QByteArray script = "printf -- '-- MariaDB dump\\n'\n"
+                              "echo $$ > '" +
+                              started +
+                              ".new'\n"
+                              "mv '" +
+                              started + ".new' '" + started +
+                              "'\n"
+                              "exec sleep 600\n";
+    QVERIFY(writeStandIn(programs.path(), u"mariadb-dump"_s, script));
+    QTemporaryDir folder;
+    QTemporaryDir temporaryFiles;
+    AdminTool tool = m_tool;
+    tool.programsFirst = programs.path();
+    tool.temporaryFolder = temporaryFiles.path();
+    const QString file = folder.filePath(u"interrompida.sql"_s);
+
+    const auto backup = tool.start(u"ordivane-admin"_s, {u"backup"_s, file});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QFile::decodeName(started)), 120000);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(temporaryFiles.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+             1);
+    ::kill(pid_t(backup->processId()), SIGTERM);
+    QCOMPARE(AdminTool::finish(*backup).exitCode, -1);
+    ::kill(pid_t(readFile(QFile::decodeName(started)).trimmed().toLongLong()), SIGTERM);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(temporaryFiles.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestAdmin)

@@ -91,6 +91,7 @@ private slots:
     void refusesAccountsNotItsOwn();
     void restartsAServerFoundGone();
     void secondProcessReusesTheRunningServer();
+    void backupAndRestoreOnThePrivateServer();
     void stopWaitsForTheLastCopy();
     void toolAloneStartsAndStopsTheServer();
     void concurrentFirstStartsBothSucceed();
@@ -382,6 +383,28 @@ void TestLocalServer::secondProcessReusesTheRunningServer()
     // The first start and the restart after the crash; the tool started none.
     QCOMPARE(log.readAll().count("ready for connections"), 2);
     QCOMPARE(scalar(m_app, "SELECT 1"), QStringLiteral("1"));
+}
+
+// The tool reaches the running private server through its socket with the application's
+// account (its password, quotes and all, in the clients' options file) while the
+// application goes on using it.
+void TestLocalServer::backupAndRestoreOnThePrivateServer()
+{
+    m_app.execute("INSERT INTO cliente (clinome, dtcadastro) VALUES ('ANTES DA CÓPIA', "
+                  "'2024-01-02')");
+    const QString file = m_home.filePath(QStringLiteral("privado.sql.gz"));
+    AdminTool::Result result = m_tool.run({QStringLiteral("backup"), file});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    m_app.execute("UPDATE cliente SET clinome = 'DEPOIS DA CÓPIA'");
+
+    result = m_tool.run({QStringLiteral("restore"), file}, m_settings.name.toUtf8() + '\n');
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QCOMPARE(scalar(m_app, "SELECT CONCAT(clinome, ' ', dtcadastro) FROM cliente"),
+             QStringLiteral("ANTES DA CÓPIA 2024-01-02"));
+    QCOMPARE(QDir(m_server->folder() + QStringLiteral("/backups")).entryList(QDir::Files).size(),
+             1);
+    QCOMPARE(m_server->serverPid(), m_pid);
+    m_app.execute("DELETE FROM cliente");
 }
 
 // Copies are counted by their registrations, not by their connections: a copy without

@@ -2,6 +2,7 @@
 
 #include "dbgrid.h"
 #include "tdm.h"
+#include "workstation.h"
 
 #include <QImage>
 
@@ -29,7 +30,15 @@ void reset(ScreenTestBed &bed)
                "(2, 1, 'A2', 'ABERTA', '2024-01-02', '08:20:00'), "
                "(3, 0, 'SOLTA', 'NENHUM', '2024-01-03', '09:00:00'), "
                "(4, 3, 'A4', 'ENCERRADA', '2024-01-10', '08:10:00'), "
-               "(5, 3, 'A5', 'CANCELADA', '2024-01-10', '08:20:00')"});
+               "(5, 3, 'A5', 'CANCELADA', '2024-01-10', '08:20:00')",
+               // the unattached activity was added on this workstation, and no other is
+               // anyone's
+               "DELETE FROM atividadependente",
+               "INSERT INTO atividadependente (idpdaitens, estacao, contaso) VALUES (3, " +
+                   bed.db().admin().quote(Workstation::current().host) + ", " +
+                   bed.db().admin().quote(Workstation::current().account) + ")"});
+    // and from an empty history
+    bed.db().exec("DELETE FROM historico");
     // Every test starts from the selections the data module defines.
     dm->qPda->setSql(Tdm::sqlPda);
     dm->qPdaItens->setSql(Tdm::sqlPdaItens);

@@ -13,7 +13,7 @@ class Tfrmcadpda;
 //
 // Technicians 1 ANA, 2 RUI, 3 EVA. Tasks: 1 ANA "ABERTA" (activities 1 closed, 2 open),
 // 2 RUI "ENCERRADA" (none), 3 ANA "CANCELADA" (4 closed, 5 cancelled), 4 RUI "SEM ATIVIDADE"
-// (none). Activity 3 is unattached.
+// (none). Activity 3 is unattached, added on this workstation.
 namespace PlansFixture {
 
 void reset(ScreenTestBed &bed);

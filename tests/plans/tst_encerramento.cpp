@@ -50,6 +50,8 @@ private slots:
     void dialogsActOnTheirOwnRows();
     void rowDeletedMeanwhile_data();
     void rowDeletedMeanwhile();
+    void anotherWorkstationWroteMeanwhile_data();
+    void anotherWorkstationWroteMeanwhile();
 
 private:
     Tfrmencerrartarefa *openTaskDialog(int idpda);
@@ -254,14 +256,16 @@ void TestEncerramento::escape()
 // pressed, and two dialogs of a kind open at once act each on its own row.
 void TestEncerramento::dialogsActOnTheirOwnRows()
 {
-    m_bed->db().exec("UPDATE pdaitens SET status = 'ENCERRADA'");
+    // Activities 2 and 5 are open and shown so; the others are closed.
+    m_bed->db().exec("UPDATE pdaitens SET status = IF(idpdaitens IN (2, 5), 'ABERTA', "
+                     "'ENCERRADA')");
+    dm->qPdaItens->refresh();
     QPointer<Tfrmencerrartarefa> tarefa3 = openTaskDialog(3);
     QPointer<Tfrmencerrartarefa> tarefa4 = openTaskDialog(4);
     QPointer<Tfrmencerraatividade> atividade2 = openActivityDialog(2);
     QPointer<Tfrmencerraatividade> atividade5 = openActivityDialog(5);
     QVERIFY(tarefa3 && tarefa4 && tarefa3 != tarefa4);
     QVERIFY(atividade2 && atividade5 && atividade2 != atividade5);
-    m_bed->db().exec("UPDATE pdaitens SET status = 'ABERTA' WHERE idpdaitens IN (2, 5)");
     atividade2->eddtencerramentoatividade->setDate(QDate(2024, 4, 2));
     atividade5->eddtencerramentoatividade->setDate(QDate(2024, 4, 5));
 
@@ -311,10 +315,71 @@ void TestEncerramento::rowDeletedMeanwhile()
     }
     const QString tasksBefore = stored(*m_bed, "concat(idpda, status)", "pda");
     const QString activitiesBefore = stored(*m_bed, "concat(idpdaitens, status)", "pdaitens");
-    QCOMPARE(messages([&] { confirm->click(); }), QStringList{u"Registro não encontrado!"_s});
+    QCOMPARE(messages([&] { confirm->click(); }),
+             QStringList{u"Este registro foi excluído por outro usuário."_s});
+    dialog->close();
     QVERIFY(destroyedOnceClosed(dialog));
     QCOMPARE(stored(*m_bed, "concat(idpda, status)", "pda"), tasksBefore);
     QCOMPARE(stored(*m_bed, "concat(idpdaitens, status)", "pdaitens"), activitiesBefore);
+}
+
+// Another workstation writes the row, or the task's activities, between the opening of a
+// dialog and its confirmation: the closing stores nothing over it.
+void TestEncerramento::anotherWorkstationWroteMeanwhile_data()
+{
+    QTest::addColumn<bool>("task");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("otherWrite");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("storedAfter"); // the row's status/dtfinal
+
+    const QString changed = u"Este registro foi alterado por outro usuário depois que você o "
+                            u"abriu. Cancele para ver os dados atuais."_s;
+    QTest::newRow("task closed by another")
+        << true << 4
+        << QByteArray("UPDATE pda SET status = 'ENCERRADA', dtfinal = '2020-01-01' WHERE idpda = 4")
+        << u"Tarefa já encerrada por outro usuário!"_s << u"ENCERRADA/2020-01-01"_s;
+    QTest::newRow("task's status changed by another")
+        << true << 4 << QByteArray("UPDATE pda SET status = 'EM ANDAMENTO' WHERE idpda = 4")
+        << changed << u"EM ANDAMENTO/NULL"_s;
+    QTest::newRow("an open activity attached to the task meanwhile")
+        << true << 4 << QByteArray("UPDATE pdaitens SET idpda = 4 WHERE idpdaitens = 3")
+        << u"Tarefa possui atividades em aberto!"_s << u"SEM ATIVIDADE/NULL"_s;
+    QTest::newRow("activity closed by another")
+        << false << 2
+        << QByteArray("UPDATE pdaitens SET status = 'ENCERRADA', dtfinal = '2020-01-01' "
+                      "WHERE idpdaitens = 2")
+        << u"Atividade já encerrada por outro usuário!"_s << u"ENCERRADA/2020-01-01"_s;
+    QTest::newRow("activity cancelled by another")
+        << false << 2 << QByteArray("UPDATE pdaitens SET status = 'CANCELADA' WHERE idpdaitens = 2")
+        << changed << u"CANCELADA/NULL"_s;
+}
+
+void TestEncerramento::anotherWorkstationWroteMeanwhile()
+{
+    QFETCH(bool, task);
+    QFETCH(int, key);
+    QFETCH(QByteArray, otherWrite);
+    QFETCH(QString, message);
+    QFETCH(QString, storedAfter);
+    QPointer<ClosingDialog> dialog;
+    QPushButton *confirm = nullptr;
+    if (task) {
+        Tfrmencerrartarefa *tarefa = openTaskDialog(key);
+        dialog = tarefa;
+        confirm = tarefa->btencerrartarefa;
+    } else {
+        Tfrmencerraatividade *atividade = openActivityDialog(key);
+        dialog = atividade;
+        confirm = atividade->BitBtn1;
+    }
+    QVERIFY(dialog);
+    m_bed->db().exec(otherWrite);
+    QCOMPARE(messages([&] { confirm->click(); }), QStringList{message});
+    QCOMPARE(stored(*m_bed, "concat(status, '/', ifnull(dtfinal, 'NULL'))",
+                    task ? "pda" : "pdaitens",
+                    (task ? "idpda = " : "idpdaitens = ") + QByteArray::number(key)),
+             storedAfter);
 }
 
 QTEST_MAIN(TestEncerramento)

@@ -48,6 +48,7 @@ private slots:
     void emptyListMessages_data();
     void emptyListMessages();
     void deletingActivities();
+    void activitiesBelongToTheWorkstationThatAddedThem();
     void searchByRegistrationDate_data();
     void searchByRegistrationDate();
     void statusFilter_data();
@@ -547,15 +548,61 @@ void TestCadPda::emptyListMessages()
 }
 
 // The minus button and "Deletar Atividade" delete the current activity at once.
+// The activities deleted are those of the task shown and this workstation's unattached ones;
+// another task's, and another workstation's not attached yet, are refused.
 void TestCadPda::deletingActivities()
 {
+    m_bed->db().exec("INSERT INTO pdaitens (idpdaitens, idpda, descricao, status) VALUES "
+                     "(6, 0, 'DE OUTRA ESTAÇÃO', 'ABERTA')");
+    m_bed->db().exec("INSERT INTO atividadependente VALUES (6, 'outra-estacao', 'maria')");
+    dm->qPdaItens->refresh();
+    const QString refused = u"Esta atividade não pertence à tarefa em tela!"_s;
+    QCOMPARE(keys(m_screen->DBGrid1).section(u'|', 0, 0), u"1"_s); // task 1 is shown
     selectRow(m_screen->DBGrid2, 1);
     QCOMPARE(messages([this] { m_screen->btdelpdaitens->click(); }), QStringList());
-    QCOMPARE(stored(*m_bed, "idpdaitens", "pdaitens"), u"1|3|4|5"_s);
-    selectRow(m_screen->DBGrid2, 3);
+    QCOMPARE(stored(*m_bed, "idpdaitens", "pdaitens"), u"1|3|4|5|6"_s);
+    selectRow(m_screen->DBGrid2, rowOfKey(m_screen->DBGrid2, 5));
+    QCOMPARE(messages([this] { m_screen->btDeletarAtividade1->trigger(); }), QStringList{refused});
+    selectRow(m_screen->DBGrid2, rowOfKey(m_screen->DBGrid2, 6));
+    QCOMPARE(messages([this] { m_screen->btdelpdaitens->click(); }), QStringList{refused});
+    QCOMPARE(stored(*m_bed, "idpdaitens", "pdaitens"), u"1|3|4|5|6"_s);
+    selectRow(m_screen->DBGrid2, rowOfKey(m_screen->DBGrid2, 3));
     QCOMPARE(messages([this] { m_screen->btDeletarAtividade1->trigger(); }), QStringList());
-    QCOMPARE(stored(*m_bed, "idpdaitens", "pdaitens"), u"1|3|4"_s);
-    QCOMPARE(keys(m_screen->DBGrid2), u"1|3|4"_s);
+    // with task 3 shown, its activities go
+    selectRow(m_screen->DBGrid1, rowOfKey(m_screen->DBGrid1, 3));
+    selectRow(m_screen->DBGrid2, rowOfKey(m_screen->DBGrid2, 5));
+    QCOMPARE(messages([this] { m_screen->btDeletarAtividade1->trigger(); }), QStringList());
+    QCOMPARE(stored(*m_bed, "idpdaitens", "pdaitens"), u"1|4|6"_s);
+    QCOMPARE(keys(m_screen->DBGrid2), u"1|4|6"_s);
+}
+
+// Two workstations enter tasks at once: each lists and attaches only the activities it added,
+// and the attaching is in the history.
+void TestCadPda::activitiesBelongToTheWorkstationThatAddedThem()
+{
+    m_bed->db().exec("INSERT INTO pdaitens (idpdaitens, idpda, descricao, status) VALUES "
+                     "(6, 0, 'DE OUTRA ESTAÇÃO', 'ABERTA'), (7, 0, 'SEM DONO', 'ABERTA')");
+    m_bed->db().exec("INSERT INTO atividadependente VALUES (6, 'outra-estacao', 'maria')");
+    m_screen->btnovo->click();
+    QCOMPARE(keys(m_screen->DBGrid2), u"3"_s);
+    QTest::keyClicks(m_screen->edpdadescricao, u"minha tarefa"_s);
+    addActivity(u"minha atividade"_s, true);
+    QCOMPARE(keys(m_screen->DBGrid2), u"3|8"_s);
+    QCOMPARE(messages([this] { m_screen->btsalvar->click(); }),
+             QStringList{u"Tarefa gravada com sucesso!"_s});
+    const QByteArray tarefa =
+        m_bed->db().scalar("select idpda from pda where descricaopda = 'MINHA TAREFA'").toUtf8();
+    QCOMPARE(stored(*m_bed, "idpdaitens", "pdaitens", "idpda = " + tarefa), u"3|8"_s);
+    QCOMPARE(stored(*m_bed, "idpdaitens", "pdaitens", "idpda = 0"), u"6|7"_s);
+    QCOMPARE(m_bed->db().scalar("select group_concat(idpdaitens) from atividadependente"), u"6"_s);
+    QCOMPARE(m_bed->db().scalar("select group_concat(concat(h.chave, ':', c.antes, '>', "
+                                "c.depois) order by h.chave) from historico h join "
+                                "historicocampo c on c.idhistorico = h.idhistorico where "
+                                "h.tabela = 'pdaitens' and h.acao = 'ALTERAÇÃO'"),
+             u"3:0>%1,8:0>%1"_s.arg(QString::fromUtf8(tarefa)));
+    // The next task of this workstation finds none of its own left.
+    m_screen->btnovo->click();
+    QCOMPARE(keys(m_screen->DBGrid2), QString());
 }
 
 void TestCadPda::searchByRegistrationDate_data()

@@ -66,6 +66,12 @@ private slots:
     void refreshPostsPendingRowAndRereads();
     void requiredFieldRefusesPostAndKeepsRowPending();
     void updateWritesOnlyChangedColumns();
+    void writeChecksTheRowAsRead_data();
+    void writeChecksTheRowAsRead();
+    void conflictKeepsTheRowPendingUntilCancelled();
+    void postedRowHoldsWhatTheServerStored();
+    void writesAreReportedInsideTheirTransaction();
+    void transactionsNest();
     void joinWritesOnlyTheUpdateTable();
     void joinListsRowsWithMissingReferences();
     void textIsCutToTheFieldSize_data();
@@ -497,6 +503,219 @@ void TestDataset::updateWritesOnlyChangedColumns()
     dataset->fieldByName(u"name"_s)->setAsString(u"GONE"_s);
     QVERIFY(!errorOf([&] { dataset->post(); }).isEmpty());
     QCOMPARE(dataset->state(), Dataset::State::Edit);
+}
+
+// Another workstation writes row 1 after this one has read it; then this one updates the
+// row's name and quantity, or deletes it.
+void TestDataset::writeChecksTheRowAsRead_data()
+{
+    QTest::addColumn<QByteArray>("otherWrite");
+    QTest::addColumn<bool>("deleting");
+    QTest::addColumn<QString>("outcome"); // stored, changed or deleted
+
+    const auto row = [](const char *name, const char *set, bool deleting, const char *outcome) {
+        const QByteArray write = QByteArrayView(set).startsWith("DELETE")
+                                     ? QByteArray(set)
+                                     : "UPDATE item SET " + QByteArray(set) + " WHERE id = 1";
+        QTest::newRow(name) << write << deleting << QString::fromLatin1(outcome);
+    };
+    // The collation calls these equal; the bytes differ.
+    row("update: a written text's case", "name = 'alpha'", false, "changed");
+    row("update: a written text's trailing blank", "name = 'ALPHA '", false, "changed");
+    row("update: a written text's accent", "name = 'ÁLPHA'", false, "changed");
+    row("update: a written number made NULL", "qty = NULL", false, "changed");
+    row("update: a written number", "qty = 2", false, "changed");
+    row("update: the same value written again", "qty = 1", false, "stored");
+    row("update: a column it does not write", "day = '2030-01-01'", false, "stored");
+    row("update: the row deleted", "DELETE FROM item WHERE id = 1", false, "deleted");
+    row("delete: a date", "day = '2030-01-01'", true, "changed");
+    row("delete: a decimal", "price = 12.51", true, "changed");
+    row("delete: a time", "at = '08:30:01'", true, "changed");
+    row("delete: a NULL given a value", "stamp = '2021-09-10 08:00:00'", true, "changed");
+    row("delete: the row deleted", "DELETE FROM item WHERE id = 1", true, "deleted");
+    row("delete: the row untouched", "qty = qty", true, "stored");
+}
+
+void TestDataset::writeChecksTheRowAsRead()
+{
+    QFETCH(QByteArray, otherWrite);
+    QFETCH(bool, deleting);
+    QFETCH(QString, outcome);
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    const QString before = m_db->scalar("select concat_ws('/', name, qty, day, at, stamp, price) "
+                                        "from item where id = 1");
+    m_db->exec(otherWrite);
+    const QString other = m_db->scalar("select concat_ws('/', name, qty, day, at, stamp, price) "
+                                       "from item where id = 1");
+    std::optional<RowConflictError::Kind> conflict;
+    try {
+        if (deleting) {
+            dataset->remove();
+        } else {
+            dataset->edit();
+            dataset->fieldByName(u"name"_s)->setAsString(u"OMEGA"_s);
+            dataset->fieldByName(u"qty"_s)->setAsInteger(7);
+            dataset->post();
+        }
+    } catch (const RowConflictError &error) {
+        conflict = error.kind();
+        QCOMPARE(error.table(), u"item"_s);
+        QCOMPARE(error.key(), QByteArray("1"));
+    }
+    const QString after = m_db->scalar("select concat_ws('/', name, qty, day, at, stamp, price) "
+                                       "from item where id = 1");
+    if (outcome == u"stored"_s) {
+        QVERIFY(!conflict);
+        if (deleting)
+            QCOMPARE(m_db->scalar("select count(*) from item where id = 1"), u"0"_s);
+        else
+            QVERIFY(after.startsWith(u"OMEGA/7/"_s));
+        return;
+    }
+    QVERIFY(conflict);
+    QCOMPARE(*conflict, outcome == u"deleted"_s ? RowConflictError::Kind::Deleted
+                                                : RowConflictError::Kind::Changed);
+    QCOMPARE(after, other); // the other workstation's write stands
+    QVERIFY(before != other || outcome == u"deleted"_s);
+}
+
+void TestDataset::conflictKeepsTheRowPendingUntilCancelled()
+{
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"MINE"_s);
+    m_db->exec("UPDATE item SET name = 'THEIRS', qty = 5 WHERE id = 1");
+    for (int attempt = 0; attempt < 2; ++attempt) { // saving again does not overwrite either
+        QCOMPARE(errorOf([&] { dataset->post(); }),
+                 u"Row changed by another user since it was read"_s);
+        QCOMPARE(dataset->state(), Dataset::State::Edit);
+        QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"MINE"_s);
+    }
+    QCOMPARE(m_db->scalar("select name from item where id = 1"), u"THEIRS"_s);
+    dataset->cancel();
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"THEIRS"_s);
+    QCOMPARE(dataset->fieldByName(u"qty"_s)->asInteger(), 5);
+    // from what it shows now, an edit saves
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"MINE"_s);
+    dataset->post();
+    QCOMPARE(m_db->scalar("select concat(name, '/', qty) from item where id = 1"), u"MINE/5"_s);
+
+    // a row deleted meanwhile leaves the list when the edit is cancelled
+    dataset->next();
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"LATE"_s);
+    m_db->exec("DELETE FROM item WHERE id = 2");
+    QCOMPARE(errorOf([&] { dataset->post(); }), u"Row deleted by another user"_s);
+    QCOMPARE(dataset->rowCount(), 3);
+    dataset->cancel();
+    QCOMPARE(dataset->rowCount(), 2);
+    QCOMPARE(dataset->fieldByName(u"name"_s)->asString(), u"GAMMA"_s);
+    QCOMPARE(itemCount(), 2);
+}
+
+void TestDataset::postedRowHoldsWhatTheServerStored()
+{
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    Field *price = dataset->fieldByName(u"price"_s);
+    dataset->edit();
+    price->setAsFloat(2.5100000000000002);
+    dataset->post();
+    QCOMPARE(price->rawAt(0).view(), QByteArrayView("2.51"));
+    // the next save compares with what the server holds: no conflict with itself
+    dataset->edit();
+    price->setAsFloat(3.0);
+    dataset->fieldByName(u"name"_s)->setAsString(u"ROUNDED"_s);
+    dataset->post();
+    QCOMPARE(m_db->scalar("select concat(name, '/', price) from item where id = 1"),
+             u"ROUNDED/3.00"_s);
+    dataset->remove();
+    QCOMPARE(m_db->scalar("select count(*) from item where id = 1"), u"0"_s);
+    // a new row takes the server's defaults and forms too
+    dataset->append();
+    dataset->fieldByName(u"day"_s)->setAsDate(QDate(2024, 2, 29));
+    price->setAsFloat(0.125);
+    dataset->post();
+    QCOMPARE(price->rawAt(dataset->currentRow()).view(), QByteArrayView("0.13"));
+    dataset->edit();
+    price->setAsFloat(1);
+    dataset->post();
+}
+
+void TestDataset::writesAreReportedInsideTheirTransaction()
+{
+    std::vector<RowChange> reported;
+    bool refuse = false;
+    m_connection->setWriteObserver([&](const RowChange &change) {
+        // the observer sees the write, before anyone else can
+        QCOMPARE(m_connection->query("select count(*) from item")->value(0, 0).view() ==
+                     QByteArrayView("0"),
+                 false);
+        if (refuse)
+            throw DatabaseError(u"refused"_s);
+        reported.push_back(change);
+    });
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"CHANGED"_s);
+    dataset->fieldByName(u"qty"_s)->setAsInteger(1); // written, but the same
+    dataset->post();
+    QCOMPARE(reported.size(), size_t(1));
+    QCOMPARE(reported[0].action, RowChange::Action::Update);
+    QCOMPARE(reported[0].table, u"item"_s);
+    QCOMPARE(reported[0].key, QByteArray("1"));
+    QCOMPARE(reported[0].columns.size(), size_t(1)); // the changed column alone
+    QCOMPARE(reported[0].columns[0].name, QByteArray("name"));
+    QCOMPARE(reported[0].columns[0].before, std::optional<QByteArray>("ALPHA"));
+    QCOMPARE(reported[0].columns[0].after, std::optional<QByteArray>("CHANGED"));
+
+    dataset->append();
+    dataset->fieldByName(u"day"_s)->setAsDate(QDate(2024, 1, 2));
+    dataset->post();
+    QCOMPARE(reported.back().action, RowChange::Action::Insert);
+    QCOMPARE(reported.back().key, dataset->fieldByName(u"id"_s)->asString().toUtf8());
+    dataset->remove();
+    QCOMPARE(reported.back().action, RowChange::Action::Delete);
+    QCOMPARE(reported.back().columns.size(), size_t(7)); // the row as read, but its key
+    QCOMPARE(itemCount(), 3);
+
+    // an observer or a step that fails takes the write back, and the row stays pending
+    refuse = true;
+    dataset->first();
+    dataset->edit();
+    dataset->fieldByName(u"name"_s)->setAsString(u"UNDONE"_s);
+    QCOMPARE(errorOf([&] { dataset->post(); }), u"refused"_s);
+    QCOMPARE(dataset->state(), Dataset::State::Edit);
+    QCOMPARE(m_db->scalar("select name from item where id = 1"), u"CHANGED"_s);
+    refuse = false;
+    QCOMPARE(
+        errorOf([&] { dataset->post([](const RowChange &) { throw DatabaseError(u"step"_s); }); }),
+        u"step"_s);
+    QCOMPARE(m_db->scalar("select name from item where id = 1"), u"CHANGED"_s);
+    dataset->post([&](const RowChange &change) {
+        m_connection->execute("UPDATE item SET qty = 99 WHERE id = " + change.key);
+    });
+    QCOMPARE(m_db->scalar("select concat(name, '/', qty) from item where id = 1"), u"UNDONE/99"_s);
+    m_connection->setWriteObserver({});
+}
+
+void TestDataset::transactionsNest()
+{
+    auto dataset = makeDataset(itemSql);
+    dataset->open();
+    {
+        Transaction outer(*m_connection);
+        dataset->edit();
+        dataset->fieldByName(u"name"_s)->setAsString(u"INNER"_s);
+        dataset->post(); // joins the outer transaction, which is never committed
+        QVERIFY(m_connection->inTransaction());
+    }
+    QVERIFY(!m_connection->inTransaction());
+    QCOMPARE(m_db->scalar("select name from item where id = 1"), u"ALPHA"_s);
 }
 
 void TestDataset::joinWritesOnlyTheUpdateTable()

@@ -1,6 +1,8 @@
 #include "screentestbed.h"
 
 #include "dbgrid.h"
+#include "errortext.h"
+#include "messages.h"
 #include "schema.h"
 
 ScreenTestBed::ScreenTestBed()
@@ -8,10 +10,13 @@ ScreenTestBed::ScreenTestBed()
     Schema::migrate(m_db.admin());
     m_dm = std::make_unique<Tdm>(m_db.params());
     dm = m_dm.get();
+    Messages::setErrorDescriber(
+        [this](const std::exception &error) { return describeError(error, m_dm->conexao); });
 }
 
 ScreenTestBed::~ScreenTestBed()
 {
+    Messages::setErrorDescriber({});
     dm = nullptr;
 }
 

@@ -58,8 +58,13 @@ QString TestDatabase::scalar(const QByteArray &sql)
 void TestDatabase::clear()
 {
     const auto tables = m_admin.query("SHOW TABLES");
-    for (int row = 0; row < tables->rowCount(); ++row) {
-        const RawValue table = tables->value(row, 0);
-        m_admin.execute("DROP TABLE " + Connection::quoteIdentifier(table.view()));
-    }
+    QByteArrayList names;
+    for (int row = 0; row < tables->rowCount(); ++row)
+        names.append(Connection::quoteIdentifier(tables->value(row, 0).view()));
+    if (names.isEmpty())
+        return;
+    // Tables that refer to each other go in any order.
+    m_admin.execute("SET FOREIGN_KEY_CHECKS = 0");
+    m_admin.execute("DROP TABLE " + names.join(", "));
+    m_admin.execute("SET FOREIGN_KEY_CHECKS = 1");
 }

@@ -1,5 +1,6 @@
 #include "frmlogin.h"
 
+#include "databaseerror.h"
 #include "frmcadempresa.h"
 #include "frmcadusuario.h"
 #include "frmprincipal.h"
@@ -224,17 +225,28 @@ void Tfrmlogin::LocalizarUsuarioSistema()
         break;
     }
     qUsuario->moveTo(int(outcome.row));
-    if (const LoginCheck::StoredPassword stored = storedPassword(); stored.clearNumber) {
-        // A row of the earlier program: its clear number gives way to a hash.
-        qUsuario->edit();
-        dm->qUsuariosenhahash->setAsString(
-            QString::fromLatin1(LoginCheck::hashPassword(*stored.clearNumber)));
-        dm->qUsuariosenha->clear();
-        qUsuario->post();
-    }
+    if (const LoginCheck::StoredPassword stored = storedPassword(); stored.clearNumber)
+        TrocarSenhaPorHash(*stored.clearNumber);
     usuariologado = typedName;
     tipousuariologado = dm->qUsuariotipousuario->asString();
+    idusuariologado = dm->qUsuarioidusuario->asInteger();
     openMainWindow();
+}
+
+// A row of the earlier program: its clear number gives way to a hash. The update holds only
+// while the row has no hash yet; another workstation that upgraded it first (the user
+// logging in there at the same moment) has done the same, and the login goes on.
+void Tfrmlogin::TrocarSenhaPorHash(int senha)
+{
+    Dataset *qUsuario = dm->qUsuario;
+    qUsuario->edit();
+    dm->qUsuariosenhahash->setAsString(QString::fromLatin1(LoginCheck::hashPassword(senha)));
+    dm->qUsuariosenha->clear();
+    try {
+        qUsuario->post();
+    } catch (const RowConflictError &) {
+        qUsuario->cancel();
+    }
 }
 
 // Every row the login's query found, in its order: the user register lets several users

@@ -32,6 +32,7 @@ public:
     void btloginClick();
     void btcancelarClick();
     void LocalizarUsuarioSistema();
+    void TrocarSenhaPorHash(int senha); // of qUsuario's current row
     void Image1Click();
     void FormDblClick();
 

@@ -1,17 +1,25 @@
 #include "busycursor.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+namespace {
+
+BusyCursor::Indicator s_indicator;
+int s_depth = 0;
+
+} // namespace
+
+void BusyCursor::setIndicator(Indicator indicator)
+{
+    s_indicator = std::move(indicator);
+}
 
 BusyCursor::BusyCursor()
-    : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
 {
-    if (m_active)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (s_depth++ == 0 && s_indicator)
+        s_indicator(true);
 }
 
 BusyCursor::~BusyCursor()
 {
-    if (m_active)
-        QGuiApplication::restoreOverrideCursor();
+    if (--s_depth == 0 && s_indicator)
+        s_indicator(false);
 }

@@ -173,6 +173,12 @@ std::unique_ptr<ResultSet> Connection::query(const QByteArray &sql)
     return std::make_unique<ResultSet>(result);
 }
 
+void Connection::reportWrite(const RowChange &change) const
+{
+    if (m_writeObserver)
+        m_writeObserver(change);
+}
+
 quint64 Connection::lastInsertId() const
 {
     return m_mysql ? mysql_insert_id(m_mysql) : 0;

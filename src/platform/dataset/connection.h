@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resultset.h"
+#include "rowchange.h"
 
 #include <QObject>
 #include <QString>
@@ -68,6 +69,16 @@ public:
 
     // True while a UnitOfWork is open on this connection.
     bool inUnitOfWork() const { return m_unitsOfWork > 0; }
+    // True while a Transaction is open on this connection.
+    bool inTransaction() const { return m_transactions > 0; }
+
+    // Told of every row a dataset writes on this connection, inside the write's transaction
+    // and before it commits: an observer that throws undoes the write. An owner that keeps a
+    // history of changes records them here, so that a change and its record are one.
+    using WriteObserver = std::function<void(const RowChange &)>;
+    void setWriteObserver(WriteObserver observer) { m_writeObserver = std::move(observer); }
+    // Tells the observer, if there is one, of `change`; for statements written by hand.
+    void reportWrite(const RowChange &change) const;
 
 signals:
     void opened();
@@ -75,6 +86,7 @@ signals:
 
 private:
     friend class UnitOfWork;
+    friend class Transaction;
     enum class Repeat { Safe, Never };
     void run(const QByteArray &sql, Repeat repeat);
     void reconnectIfLost();
@@ -85,7 +97,9 @@ private:
     MYSQL *m_mysql = nullptr;
     std::function<void()> m_serverLostHandler;
     bool m_inServerLostHandler = false;
+    WriteObserver m_writeObserver;
     int m_unitsOfWork = 0;
+    int m_transactions = 0;
     bool m_unitLost = false; // the connection closed while a unit of work was open
 };
 

@@ -22,3 +22,31 @@ private:
     QString m_message;
     unsigned m_serverCode;
 };
+
+// A write found its row no longer as this connection read it: another user changed or
+// deleted it in between. Nothing was written; the message is the layer's English text, and
+// an application that speaks to users turns the kind into its own words.
+class RowConflictError : public DatabaseError {
+public:
+    enum class Kind { Changed, Deleted };
+
+    RowConflictError(Kind kind, QString table, QByteArray key)
+        : DatabaseError(kind == Kind::Deleted
+                            ? QStringLiteral("Row deleted by another user")
+                            : QStringLiteral("Row changed by another user since it was read"))
+        , m_kind(kind)
+        , m_table(std::move(table))
+        , m_key(std::move(key))
+    {
+    }
+
+    Kind kind() const { return m_kind; }
+    // The update table and the row's key, as the server's text.
+    const QString &table() const { return m_table; }
+    const QByteArray &key() const { return m_key; }
+
+private:
+    Kind m_kind;
+    QString m_table;
+    QByteArray m_key;
+};

@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "databaseerror.h"
 #include "sqltext.h"
+#include "transaction.h"
 
 namespace {
 
@@ -55,6 +56,56 @@ FieldDef fieldDefOf(const ColumnInfo &column)
     def.required = !def.key && (column.flags & NOT_NULL_FLAG) != 0 &&
                    (column.flags & NO_DEFAULT_VALUE_FLAG) != 0;
     return def;
+}
+
+// How a column's value is compared when a write checks that the row is as it was read.
+enum class Comparison { Number, FloatText, Temporal, Text, Bytes };
+
+Comparison comparisonOf(const ColumnInfo &column)
+{
+    constexpr unsigned binaryCharset = 63;
+    switch (column.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return Comparison::Number;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        // A float never equals the decimal literal it was printed as; its printed form is
+        // unique to its value, so the server's text of it is compared instead.
+        return Comparison::FloatText;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+    case MYSQL_TYPE_TIME:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return Comparison::Temporal;
+    default:
+        return column.charsetNumber == binaryCharset ? Comparison::Bytes : Comparison::Text;
+    }
+}
+
+// Digits with a sign and a decimal point, as the server prints integers and decimals.
+bool isPlainNumber(QByteArrayView text)
+{
+    if (text.startsWith('-') || text.startsWith('+'))
+        text = text.sliced(1);
+    bool digits = false;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
 }
 
 DatabaseError closedError()
@@ -320,6 +371,8 @@ void Dataset::endPending()
     m_pending.clear();
     m_assigned.clear();
     m_modified = false;
+    m_conflicted = false;
+    m_serverRow.reset();
 }
 
 void Dataset::leavePending()
@@ -461,38 +514,119 @@ QByteArray Dataset::columnName(int fieldIndex) const
     return Connection::quoteIdentifier(m_fieldOrgName[size_t(fieldIndex)]);
 }
 
-QByteArray Dataset::keyCondition()
+Dataset::Values Dataset::storedValues(int row) const
+{
+    const Row &stored = m_rows[size_t(row)];
+    if (stored.local)
+        return *stored.local;
+    Values values(m_fields.size());
+    for (int f = 0; f < fieldCount(); ++f) {
+        const RawValue raw = m_result->value(stored.stored, m_fieldColumn[size_t(f)]);
+        if (!raw.isNull)
+            values[size_t(f)] = QByteArray(raw.data, raw.size);
+    }
+    return values;
+}
+
+QByteArray Dataset::storedKey(const Values &row) const
 {
     const Field *key = keyField();
     if (!key || m_fieldOrgName[size_t(key->index())].isEmpty())
         throw DatabaseError(QStringLiteral("%1: no key field of table '%2' to write by")
                                 .arg(objectName(), m_updateTable));
-    const RawValue value = rawValue(m_current, key->index());
-    return columnName(key->index()) + " = " +
-           literal(value.isNull ? std::nullopt : std::optional(value.view().toByteArray()));
+    const std::optional<QByteArray> &value = row[size_t(key->index())];
+    if (!value || value->isEmpty())
+        throw DatabaseError(QStringLiteral("%1: the row has no key to write by").arg(objectName()));
+    return *value;
 }
 
-void Dataset::postUpdate()
+QByteArray Dataset::keyCondition(const QByteArray &key)
 {
+    return sameValue(keyField()->index(), key);
+}
+
+QByteArray Dataset::sameValue(int fieldIndex, const std::optional<QByteArray> &value)
+{
+    const QByteArray column = columnName(fieldIndex);
+    if (!value)
+        return column + " IS NULL";
+    const QByteArray quoted = m_connection->quote(QByteArrayView(*value));
+    switch (comparisonOf(m_result->column(m_fieldColumn[size_t(fieldIndex)]))) {
+    case Comparison::Number:
+        return column + " = " + (isPlainNumber(*value) ? *value : quoted);
+    case Comparison::FloatText:
+        return "CAST(" + column + " AS CHAR) = " + quoted;
+    case Comparison::Temporal:
+    case Comparison::Bytes:
+        return column + " = " + quoted;
+    case Comparison::Text:
+        // The tables' collations ignore case, accents and trailing blanks; bytes do not.
+        return "CAST(" + column + " AS BINARY) = CAST(" + quoted + " AS BINARY)";
+    }
+    Q_UNREACHABLE();
+}
+
+std::optional<Dataset::Values> Dataset::readStoredRow(const QByteArray &key, Values row)
+{
+    QByteArray columns;
+    std::vector<int> read;
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (m_fieldOrgName[size_t(f)].isEmpty())
+            continue;
+        if (!columns.isEmpty())
+            columns += ", ";
+        columns += columnName(f);
+        read.push_back(f);
+    }
+    const auto result = m_connection->query("SELECT " + columns + " FROM " +
+                                            Connection::quoteIdentifier(m_updateTable.toUtf8()) +
+                                            " WHERE " + keyCondition(key));
+    if (result->rowCount() == 0)
+        return std::nullopt;
+    for (int c = 0; c < int(read.size()); ++c) {
+        const RawValue raw = result->value(0, c);
+        row[size_t(read[size_t(c)])] =
+            raw.isNull ? std::nullopt : std::optional(QByteArray(raw.data, raw.size));
+    }
+    return row;
+}
+
+RowConflictError Dataset::conflict(const QByteArray &key, const Values &asRead)
+{
+    m_serverRow = readStoredRow(key, asRead);
+    m_conflicted = true;
+    return RowConflictError(m_serverRow ? RowConflictError::Kind::Changed
+                                        : RowConflictError::Kind::Deleted,
+                            m_updateTable, key);
+}
+
+RowChange Dataset::postUpdate()
+{
+    const Values asRead = storedValues(m_current);
+    RowChange change{RowChange::Action::Update, m_updateTable, storedKey(asRead), {}};
     QByteArray assignments;
+    QByteArray conditions = keyCondition(change.key);
     for (int f = 0; f < fieldCount(); ++f) {
         if (!m_assigned[size_t(f)])
             continue;
         if (!assignments.isEmpty())
             assignments += ", ";
         assignments += columnName(f) + " = " + literal(m_pending[size_t(f)]);
+        conditions += " AND " + sameValue(f, asRead[size_t(f)]);
+        change.columns.push_back({m_fieldOrgName[size_t(f)], asRead[size_t(f)], {}});
     }
     if (assignments.isEmpty())
-        return;
+        return change;
     const QByteArray sql = "UPDATE " + Connection::quoteIdentifier(m_updateTable.toUtf8()) +
-                           " SET " + assignments + " WHERE " + keyCondition();
+                           " SET " + assignments + " WHERE " + conditions;
     if (m_connection->execute(sql) == 0)
-        throw DatabaseError(
-            QStringLiteral("Record not found: it may have been deleted by another user"));
+        throw conflict(change.key, asRead);
+    return change;
 }
 
-void Dataset::postInsert()
+RowChange Dataset::postInsert()
 {
+    RowChange change{RowChange::Action::Insert, m_updateTable, {}, {}};
     QByteArray columns;
     QByteArray values;
     for (int f = 0; f < fieldCount(); ++f) {
@@ -504,19 +638,19 @@ void Dataset::postInsert()
         }
         columns += columnName(f);
         values += literal(m_pending[size_t(f)]);
+        change.columns.push_back({m_fieldOrgName[size_t(f)], std::nullopt, {}});
     }
     m_connection->execute("INSERT INTO " + Connection::quoteIdentifier(m_updateTable.toUtf8()) +
                           " (" + columns + ") VALUES (" + values + ")");
-    if (const Field *key = keyField())
-        m_pending[size_t(key->index())] = QByteArray::number(m_connection->lastInsertId());
+    if (const Field *key = keyField()) {
+        change.key = QByteArray::number(m_connection->lastInsertId());
+        m_pending[size_t(key->index())] = change.key;
+    }
+    return change;
 }
 
-void Dataset::post()
+void Dataset::checkRequiredValues()
 {
-    checkActive();
-    if (!isEditing())
-        return;
-    emit pendingValuesRequested();
     for (const auto &field : m_fields) {
         const std::optional<QByteArray> &value = m_pending[size_t(field->index())];
         if (field->isRequired() && (!value || value->isEmpty())) {
@@ -525,11 +659,42 @@ void Dataset::post()
                 QStringLiteral("Field '%1' must have a value").arg(field->displayLabel()));
         }
     }
-    if (m_state == State::Insert)
-        postInsert();
-    else
-        postUpdate();
-    m_rows[size_t(m_current)].local = std::make_unique<Values>(std::move(m_pending));
+}
+
+void Dataset::post(const std::function<void(const RowChange &)> &alsoInTransaction)
+{
+    checkActive();
+    if (!isEditing())
+        return;
+    emit pendingValuesRequested();
+    checkRequiredValues();
+    const bool inserting = m_state == State::Insert;
+    Values stored;
+    {
+        Transaction transaction(*m_connection);
+        RowChange change = inserting ? postInsert() : postUpdate();
+        // The row as the server stored it: its rounding, its cutting, its defaults.
+        std::optional<Values> written;
+        if (!change.key.isEmpty())
+            written = readStoredRow(change.key, m_pending);
+        stored = written ? std::move(*written) : m_pending;
+        const auto unchanged = [&](const RowChange::Column &column) {
+            return !inserting && column.before == column.after;
+        };
+        for (RowChange::Column &column : change.columns) {
+            const auto f = std::find(m_fieldOrgName.begin(), m_fieldOrgName.end(), column.name);
+            column.after = stored[size_t(f - m_fieldOrgName.begin())];
+        }
+        change.columns.erase(
+            std::remove_if(change.columns.begin(), change.columns.end(), unchanged),
+            change.columns.end());
+        if (inserting || !change.columns.empty())
+            m_connection->reportWrite(change);
+        if (alsoInTransaction)
+            alsoInTransaction(change);
+        transaction.commit();
+    }
+    m_rows[size_t(m_current)].local = std::make_unique<Values>(std::move(stored));
     endPending();
     setState(State::Browse);
     emit rowChanged(m_current);
@@ -550,12 +715,30 @@ void Dataset::cancel()
     if (!isEditing())
         return;
     const State was = m_state;
+    const bool conflicted = m_conflicted;
+    std::optional<Values> serverRow = std::move(m_serverRow);
     endPending();
     setState(State::Browse);
     if (was == State::Insert)
         dropInsertedRow();
+    else if (conflicted)
+        showStoredRow(m_current, std::move(serverRow));
     else
         emit rowChanged(m_current);
+}
+
+void Dataset::showStoredRow(int row, std::optional<Values> stored)
+{
+    if (stored) {
+        m_rows[size_t(row)].local = std::make_unique<Values>(std::move(*stored));
+        emit rowChanged(row);
+        return;
+    }
+    removeRow(row);
+    m_bof = m_eof = false;
+    m_current = std::min(row, rowCount() - 1);
+    emit rowRemoved(row);
+    emit currentRowChanged(m_current);
 }
 
 void Dataset::remove()
@@ -568,14 +751,30 @@ void Dataset::remove()
     if (m_rows.empty())
         throw DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     cancel();
-    m_connection->execute("DELETE FROM " + Connection::quoteIdentifier(m_updateTable.toUtf8()) +
-                          " WHERE " + keyCondition());
-    const int row = m_current;
-    removeRow(row);
-    m_bof = m_eof = false;
-    m_current = std::min(row, rowCount() - 1);
-    emit rowRemoved(row);
-    emit currentRowChanged(m_current);
+    const Values asRead = storedValues(m_current);
+    RowChange change{RowChange::Action::Delete, m_updateTable, storedKey(asRead), {}};
+    QByteArray conditions = keyCondition(change.key);
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (m_fieldOrgName[size_t(f)].isEmpty() || m_fields[size_t(f)]->isKey())
+            continue;
+        conditions += " AND " + sameValue(f, asRead[size_t(f)]);
+        change.columns.push_back({m_fieldOrgName[size_t(f)], asRead[size_t(f)], std::nullopt});
+    }
+    try {
+        Transaction transaction(*m_connection);
+        if (m_connection->execute("DELETE FROM " +
+                                  Connection::quoteIdentifier(m_updateTable.toUtf8()) + " WHERE " +
+                                  conditions) == 0)
+            throw conflict(change.key, asRead);
+        m_connection->reportWrite(change);
+        transaction.commit();
+    } catch (const RowConflictError &) {
+        // The list shows the row as it stands now, or no longer shows it.
+        m_conflicted = false;
+        showStoredRow(m_current, std::exchange(m_serverRow, std::nullopt));
+        throw;
+    }
+    showStoredRow(m_current, std::nullopt);
 }
 
 void Dataset::refresh()

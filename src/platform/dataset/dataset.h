@@ -1,11 +1,14 @@
 #pragma once
 
+#include "databaseerror.h"
 #include "field.h"
 #include "resultset.h"
+#include "rowchange.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,10 +39,19 @@ private:
 // to a single table.
 //
 // Rows are read once and kept as the server sent them; a value is converted only when a
-// field reads it. Posted rows keep their written values. Writes go to the update table
-// (the first table of the FROM clause) by its key column alone: an update writes only
-// the changed columns, an insert the assigned ones and reads the server's key back.
-// Columns of other tables are read-only and keep their values until the next open.
+// field reads it. Writes go to the update table (the first table of the FROM clause): an
+// update writes only the changed columns, an insert the assigned ones and reads the
+// server's key back. Columns of other tables are read-only and keep their values until the
+// next open.
+//
+// Several connections may write the same rows, so a write never replaces what another one
+// stored since this dataset read the row: an update matches the key and the values as read
+// of the columns it writes, a delete the key and the whole row as read, compared exactly
+// (text byte for byte, numbers and dates by their type, NULL with NULL). When the row no
+// longer matches, nothing is written and RowConflictError says whether it was changed or
+// deleted. Each write is one transaction with the connection's write observer; afterwards
+// the row holds what the server stored (its own rounding and cutting included), so that
+// the next write compares against that.
 //
 // Every operation but open() on a closed dataset throws DatabaseError; a failed command
 // leaves the pending row pending, so that it can be posted again.
@@ -110,9 +122,16 @@ public:
     void append(); // a new pending row at the end
     void insert(); // a new pending row before the current one
     void edit();
-    void post();
+    // Writes the pending row. `alsoInTransaction`, when given, runs after the write inside
+    // its transaction, with what was written (an insert's change carries the new key): a
+    // step that must stand or fall with the row. When it throws, nothing is stored and the
+    // row stays pending. A RowConflictError leaves the row pending too, with what the user
+    // typed; cancel() then shows the row as the server has it (or drops it, when deleted).
+    void post(const std::function<void(const RowChange &)> &alsoInTransaction = {});
     void cancel();
-    void remove(); // deletes the current row at once
+    // Deletes the current row at once. A RowConflictError leaves the row in the list as the
+    // server has it now, or takes it out when another user deleted it.
+    void remove();
     void refresh();
 
     RawValue rawValue(int row, int fieldIndex) const;
@@ -158,10 +177,22 @@ private:
     void endPending();
     void leavePending(); // posts a changed pending row, drops an unchanged one
     void writeField(int fieldIndex, std::optional<QByteArray> raw);
-    void postInsert();
-    void postUpdate();
+    void checkRequiredValues();
+    RowChange postInsert();
+    RowChange postUpdate();
     QByteArray literal(const std::optional<QByteArray> &raw);
-    QByteArray keyCondition();
+    Values storedValues(int row) const; // the row as read, whatever is pending
+    QByteArray storedKey(const Values &row) const;
+    QByteArray keyCondition(const QByteArray &key);
+    // A condition that holds when the column of `fieldIndex` still has exactly `value`.
+    QByteArray sameValue(int fieldIndex, const std::optional<QByteArray> &value);
+    // The update table's columns of the row `key` as the server has them now, over `row`
+    // (which keeps the other tables' columns); nullopt when there is no such row.
+    std::optional<Values> readStoredRow(const QByteArray &key, Values row);
+    // Reads the row again after a write matched nothing and answers the error that names
+    // why; remembers the server's row for cancel().
+    RowConflictError conflict(const QByteArray &key, const Values &asRead);
+    void showStoredRow(int row, std::optional<Values> stored); // nullopt: the row is gone
     QByteArray columnName(int fieldIndex) const;
     void insertRow(int position); // a new, empty pending row
     void removeRow(int row);
@@ -187,4 +218,8 @@ private:
     Values m_pending;             // the pending row's values
     std::vector<bool> m_assigned; // which of them were written
     bool m_modified = false;
+    // After a conflict, for cancel() to show: the pending row as the server has it now,
+    // none when it was deleted.
+    bool m_conflicted = false;
+    std::optional<Values> m_serverRow;
 };

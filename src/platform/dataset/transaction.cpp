@@ -2,27 +2,23 @@
 
 #include "databaseerror.h"
 
-namespace {
-
-// Begins the transaction before the unit of work is marked, so that an idle connection the
-// server dropped is still replaced for the first statement.
-Connection &begun(Connection &connection)
-{
-    connection.execute("START TRANSACTION");
-    return connection;
-}
-
-} // namespace
-
 Transaction::Transaction(Connection &connection)
-    : m_connection(begun(connection))
-    , m_unit(connection)
+    : m_connection(connection)
+    , m_outermost(!connection.inTransaction())
 {
+    if (m_outermost) {
+        // Begun before the unit of work is marked, so that an idle connection the server
+        // dropped is still replaced for the first statement.
+        connection.execute("START TRANSACTION");
+        m_unit.emplace(connection);
+    }
+    ++connection.m_transactions;
 }
 
 Transaction::~Transaction()
 {
-    if (m_done)
+    --m_connection.m_transactions;
+    if (m_done || !m_outermost)
         return;
     try {
         m_connection.execute("ROLLBACK");
@@ -33,6 +29,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_connection.execute("COMMIT");
+    if (m_outermost)
+        m_connection.execute("COMMIT");
     m_done = true;
 }

@@ -2,10 +2,17 @@
 
 #include "connection.h"
 
+#include <optional>
+
 // A transaction on a connection for the object's lifetime: begun by the constructor, made
 // durable by commit(), rolled back when the object goes without it (an exception on the
 // way). It is a unit of work: a connection lost inside it fails the remaining commands
 // instead of running them on a fresh connection outside the transaction.
+//
+// Transactions nest: one made while another is open on the connection joins it, so that a
+// write that keeps itself atomic can be part of a caller's larger one. Its commit() then
+// does nothing, and its rollback is the outer one's (the outer transaction's owner sees
+// the exception pass).
 class Transaction {
 public:
     explicit Transaction(Connection &connection); // throws DatabaseError
@@ -17,6 +24,7 @@ public:
 
 private:
     Connection &m_connection;
-    UnitOfWork m_unit;
+    bool m_outermost;
+    std::optional<UnitOfWork> m_unit;
     bool m_done = false;
 };

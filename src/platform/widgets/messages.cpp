@@ -9,6 +9,7 @@ namespace Messages {
 namespace {
 
 QString s_title;
+ErrorDescriber s_describer;
 
 QWidget *dialogParent(QWidget *parent)
 {
@@ -41,11 +42,18 @@ bool confirm(const QString &text, QWidget *parent)
     return box.exec() == QMessageBox::Ok;
 }
 
+void setErrorDescriber(ErrorDescriber describer)
+{
+    s_describer = std::move(describer);
+}
+
 void showError(const std::exception &error, QWidget *parent)
 {
-    const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);
-    const QString text =
-        databaseError ? databaseError->message() : QString::fromLocal8Bit(error.what());
+    QString text = s_describer ? s_describer(error) : QString();
+    if (text.isEmpty()) {
+        const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);
+        text = databaseError ? databaseError->message() : QString::fromLocal8Bit(error.what());
+    }
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok,
                     dialogParent(parent));
     box.exec();
