@@ -178,7 +178,9 @@ int main(int argc, char **argv)
     // both contestants alike) depends on what else the heap holds.
     AppMemory::install();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // as in the application, commands show the busy cursor
+    // A GUI application, as the program is; the busy cursor is a hook of the program's own
+    // main() and stays unset here.
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     AppLocale::install(); // the application's display formats: dd/MM/yyyy, HH:mm:ss
 
