@@ -17,6 +17,7 @@ RUNTIME_PACKAGES=(
     librsvg2-bin          # draws the application icon from the logo
     mariadb-server mariadb-client
     fonts-open-sans fonts-dejavu-core
+    fonts-liberation2     # Liberation Sans: Arial's widths, which the report templates are laid out in
 )
 # The tests check the installed desktop entry, build the Debian package (dpkg-shlibdeps) and
 # read exported reports back (pdftotext, pdfinfo).

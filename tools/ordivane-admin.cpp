@@ -4,6 +4,7 @@
 // Exit codes: 0 done, 1 the command failed or refused, 2 the command line was wrong.
 
 #include "applocale.h"
+#include "atividadespendentes.h"
 #include "connection.h"
 #include "databasedump.h"
 #include "databaseerror.h"
@@ -17,6 +18,7 @@
 #include "schema.h"
 #include "serverlock.h"
 #include "settings.h"
+#include "transaction.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -76,6 +79,13 @@ const auto usageText = QStringLiteral(
     "          banco que já contém dados só é substituído depois que o nome dele é digitado\n"
     "          no terminal (ou dado numa linha da entrada padrão); antes, uma cópia dele é\n"
     "          gravada em $XDG_DATA_HOME/Ordivane/backups\n"
+    "  activities\n"
+    "          lista as atividades ainda sem tarefa, com a estação e a conta que as\n"
+    "          incluíram\n"
+    "  attach-activities TAREFA ATIVIDADE...\n"
+    "          anexa à tarefa as atividades sem tarefa indicadas, de qualquer estação\n"
+    "  delete-activities ATIVIDADE...\n"
+    "          exclui as atividades sem tarefa indicadas\n"
     "\n"
     "Opções:\n"
     "  -h, --help   mostra esta ajuda\n");
@@ -206,6 +216,24 @@ QString readPassword()
     return password;
 }
 
+// Records in the history the row the last insert of `connection` made in `table`, as the
+// server stored it.
+void recordInsert(Connection &connection, const QByteArray &table, const QByteArray &key,
+                  const QByteArrayList &columns)
+{
+    const QByteArray id = QByteArray::number(connection.lastInsertId());
+    const auto row = connection.query("SELECT " + columns.join(", ") + " FROM " + table +
+                                      " WHERE " + key + " = " + id);
+    RowChange change{RowChange::Action::Insert, QString::fromUtf8(table), id, {}};
+    for (int c = 0; c < columns.size(); ++c) {
+        const RawValue value = row->value(0, c);
+        change.columns.push_back(
+            {columns[c], std::nullopt,
+             value.isNull ? std::nullopt : std::optional(value.view().toByteArray())});
+    }
+    connection.reportWrite(change);
+}
+
 // The login window types names in upper case, so a user added here in lower case could
 // never log in. The password is stored as the hash of its number only. Arguments: NAME
 // TYPE (the password is read, see readPassword()) or NAME PASSWORD TYPE.
@@ -236,10 +264,14 @@ int runAddUser(const DatabaseSettings &settings, const QStringList &arguments)
         err() << "ordivane-admin: o usuário " << name << " já existe.\n";
         return exitFailed;
     }
+    Transaction transaction(connection);
     connection.execute(
         "INSERT INTO usuario (usuario, senhahash, status, dtcadastro, tipousuario) VALUES (" +
         quotedName + ", " + connection.quote(QByteArrayView(LoginCheck::hashPassword(password))) +
         ", 'ATIVO', CURDATE(), " + connection.quote(type) + ")");
+    recordInsert(connection, "usuario", "idusuario",
+                 {"usuario", "senhahash", "status", "dtcadastro", "tipousuario"});
+    transaction.commit();
     out() << "Usuário " << name << " (" << type << ") cadastrado.\n";
     return 0;
 }
@@ -341,6 +373,76 @@ int runRestore(const DatabaseSettings &settings, const QStringList &arguments)
     return 0;
 }
 
+// Activity numbers from the command line; empty after a usage error for a word that is no
+// positive whole number.
+std::optional<QList<int>> activityNumbers(const QStringList &arguments)
+{
+    QList<int> numbers;
+    for (const QString &argument : arguments) {
+        bool isNumber = false;
+        const int number = argument.toInt(&isNumber);
+        if (!isNumber || number <= 0) {
+            usageError(QStringLiteral("número de atividade inválido: %1").arg(argument));
+            return std::nullopt;
+        }
+        numbers.append(number);
+    }
+    return numbers;
+}
+
+// Lists the activities not attached to any task, with the workstation and OS account that
+// added each (none for those stored by older versions).
+int runActivities(const DatabaseSettings &settings, const QStringList &)
+{
+    PreparedDatabase database(settings);
+    const QList<AtividadesPendentes::Pendente> pendentes =
+        AtividadesPendentes::listar(database.connection());
+    if (pendentes.isEmpty()) {
+        out() << "Nenhuma atividade sem tarefa.\n";
+        return 0;
+    }
+    for (const AtividadesPendentes::Pendente &pendente : pendentes) {
+        const QString dono = pendente.estacao.isEmpty()
+                                 ? QStringLiteral("(sem estação)")
+                                 : pendente.estacao + u'/' + pendente.contaso;
+        out() << pendente.idpdaitens << '\t' << dono << '\t' << pendente.descricao << '\n';
+    }
+    return 0;
+}
+
+// Attaches unattached activities to a task, whichever workstation added them.
+int runAttachActivities(const DatabaseSettings &settings, const QStringList &arguments)
+{
+    bool isNumber = false;
+    const int idpda = arguments.first().toInt(&isNumber);
+    if (!isNumber || idpda <= 0)
+        return usageError(QStringLiteral("número de tarefa inválido: %1").arg(arguments.first()));
+    const std::optional<QList<int>> atividades = activityNumbers(arguments.mid(1));
+    if (!atividades)
+        return exitUsage;
+    PreparedDatabase database(settings);
+    try {
+        const int anexadas =
+            AtividadesPendentes::anexarAs(database.connection(), idpda, *atividades);
+        out() << anexadas << " atividade(s) anexada(s) à tarefa " << idpda << ".\n";
+    } catch (const RowConflictError &) {
+        err() << "ordivane-admin: a tarefa " << idpda << " não existe.\n";
+        return exitFailed;
+    }
+    return 0;
+}
+
+int runDeleteActivities(const DatabaseSettings &settings, const QStringList &arguments)
+{
+    const std::optional<QList<int>> atividades = activityNumbers(arguments);
+    if (!atividades)
+        return exitUsage;
+    PreparedDatabase database(settings);
+    const int excluidas = AtividadesPendentes::excluir(database.connection(), *atividades);
+    out() << excluidas << " atividade(s) sem tarefa excluída(s).\n";
+    return 0;
+}
+
 struct Command {
     QString name;
     qsizetype minimumArguments;
@@ -357,6 +459,11 @@ const Command commands[] = {
     {QStringLiteral("add-user"), 2, 3, runAddUser},
     {QStringLiteral("backup"), 1, 1, runBackup},
     {QStringLiteral("restore"), 1, 1, runRestore},
+    {QStringLiteral("activities"), 0, 0, runActivities},
+    {QStringLiteral("attach-activities"), 2, std::numeric_limits<qsizetype>::max(),
+     runAttachActivities},
+    {QStringLiteral("delete-activities"), 1, std::numeric_limits<qsizetype>::max(),
+     runDeleteActivities},
     {QStringLiteral("report"), 0, std::numeric_limits<qsizetype>::max(), runReport, true},
 };
 

@@ -1,9 +1,12 @@
 #include "prepareddatabase.h"
 
+#include "changehistory.h"
 #include "schema.h"
 
 PreparedDatabase::PreparedDatabase(const DatabaseSettings &settings)
 {
+    // What the tool changes is recorded as the OS account's.
+    ChangeHistory::recordWritesOf(m_connection);
     if (settings.usesLocalServer()) {
         m_localServer.emplace(LocalServer::defaultFolder());
         m_connection.setParams(m_localServer->start(settings)); // migrates too

@@ -6,7 +6,9 @@
 
 #include <optional>
 
-// The configured database, reachable and migrated, for one run of the tool. Without a
+// The configured database, reachable and migrated, for one run of the tool; what the tool
+// writes through the data layer or reports with Connection::reportWrite is recorded in the
+// history of changes. Without a
 // configured server the local server is started, or found running, and stopped again at
 // the end unless an application still uses it.
 class PreparedDatabase {

@@ -2,7 +2,6 @@
 
 #include "connection.h"
 #include "databaseerror.h"
-#include "dataset.h"
 #include "rowchange.h"
 #include "transaction.h"
 #include "workstation.h"
@@ -68,11 +67,10 @@ void travarTarefa(Connection &connection, int idpda)
 
 namespace AtividadesPendentes {
 
-void identificarEstacao(Dataset *dataset)
+QVariantMap estaEstacao()
 {
     const Workstation &workstation = Workstation::current();
-    dataset->paramByName(u"estacao"_s)->setAsString(workstation.host);
-    dataset->paramByName(u"contaso"_s)->setAsString(workstation.account);
+    return {{u"estacao"_s, workstation.host}, {u"contaso"_s, workstation.account}};
 }
 
 void registrar(Connection &connection, const QByteArray &idpdaitens)

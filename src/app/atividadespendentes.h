@@ -2,9 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 class Connection;
-class Dataset;
 
 // Activities added to the action plan and not attached to a task yet (`idpda` 0). Each
 // belongs to the workstation and OS account that added it, recorded in
@@ -14,11 +14,11 @@ class Dataset;
 namespace AtividadesPendentes {
 
 // A condition on `pdaitens` for this workstation's unattached activities, with the
-// parameters :estacao and :contaso that identificarEstacao() sets.
+// parameters :estacao and :contaso, whose values estaEstacao() gives.
 inline const QString destaEstacao =
     QStringLiteral("(idpda = 0 and idpdaitens in (select idpdaitens from atividadependente"
                    " where estacao = :estacao and contaso = :contaso))");
-void identificarEstacao(Dataset *dataset);
+QVariantMap estaEstacao();
 
 // Records the activity `idpdaitens`, just inserted unattached, as this workstation's; in
 // the insert's transaction.

@@ -264,3 +264,10 @@ void Tdm::DataModuleCreate()
 {
     conexao.open();
 }
+
+void Tdm::ListarTodosTecnicos()
+{
+    if (qTecnico->sqlLines() != sqlTecnico)
+        qTecnico->setSql(sqlTecnico);
+    qTecnico->open();
+}

@@ -50,6 +50,11 @@ public:
     // the error: the data module knows no windows.
     void DataModuleCreate();
 
+    // Gives qTecnico its own selection, every technician, back when a screen has narrowed it
+    // (the action plan screen lists one task's technician), and opens it. An open qTecnico
+    // with its own selection is used as it is, with its current row and pending row.
+    void ListarTodosTecnicos();
+
     Connection conexao;
 
     Dataset *qUsuario = nullptr;

@@ -8,6 +8,7 @@
 #include "dbedit.h"
 #include "dbgrid.h"
 #include "dblookupcombobox.h"
+#include "focusexit.h"
 #include "frmhistorico.h"
 #include "guardedhandler.h"
 #include "messages.h"
@@ -21,7 +22,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -160,15 +160,15 @@ void Tfrmcadpda::buildTaskControls()
 {
     dsPda = bindDataset(u"dsPda"_s, dm->qPda, u"idpda"_s,
                         {
-                            column(u"idpda"_s).centredTitle(),
-                            column(u"idtecnico"_s).centredTitle().hidden(),
-                            column(u"descricaopda"_s, 475).centredTitle(),
-                            column(u"status"_s, 100).centredTitle(),
-                            column(u"dtcadastro"_s, 100).centredTitle(),
-                            column(u"dtinicial"_s, 100).centredTitle(),
-                            column(u"hrinicial"_s, 100).centredTitle(),
-                            column(u"dtfinal"_s, 100).centredTitle(),
-                            column(u"hrfinal"_s, 100).centredTitle(),
+                            column(u"idpda"_s),
+                            column(u"idtecnico"_s).hidden(),
+                            column(u"descricaopda"_s, 475),
+                            column(u"status"_s, 100),
+                            column(u"dtcadastro"_s, 100),
+                            column(u"dtinicial"_s, 100),
+                            column(u"hrinicial"_s, 100),
+                            column(u"dtfinal"_s, 100),
+                            column(u"hrfinal"_s, 100),
                         });
     DBGrid1->setCellPainter([this](int row, const Field *field, CellColors &colors) {
         DBGrid1DrawColumnCell(row, field, colors);
@@ -206,7 +206,9 @@ void Tfrmcadpda::buildActivityControls()
         addNamedChild<DbEdit>(GroupBox3, u"edpdaitensdescricao"_s, {3, 29, 981, editHeight});
     edpdaitensdescricao->setUpperCase(true);
     useEntryBackground(edpdaitensdescricao);
-    edpdaitensdescricao->installEventFilter(this);
+    // Leaving the description is a step of its own, also when the focus leaves it for the
+    // status box right after a message.
+    new FocusExit(edpdaitensdescricao, [this] { edpdaitensdescricaoExit(); });
     Label9 = addNamedLabel(GroupBox3, u"Label9"_s, u"Status"_s, {990, 10});
     edpdaitensstatus =
         addNamedChild<QComboBox>(GroupBox3, u"edpdaitensstatus"_s, {990, 29, 125, editHeight});
@@ -235,14 +237,14 @@ void Tfrmcadpda::buildActivityControls()
     DBGrid2 = new DbGrid(GroupBox2);
     DBGrid2->setObjectName(u"DBGrid2"_s);
     DBGrid2->setColumns({
-        column(u"idpdaitens"_s).centredTitle(),
-        column(u"idpda"_s).centredTitle().hidden(),
-        column(u"descricao"_s, 590).centredTitle(),
-        column(u"status"_s, 100).centredTitle(),
-        column(u"dtinicial"_s, 100).centredTitle(),
-        column(u"hrinicial"_s, 100).centredTitle(),
-        column(u"hrfinal"_s, 100).centredTitle(),
-        column(u"dtfinal"_s, 100).centredTitle(),
+        column(u"idpdaitens"_s),
+        column(u"idpda"_s).hidden(),
+        column(u"descricao"_s, 590),
+        column(u"status"_s, 100),
+        column(u"dtinicial"_s, 100),
+        column(u"hrinicial"_s, 100),
+        column(u"hrfinal"_s, 100),
+        column(u"dtfinal"_s, 100),
     });
     DBGrid2->setDataSource(dsPdaItens);
     DBGrid2->setCellPainter([this](int row, const Field *field, CellColors &colors) {
@@ -298,18 +300,6 @@ void Tfrmcadpda::buildMenus()
                    &Tfrmcadpda::btHistoricoAtividade1Click);
 }
 
-// Leaving the activity description is a step of its own; another window or a popup taking
-// the focus (a message box) is not leaving it.
-bool Tfrmcadpda::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edpdaitensdescricao && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            runGuarded([this] { edpdaitensdescricaoExit(); });
-    }
-    return Tfrmtelabase::eventFilter(watched, event);
-}
-
 // An open dataset keeps its query and rows: the screen shows what the last step left.
 void Tfrmcadpda::FormCreate()
 {
@@ -340,11 +330,7 @@ void Tfrmcadpda::btnovoClick()
     Tfrmtelabase::btnovoClick();
     // Editing or viewing a task narrows the technician list to that task's technician; a new
     // task may be given any technician.
-    Dataset *qTecnico = dm->qTecnico;
-    if (qTecnico->sqlLines() != Tdm::sqlTecnico) {
-        qTecnico->setSql(Tdm::sqlTecnico);
-        qTecnico->open();
-    }
+    dm->ListarTodosTecnicos();
     dm->qPdadtinicial->setAsDate(QDate::currentDate());
     edpdadescricao->setFocus();
     LimpaGridPdaiItens();
@@ -358,11 +344,7 @@ void Tfrmcadpda::btNovatarefa1Click()
 
 void Tfrmcadpda::LimpaGridPdaiItens()
 {
-    Dataset *qPdaItens = dm->qPdaItens;
-    qPdaItens->close();
-    qPdaItens->setSql(sqlItensNaoAnexados);
-    AtividadesPendentes::identificarEstacao(qPdaItens);
-    qPdaItens->open();
+    abrirConsulta(dm->qPdaItens, sqlItensNaoAnexados, AtividadesPendentes::estaEstacao());
 }
 
 void Tfrmcadpda::bteditarClick()
@@ -409,16 +391,15 @@ void Tfrmcadpda::btVisualizar1Click()
 
 void Tfrmcadpda::BuscarIntesInseridos()
 {
-    prepararConsulta(dm->qPdaItens, sqlItensDaTarefa, u"idpda"_s, dm->qPdaidpda->asInteger());
-    AtividadesPendentes::identificarEstacao(dm->qPdaItens);
-    dm->qPdaItens->open();
+    QVariantMap parametros = AtividadesPendentes::estaEstacao();
+    parametros.insert(u"idpda"_s, dm->qPdaidpda->asInteger());
+    abrirConsulta(dm->qPdaItens, sqlItensDaTarefa, parametros);
 }
 
 void Tfrmcadpda::BuscarTecnicoPda()
 {
-    prepararConsulta(dm->qTecnico, sqlTecnicoDaTarefa, u"tecnico"_s,
-                     dm->qPdaidtecnico->asInteger());
-    dm->qTecnico->open();
+    abrirConsulta(dm->qTecnico, sqlTecnicoDaTarefa,
+                  {{u"tecnico"_s, dm->qPdaidtecnico->asInteger()}});
 }
 
 void Tfrmcadpda::btsalvarClick()
@@ -536,26 +517,18 @@ void Tfrmcadpda::btDeletarAtividade1Click()
 // Tasks registered between the two dates, both included.
 void Tfrmcadpda::btpesquisarClick()
 {
-    Dataset *qPda = dm->qPda;
-    qPda->close();
-    qPda->setSql(sqlPdaPorData);
-    qPda->paramByName(u"dtinicial"_s)->setValue(edlocdtatainicial->date());
-    qPda->paramByName(u"dtfinal"_s)->setValue(edlocdatafinal->date());
-    qPda->open();
+    abrirConsulta(
+        dm->qPda, sqlPdaPorData,
+        {{u"dtinicial"_s, edlocdtatainicial->date()}, {u"dtfinal"_s, edlocdatafinal->date()}});
 }
 
 // Tasks stored with exactly the typed word; no word lists every task.
 void Tfrmcadpda::edlocfiltrostatusChange(const QString &text)
 {
-    Dataset *qPda = dm->qPda;
-    qPda->close();
-    if (text.isEmpty()) {
-        qPda->setSql(Tdm::sqlPda);
-    } else {
-        qPda->setSql(sqlPdaPorStatus);
-        qPda->paramByName(u"status"_s)->setAsString(text);
-    }
-    qPda->open();
+    if (text.isEmpty())
+        abrirConsulta(dm->qPda, Tdm::sqlPda);
+    else
+        abrirConsulta(dm->qPda, sqlPdaPorStatus, {{u"status"_s, text}});
 }
 
 void Tfrmcadpda::DBGrid1DrawColumnCell(int row, const Field *, CellColors &colors)
@@ -574,10 +547,8 @@ void Tfrmcadpda::DBGrid2DrawColumnCell(int row, const Field *, CellColors &color
 void Tfrmcadpda::btimprimirClick()
 {
     const QString idpda = QString::number(dm->qPdaidpda->asInteger());
-    prepararConsulta(dm->qPda, sqlTarefaImpressa, u"idpda"_s, idpda);
-    dm->qPda->open();
-    prepararConsulta(dm->qPdaItens, sqlItensImpressos, u"idpda"_s, idpda);
-    dm->qPdaItens->open();
+    abrirConsulta(dm->qPda, sqlTarefaImpressa, {{u"idpda"_s, idpda}});
+    abrirConsulta(dm->qPdaItens, sqlItensImpressos, {{u"idpda"_s, idpda}});
     printReport(*dm, ReportTemplateSettings::load().taskTemplate, this);
 }
 
@@ -592,7 +563,7 @@ void Tfrmcadpda::btEncerrarTarefa1Click()
 {
     if (!ExistemTarefas(u"Não existem Tarefas para Encerrar!"_s))
         return;
-    if (TarefaEncerrada())
+    if (TarefaEncerrada() || Tfrmencerrartarefa::TarefaEmEdicao(chaveAtual(dm->qPdaidpda), this))
         return;
     frmencerrartarefa = new Tfrmencerrartarefa(this);
     AssociarCamposTarefaPdaEncerramento();

@@ -101,9 +101,6 @@ public:
     void AssociarCamposTarefaPdaEncerramento();
     void AssociarCamposAtividadesPdaItensEncerramento();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildTaskControls();
     void buildActivityControls();

@@ -50,8 +50,21 @@ void Tfrmencerrartarefa::btencerrartarefaClick()
     EncerrarTarefaPda();
 }
 
+bool Tfrmencerrartarefa::TarefaEmEdicao(std::optional<int> idpda, QWidget *parent)
+{
+    if (!idpda || dm->qPda->state() != Dataset::State::Edit || dm->qPdaidpda->asInteger() != *idpda)
+        return false;
+    Messages::showInformation(u"Tarefa em edição: salve ou cancele antes de encerrar!"_s, parent);
+    return true;
+}
+
 void Tfrmencerrartarefa::EncerrarTarefaPda()
 {
+    // The dialog stays open beside the screen, which may have started editing the task since.
+    if (TarefaEmEdicao(m_idpda, this)) {
+        close();
+        return;
+    }
     if (!m_idpda) {
         RegistroNaoEncontrado();
         return;
@@ -76,7 +89,6 @@ void Tfrmencerrartarefa::EncerrarTarefaPda()
 
 void Tfrmencerrartarefa::ListarAtividades(int idpda)
 {
-    prepararConsulta(dm->qPdaItens, {u"select * from pdaitens where idpda = :idpda "_s}, u"idpda"_s,
-                     idpda);
-    dm->qPdaItens->open();
+    abrirConsulta(dm->qPdaItens, {u"select * from pdaitens where idpda = :idpda "_s},
+                  {{u"idpda"_s, idpda}});
 }

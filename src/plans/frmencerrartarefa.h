@@ -17,6 +17,11 @@ public:
     DatePicker *eddtencerramentotarefa = nullptr;
     QPushButton *btencerrartarefa = nullptr;
 
+    // Whether this workstation's action plan screen is editing the task `idpda`, whose
+    // "Salvar" would write the status it read back over a closing; when it is, says so over
+    // `parent`.
+    static bool TarefaEmEdicao(std::optional<int> idpda, QWidget *parent);
+
     // Fills the dialog for the task `idpda` (none: no task was current) shown with `status`,
     // closing today.
     void AssociarCamposTarefaPdaEncerramento(std::optional<int> idpda, const QString &status);

@@ -28,13 +28,13 @@ void Tfrmcadcliente::buildControls()
 {
     dsCadCliente = bindDataset(u"dsCadCliente"_s, dm->qClientes, u"idcliente"_s,
                                {
-                                   column(u"idcliente"_s).centredTitle(),
-                                   column(u"status"_s, 100).centredTitle(),
-                                   column(u"tipopessoa"_s, 100).centredTitle(),
-                                   column(u"clicodigo"_s, 80).centredTitle(),
-                                   column(u"clinome"_s, 350).centredTitle(),
-                                   column(u"cpfcnpj"_s, 100).centredTitle(),
-                                   column(u"dtcadastro"_s, 100).centredTitle(),
+                                   column(u"idcliente"_s),
+                                   column(u"status"_s, 100),
+                                   column(u"tipopessoa"_s, 100),
+                                   column(u"clicodigo"_s, 80),
+                                   column(u"clinome"_s, 350),
+                                   column(u"cpfcnpj"_s, 100),
+                                   column(u"dtcadastro"_s, 100),
                                });
     useLightRegisterTab();
 
@@ -78,9 +78,10 @@ void Tfrmcadcliente::btsalvarClick()
     Tfrmtelabase::btsalvarClick();
 }
 
+// Drops the row being entered without a question, then closes.
 void Tfrmcadcliente::btfecharClick()
 {
-    Tfrmtelabase::btfecharClick();
     // The button's handler runs directly: a click is lost on a disabled button.
     btcancelarClick();
+    Tfrmtelabase::btfecharClick();
 }

@@ -28,12 +28,12 @@ void Tfrmcadempresa::buildControls()
 {
     dsEmpresa = bindDataset(u"dsEmpresa"_s, dm->qEmpresa, u"idempresa"_s,
                             {
-                                column(u"idempresa"_s, 100).centredTitle(),
-                                column(u"status"_s, 100).centredTitle(),
-                                column(u"razaosocial"_s, 250).centredTitle(),
-                                column(u"cnpj"_s, 100).centredTitle(),
-                                column(u"dtinicio"_s, 100).centredTitle(),
-                                column(u"dtcadastro"_s, 100).centredTitle(),
+                                column(u"idempresa"_s, 100),
+                                column(u"status"_s, 100),
+                                column(u"razaosocial"_s, 250),
+                                column(u"cnpj"_s, 100),
+                                column(u"dtinicio"_s, 100),
+                                column(u"dtcadastro"_s, 100),
                             });
 
     addFieldLabel(u"Label5"_s, u"Razão Social"_s, 3, 49);

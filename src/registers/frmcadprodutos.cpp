@@ -30,10 +30,10 @@ void Tfrmcadprodutos::buildControls()
     configureFilterBar({.statusItems = filterStatusItems});
     dsProduto = bindDataset(u"dsProduto"_s, dm->qProduto, u"idproduto"_s,
                             {
-                                column(u"idproduto"_s).centredTitle(),
-                                column(u"nome"_s, 350).centredTitle(),
-                                column(u"status"_s, 100).centredTitle(),
-                                column(u"dtcadastro"_s, 100).centredTitle(),
+                                column(u"idproduto"_s),
+                                column(u"nome"_s, 350),
+                                column(u"status"_s, 100),
+                                column(u"dtcadastro"_s, 100),
                             });
     Label2 = addFieldLabel(u"Label2"_s, u"Nome do Produto"_s, 3, 49);
     // Bound to `nome`, the edit takes at most the column's 20 characters.

@@ -29,11 +29,11 @@ void Tfrmcadtecnicos::buildControls()
 {
     dsTecnico = bindDataset(u"dsTecnico"_s, dm->qTecnico, u"idtecnico"_s,
                             {
-                                column(u"idtecnico"_s).centredTitle(),
-                                column(u"status"_s, 100).centredTitle(),
-                                column(u"nome"_s, 350).centredTitle(),
-                                column(u"setor"_s, 100).centredTitle(),
-                                column(u"dtcadastro"_s, 100).centredTitle(),
+                                column(u"idtecnico"_s),
+                                column(u"status"_s, 100),
+                                column(u"nome"_s, 350),
+                                column(u"setor"_s, 100),
+                                column(u"dtcadastro"_s, 100),
                             });
     Label2 = addFieldLabel(u"Label2"_s, u"Nome do Técnico"_s, 3, 49);
     eddnometecnico = addFieldEdit(u"eddnometecnico"_s, {3, 68, 780, fieldHeight}, u"nome"_s);
@@ -47,8 +47,7 @@ void Tfrmcadtecnicos::buildControls()
 // already holds it is used as it is, with its current row and pending row.
 void Tfrmcadtecnicos::FormCreate()
 {
-    if (dm->qTecnico->sqlLines() != Tdm::sqlTecnico)
-        dm->qTecnico->setSql(Tdm::sqlTecnico);
+    dm->ListarTodosTecnicos();
     Tfrmtelabase::FormCreate();
 }
 

@@ -1,11 +1,13 @@
 #include "frmcadusuario.h"
 
 #include "databaseerror.h"
+#include "datasource.h"
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "guardedhandler.h"
 #include "logincheck.h"
 #include "messages.h"
+#include "preparedquery.h"
 #include "session.h"
 #include "tdm.h"
 
@@ -40,12 +42,12 @@ void Tfrmcadusuario::buildControls()
 
     dsUsuario = bindDataset(u"dsUsuario"_s, dm->qUsuario, u"idusuario"_s,
                             {
-                                column(u"idusuario"_s).centredTitle(),
-                                column(u"status"_s, 100).centredTitle(),
-                                column(u"usuario"_s, 270).centredTitle(),
-                                column(u"tipousuario"_s, 100).centredTitle(),
-                                column(u"senha"_s).centredTitle().hidden(),
-                                column(u"dtcadastro"_s, 100).centredTitle(),
+                                column(u"idusuario"_s),
+                                column(u"status"_s, 100),
+                                column(u"usuario"_s, 270),
+                                column(u"tipousuario"_s, 100),
+                                column(u"senha"_s).hidden(),
+                                column(u"dtcadastro"_s, 100),
                             });
     useLightRegisterTab();
     Label2 = addFieldLabel(u"Label2"_s, u"Tipo Usuário"_s, 3, 49);
@@ -61,6 +63,8 @@ void Tfrmcadusuario::buildControls()
     edsenha->setUpperCase(true);
     edsenha->setPasswordMode(true);
     edsenha->setValidator(new QRegularExpressionValidator(senhaPattern, edsenha));
+    // A typed password changes the row, though no field holds it until "Salvar".
+    connect(edsenha, &QLineEdit::textEdited, dsUsuario, &DataSource::reportUserEdit);
 
     // What was typed belongs to the row being entered: it goes when another row becomes
     // current or the row is saved or dropped, so it never reaches another user.
@@ -78,9 +82,7 @@ void Tfrmcadusuario::buildControls()
 // selecting the one user of its last attempt, and the register lists every user.
 void Tfrmcadusuario::FormCreate()
 {
-    dm->qUsuario->close();
-    dm->qUsuario->setSql(Tdm::sqlUsuario);
-    dm->qUsuario->open();
+    abrirConsulta(dm->qUsuario, Tdm::sqlUsuario);
 }
 
 void Tfrmcadusuario::FormShow()

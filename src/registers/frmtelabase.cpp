@@ -187,6 +187,10 @@ DataSource *Tfrmtelabase::bindDataset(const QString &sourceName, Dataset *datase
     edcodigo->setField(m_registro, keyFieldName);
     eddtcadastro->setField(m_registro, u"dtcadastro"_s);
     edstatus->setField(m_registro, u"status"_s);
+    // A value the user changes marks the pending row; "Novo", "Editar", "Salvar" and
+    // "Cancelar" each start or end a pending row, so any change of state clears the mark.
+    connect(m_registro, &DataSource::userEdited, this, [this] { m_alteradoPeloUsuario = true; });
+    connect(dataset, &Dataset::stateChanged, this, [this] { m_alteradoPeloUsuario = false; });
     connectHandler(btexcluir, &QPushButton::clicked, this, &Tfrmtelabase::btexcluirClick);
     return m_registro;
 }
@@ -304,6 +308,9 @@ QPushButton *Tfrmtelabase::addFooterButton(const QString &name, const QString &t
     button->setFixedSize(footerButtonSize);
     // A footer button is no default button: Enter in an edit must not save or close.
     button->setAutoDefault(false);
+    // A click leaves the focus where it was, so that the next key typed reaches that control
+    // and never presses a button; Tab still reaches the footer.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -324,8 +331,32 @@ void Tfrmtelabase::showEvent(QShowEvent *event)
 
 void Tfrmtelabase::closeEvent(QCloseEvent *event)
 {
+    if (!PodeFechar()) {
+        event->ignore();
+        return;
+    }
     runGuarded([this] { FormClose(); });
     QDialog::closeEvent(event);
+}
+
+bool Tfrmtelabase::PodeFechar()
+{
+    Dataset *dataset = registro();
+    if (!dataset || !dataset->isEditing() || !m_alteradoPeloUsuario)
+        return true;
+    switch (Messages::ask(u"Deseja salvar as alterações?"_s, this)) {
+    case Messages::Answer::Yes:
+        runGuarded([this] { btsalvarClick(); });
+        break;
+    case Messages::Answer::No:
+        runGuarded([this] { btcancelarClick(); });
+        break;
+    case Messages::Answer::Cancel:
+        return false;
+    }
+    // A save refused by the screen's checks or by the server leaves the row pending: the
+    // screen stays open for the user to mend it.
+    return !dataset->isEditing();
 }
 
 void Tfrmtelabase::FormCreate()

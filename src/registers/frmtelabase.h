@@ -32,7 +32,8 @@ class QToolButton;
 // template touches no dataset. "Imprimir" has no handler here.
 //
 // The window destroys itself once closed (Esc, "Fechar" or the close command): create it
-// with new and hold it in a QPointer, or show it with ModalDialog::showAndDestroy().
+// with new and hold it in a QPointer, or show it with ModalDialog::showAndDestroy(). Closing
+// while the user has changed the row being entered or edited first asks whether to save it.
 class Tfrmtelabase : public QDialog {
     Q_OBJECT
 public:
@@ -154,7 +155,13 @@ private:
     void IniciarRegistro();
     // Browsing: the search tab, "Salvar" disabled, "Novo" enabled.
     void VoltarParaPesquisa();
+    // Whether the window may close. When the user changed the row being entered or edited
+    // (stamps set by "Novo" and "Editar" are no change), asks whether to save it: "Sim" runs
+    // the screen's "Salvar" and allows closing once the row is stored, "Não" runs its
+    // "Cancelar", "Cancelar" keeps the window open. Otherwise the row stays as it is.
+    bool PodeFechar();
     QPushButton *addFooterButton(const QString &name, const QString &text, const QIcon &glyph);
 
-    DataSource *m_registro = nullptr; // the register's data source, once bound
+    DataSource *m_registro = nullptr;   // the register's data source, once bound
+    bool m_alteradoPeloUsuario = false; // the user changed a value of the pending row
 };

@@ -13,6 +13,7 @@
 #include "frmhistorico.h"
 #include "guardedhandler.h"
 #include "messages.h"
+#include "preparedquery.h"
 #include "reportprinting.h"
 #include "reportsettings.h"
 #include "session.h"
@@ -111,22 +112,22 @@ void Tfrmcadsolicitacoes::buildSearchTab()
 
     dsSolicitacao = bindDataset(u"dsSolicitacao"_s, dm->qSolicitacoes, u"idsolicitacao"_s,
                                 {
-                                    column(u"idsolicitacao"_s).centredTitle(),
-                                    column(u"status"_s, 100).centredTitle(),
-                                    column(u"nomecliente"_s, 250).centredTitle(),
-                                    column(u"nomeproduto"_s, 250).centredTitle(),
-                                    column(u"nometecnico"_s, 250).centredTitle(),
-                                    column(u"tipo"_s, 100).centredTitle(),
-                                    column(u"idcliente"_s).centredTitle().hidden(),
-                                    column(u"idproduto"_s).centredTitle().hidden(),
-                                    column(u"idtecnico"_s).centredTitle().hidden(),
-                                    column(u"dtcadastro"_s, 100).centredTitle(),
-                                    column(u"dtinicial"_s, 100).centredTitle(),
-                                    column(u"hrinicial"_s, 100).centredTitle(),
-                                    column(u"dtconclusao"_s, 100).centredTitle(),
-                                    column(u"hrconclusao"_s, 100).centredTitle(),
-                                    column(u"solicitacao"_s).centredTitle().hidden(),
-                                    column(u"solucao"_s).centredTitle().hidden(),
+                                    column(u"idsolicitacao"_s),
+                                    column(u"status"_s, 100),
+                                    column(u"nomecliente"_s, 250),
+                                    column(u"nomeproduto"_s, 250),
+                                    column(u"nometecnico"_s, 250),
+                                    column(u"tipo"_s, 100),
+                                    column(u"idcliente"_s).hidden(),
+                                    column(u"idproduto"_s).hidden(),
+                                    column(u"idtecnico"_s).hidden(),
+                                    column(u"dtcadastro"_s, 100),
+                                    column(u"dtinicial"_s, 100),
+                                    column(u"hrinicial"_s, 100),
+                                    column(u"dtconclusao"_s, 100),
+                                    column(u"hrconclusao"_s, 100),
+                                    column(u"solicitacao"_s).hidden(),
+                                    column(u"solucao"_s).hidden(),
                                 });
     DBGrid1->setCellPainter([this](int row, const Field *field, CellColors &colors) {
         DBGrid1DrawColumnCell(row, field, colors);
@@ -225,7 +226,8 @@ void Tfrmcadsolicitacoes::buildRegisterTab()
         useEntryBackground(control);
     setRegisterTabOrder(fields + QList<QWidget *>{eddescricaosolicitacao, eddescricaosolucao});
 
-    // The predicted hours follow every change of the prediction.
+    // The predicted hours follow every change of the prediction, and only that: hours the
+    // user types after it are kept.
     for (FieldLink *prediction : {&eddtinicialprev->link(), &edhrinicialprev->link(),
                                   &eddtfinalprev->link(), &edhrfinalprev->link()})
         connectHandler(prediction, &FieldLink::edited, this,
@@ -282,10 +284,7 @@ void Tfrmcadsolicitacoes::FormShow()
         dm->qClientes->open();
     // The action plan screen narrows qTecnico to one task's technician; the lookup offers
     // every technician.
-    if (dm->qTecnico->sqlLines() != Tdm::sqlTecnico)
-        dm->qTecnico->setSql(Tdm::sqlTecnico);
-    if (!dm->qTecnico->isActive())
-        dm->qTecnico->open();
+    dm->ListarTodosTecnicos();
     PermissaoUsuario();
 }
 
@@ -341,8 +340,8 @@ void Tfrmcadsolicitacoes::GravarSolicitacao(const QString &status, const QString
 {
     Dataset *qSolicitacoes = dm->qSolicitacoes;
     dm->qSolicitacoesstatus->setAsString(status);
-    // Also when the focus never left the last editor of the prediction.
-    CalcularTempoPrevisao();
+    // The hours were computed at the last change of the prediction (also of an editor the
+    // focus is still in: the post has it take its typed text first); hours typed since stand.
     qSolicitacoes->post();
     Messages::showInformation(
         mensagem + u"\r\nNrº.: "_s + dm->qSolicitacoesidsolicitacao->asString(), this);
@@ -359,8 +358,9 @@ void Tfrmcadsolicitacoes::btimprimirClick()
 
 void Tfrmcadsolicitacoes::btpesquisarClick()
 {
-    Filtrar(sqlFiltroData(),
-            {{u"dtinicial"_s, edlocdtatainicial->date()}, {u"dtfinal"_s, edlocdatafinal->date()}});
+    abrirConsulta(
+        dm->qSolicitacoes, sqlFiltroData(),
+        {{u"dtinicial"_s, edlocdtatainicial->date()}, {u"dtfinal"_s, edlocdatafinal->date()}});
 }
 
 void Tfrmcadsolicitacoes::NovaSolicitao1Click()
@@ -407,19 +407,9 @@ void Tfrmcadsolicitacoes::edlocfiltrostatusChange()
 {
     const QString status = edlocfiltrostatus->currentText();
     if (status.isEmpty())
-        Filtrar(Tdm::sqlSolicitacoes);
+        abrirConsulta(dm->qSolicitacoes, Tdm::sqlSolicitacoes);
     else
-        Filtrar(sqlFiltroStatus(), {{u"status"_s, status}});
-}
-
-void Tfrmcadsolicitacoes::Filtrar(const QStringList &sql, const QVariantMap &parametros)
-{
-    Dataset *qSolicitacoes = dm->qSolicitacoes;
-    qSolicitacoes->close();
-    qSolicitacoes->setSql(sql);
-    for (auto parametro = parametros.begin(); parametro != parametros.end(); ++parametro)
-        qSolicitacoes->paramByName(parametro.key())->setValue(parametro.value());
-    qSolicitacoes->open();
+        abrirConsulta(dm->qSolicitacoes, sqlFiltroStatus(), {{u"status"_s, status}});
 }
 
 void Tfrmcadsolicitacoes::DBGrid1DrawColumnCell(int row, const Field *, CellColors &colors)
@@ -436,6 +426,12 @@ void Tfrmcadsolicitacoes::DBGrid1DrawColumnCell(int row, const Field *, CellColo
 
 void Tfrmcadsolicitacoes::CalcularTempoPrevisao()
 {
+    // Without any prediction there are no hours to predict.
+    if (eddtinicialprev->isNull() && edhrinicialprev->isNull() && eddtfinalprev->isNull() &&
+        edhrfinalprev->isNull()) {
+        dm->qSolicitacoestempoprevisao->clear();
+        return;
+    }
     // With both predicted dates the prediction may span days; without, the times of day.
     const bool comDatas = !eddtinicialprev->isNull() && !eddtfinalprev->isNull();
     const auto momento = [comDatas](const DbDateEdit *data, const DbTimeEdit *hora) {

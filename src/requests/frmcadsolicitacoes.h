@@ -2,8 +2,6 @@
 
 #include "frmtelabase.h"
 
-#include <QVariantMap>
-
 class DbDateEdit;
 class DbLookupComboBox;
 class DbMemo;
@@ -86,7 +84,8 @@ public:
     void edlocfiltrostatusChange();
     void DBGrid1DrawColumnCell(int row, const Field *field, CellColors &colors);
     // The predicted hours into `tempoprevisao` of the row being edited, from the predicted
-    // dates and times the editors show.
+    // dates and times the editors show; none when the four editors are empty. Runs at every
+    // change of a prediction editor, not at "Salvar", so that hours typed afterwards stand.
     void CalcularTempoPrevisao();
 
 private:
@@ -95,9 +94,7 @@ private:
     // The request's fields under their labels, the lookups' lists and the tab chain.
     void buildRegisterTab();
     void buildPopupMenu();
-    // Writes `status`, the predicted hours, posts, reports `mensagem` with the request's
-    // number and reads the list again.
+    // Writes `status`, posts, reports `mensagem` with the request's number and reads the list
+    // again.
     void GravarSolicitacao(const QString &status, const QString &mensagem);
-    // Lists the requests `sql` selects, with its parameters set to `parametros`.
-    void Filtrar(const QStringList &sql, const QVariantMap &parametros = {});
 };

@@ -5,6 +5,7 @@
 #include "settings.h"
 #include "testdatabase.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -95,6 +96,7 @@ private slots:
     void failedBackupLeavesNoFile_data();
     void failedBackupLeavesNoFile();
     void interruptedBackupLeavesNoFile();
+    void unattachedActivities();
 
 private:
     int rowCount(const QByteArray &table);
@@ -167,6 +169,9 @@ void TestAdmin::fillDatabase()
 {
     m_db.clear();
     QCOMPARE(m_tool.run({u"demo"_s}).exitCode, 0);
+    // a change in the history, which a backup keeps too
+    QCOMPARE(m_tool.run({u"add-user"_s, u"ANA"_s, u"SUPORTE"_s}, "1234\n").exitCode, 0);
+    QCOMPARE(rowCount("historico"), 1);
     m_db.exec(R"(INSERT INTO cliente (clinome, dtcadastro, fone) VALUES)"
               R"( ('D\'Ávila "aspas" \\ ; -- não é comentário\nsegunda linha', '2024-02-29',)"
               R"( NULL))");
@@ -362,6 +367,15 @@ void TestAdmin::addUserStoresAHashedPassword()
     const QByteArray hash = m_db.scalar("SELECT senhahash FROM usuario").toUtf8();
     QCOMPARE(LoginCheck::judge({hash, std::nullopt}, QStringLiteral("-42")),
              LoginCheck::Verdict::Accepted);
+
+    // recorded as the OS account's, the password as changed and nothing more
+    QCOMPARE(m_db.scalar("SELECT CONCAT_WS('|', acao, tabela, usuario IS NULL, contaso <> '') "
+                         "FROM historico"),
+             u"INCLUSÃO|usuario|1|1"_s);
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(CONCAT_WS('=', coluna, IFNULL(depois, '?'), "
+                         "segredo) ORDER BY coluna) FROM historicocampo"),
+             u"dtcadastro=%1=0,senhahash=?=1,status=ATIVO=0,tipousuario=ADMINISTRADOR=0,"
+             "usuario=MARIA=0"_s.arg(QDate::currentDate().toString(Qt::ISODate)));
 
     result = m_tool.run(arguments, input); // the same name again
     QCOMPARE(result.exitCode, 1);
@@ -820,6 +834,49 @@ void TestAdmin::interruptedBackupLeavesNoFile()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(QDir(temporaryFiles.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+// Activities not attached to any task: listed with whose they are, attached to a task or
+// deleted on request, each change in the history.
+void TestAdmin::unattachedActivities()
+{
+    m_db.clear();
+    QCOMPARE(m_tool.run({u"demo"_s}).exitCode, 0);
+    m_db.exec("INSERT INTO pdaitens (idpdaitens, idpda, descricao, status) VALUES "
+              "(20, 0, 'DA ESTAÇÃO A', 'ABERTA'), (21, 0, 'DE VERSÃO ANTIGA', 'ABERTA'), "
+              "(22, 0, 'PARA EXCLUIR', 'NENHUM')");
+    m_db.exec("INSERT INTO atividadependente VALUES (20, 'estacao-a', 'ana')");
+
+    AdminTool::Result result = m_tool.run({u"activities"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, u"21\t(sem estação)\tDE VERSÃO ANTIGA\n"
+                            "22\t(sem estação)\tPARA EXCLUIR\n"
+                            "20\testacao-a/ana\tDA ESTAÇÃO A\n"_s);
+
+    // an activity of another task is left where it is
+    result = m_tool.run({u"attach-activities"_s, u"2"_s, u"20"_s, u"21"_s, u"5"_s});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QCOMPARE(result.output, u"2 atividade(s) anexada(s) à tarefa 2.\n"_s);
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(CONCAT(idpdaitens, ':', idpda) ORDER BY "
+                         "idpdaitens) FROM pdaitens WHERE idpdaitens IN (5, 20, 21)"),
+             u"5:2,20:2,21:2"_s);
+    QCOMPARE(rowCount("atividadependente"), 0);
+
+    result = m_tool.run({u"delete-activities"_s, u"22"_s, u"1"_s});
+    QCOMPARE(result.output, u"1 atividade(s) sem tarefa excluída(s).\n"_s);
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(idpdaitens) FROM pdaitens WHERE idpdaitens IN "
+                         "(1, 22)"),
+             u"1"_s);
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(CONCAT(chave, ':', acao) ORDER BY idhistorico) "
+                         "FROM historico WHERE tabela = 'pdaitens'"),
+             u"20:ALTERAÇÃO,21:ALTERAÇÃO,22:EXCLUSÃO"_s);
+
+    result = m_tool.run({u"attach-activities"_s, u"999"_s, u"20"_s});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(result.errors.contains(u"a tarefa 999 não existe"_s));
+    result = m_tool.run({u"delete-activities"_s, u"vinte"_s});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY(result.errors.contains(u"número de atividade inválido: vinte"_s));
 }
 
 QTEST_GUILESS_MAIN(TestAdmin)

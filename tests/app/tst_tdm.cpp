@@ -139,7 +139,7 @@ void TestTdm::createsDatasetsWithoutOpening()
     }
     QCOMPARE(names, QStringList({u"qUsuario"_s, u"qClientes"_s, u"qPda"_s, u"qPdaItens"_s,
                                  u"qTecnico"_s, u"qProduto"_s, u"qSolicitacoes"_s, u"qAux02"_s,
-                                 u"qAux01"_s, u"qEmpresa"_s}));
+                                 u"qAux01"_s, u"qEmpresa"_s, u"qHistorico"_s}));
     QCOMPARE(fresh.qSolicitacoes->sqlLines(),
              QStringList({u"select sol.*, (cli.clinome) nomecliente,(cli.cpfcnpj) cpfcnpjcli, "
                           u"(cli.fone) fonecli, (tec.nome) nometecnico, (prod.nome) nomeproduto "

@@ -44,6 +44,8 @@ private slots:
     void closingATask_data();
     void closingATask();
     void closedTaskOpensNoDialog();
+    void taskBeingEditedIsNotClosed_data();
+    void taskBeingEditedIsNotClosed();
     void closingAnActivity_data();
     void closingAnActivity();
     void escape();
@@ -203,6 +205,48 @@ void TestEncerramento::closedTaskOpensNoDialog()
     QCOMPARE(messages([this] { m_screen->btEncerrarTarefa1->trigger(); }),
              QStringList{u"Tarefa já encerrada!"_s});
     QVERIFY(!m_screen->frmencerrartarefa);
+}
+
+void TestEncerramento::taskBeingEditedIsNotClosed_data()
+{
+    QTest::addColumn<bool>("dialogOpenFirst"); // else "Encerrar Tarefa" during the edit
+    QTest::newRow("Encerrar Tarefa during Editar") << false;
+    QTest::newRow("dialog open when Editar starts") << true;
+}
+
+// A closing under an edit of the same task would be undone by that edit's "Salvar", which
+// writes back the status it read: it is refused until the edit is saved or cancelled.
+void TestEncerramento::taskBeingEditedIsNotClosed()
+{
+    QFETCH(bool, dialogOpenFirst);
+    const QString refused = u"Tarefa em edição: salve ou cancele antes de encerrar!"_s;
+    const QString task4 = u"concat(status, '/', ifnull(dtfinal, 'NULL'), '/', ifnull(hrfinal, "
+                          u"'NULL'))"_s;
+    QPointer<Tfrmencerrartarefa> dialog;
+    if (dialogOpenFirst)
+        dialog = openTaskDialog(4);
+    else
+        selectRow(m_screen->DBGrid1, rowOfKey(m_screen->DBGrid1, 4));
+    QTest::mouseClick(m_screen->bteditar, Qt::LeftButton);
+    QCOMPARE(dm->qPda->state(), Dataset::State::Edit);
+    if (dialogOpenFirst) {
+        QCOMPARE(messages([&] { dialog->btencerrartarefa->click(); }), QStringList{refused});
+        QVERIFY(destroyedOnceClosed(QPointer<QDialog>(dialog.data())));
+    } else {
+        QCOMPARE(messages([this] { m_screen->btEncerrarTarefa1->trigger(); }),
+                 QStringList{refused});
+        QVERIFY(!m_screen->frmencerrartarefa);
+    }
+    QCOMPARE(stored(*m_bed, task4.toUtf8(), "pda", "idpda = 4"), u"SEM ATIVIDADE/NULL/NULL"_s);
+    QCOMPARE(dm->qPda->state(), Dataset::State::Edit);
+
+    // Once the edit is cancelled, the task closes.
+    QTest::mouseClick(m_screen->btcancelar, Qt::LeftButton);
+    dialog = openTaskDialog(4);
+    QVERIFY(dialog);
+    QCOMPARE(messages([&] { dialog->btencerrartarefa->click(); }),
+             QStringList{u"Tarefa encerrada com sucesso!"_s});
+    QCOMPARE(stored(*m_bed, "status", "pda", "idpda = 4"), u"ENCERRADA"_s);
 }
 
 void TestEncerramento::closingAnActivity_data()

@@ -44,6 +44,7 @@ private slots:
     void activityNeedsDescriptionAndStatus();
     void cancelledTaskLeavesItsActivitiesToTheNextSave();
     void editingAClosedTask();
+    void closingDuringAnEditAsksToSave();
     void newTaskOffersEveryTechnicianAgain();
     void emptyListMessages_data();
     void emptyListMessages();
@@ -202,10 +203,12 @@ void TestCadPda::layoutAsDesigned()
         menuItems(screen.PMenuGridPda),
         (QStringList{u"btNovatarefa1=Nova Tarefa"_s, u"btEditarTarefa1=Editar Tarefa"_s, u"N1="_s,
                      u"btEncerrarTarefa1=Encerrar Tarefa"_s, u"btVisualizar1=Visualizar Tarefa"_s,
-                     u"N2="_s, u"btImprimirTarefa1=Imprimir Tarefa"_s}));
+                     u"N2="_s, u"btImprimirTarefa1=Imprimir Tarefa"_s, u"N3="_s,
+                     u"btHistoricoTarefa1=Histórico"_s}));
     QCOMPARE(menuItems(screen.PMenuGridPdaitens),
              (QStringList{u"btEncerrarAtividade=Encerrar Atividade"_s,
-                          u"btDeletarAtividade1=Deletar Atividade"_s}));
+                          u"btDeletarAtividade1=Deletar Atividade"_s, u"N4="_s,
+                          u"btHistoricoAtividade1=Histórico"_s}));
     QCOMPARE(screen.DBGrid1->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(screen.DBGrid2->contextMenuPolicy(), Qt::CustomContextMenu);
 }
@@ -413,12 +416,14 @@ void TestCadPda::activityNeedsDescriptionAndStatus_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("statusShown"); // afterwards
     QTest::newRow("no description")
         << QString() << u"Digite uma descrição para o campo atividade!"_s
-        << u"edpdaitensdescricao"_s;
-    // The description box not left: the status box is still empty.
+        << u"edpdaitensdescricao"_s << QString();
+    // The description box not left: the status box is still empty. The message moves the
+    // focus to it, which leaves the description: its exit selects "ABERTA".
     QTest::newRow("no status") << u"cabo"_s << u"Selecione uma opção do campo status!"_s
-                               << u"edpdaitensstatus"_s;
+                               << u"edpdaitensstatus"_s << u"ABERTA"_s;
 }
 
 void TestCadPda::activityNeedsDescriptionAndStatus()
@@ -426,11 +431,14 @@ void TestCadPda::activityNeedsDescriptionAndStatus()
     QFETCH(QString, description);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    QFETCH(QString, statusShown);
     m_screen->btnovo->click();
     m_screen->edpdaitensdescricao->setFocus();
     QTest::keyClicks(m_screen->edpdaitensdescricao, description);
-    QCOMPARE(messages([this] { m_screen->btaddpdaitens->click(); }), QStringList{message});
+    QCOMPARE(messages([this] { QTest::mouseClick(m_screen->btaddpdaitens, Qt::LeftButton); }),
+             QStringList{message});
     QCOMPARE(focused(), focus);
+    QCOMPARE(m_screen->edpdaitensstatus->currentText(), statusShown);
     QCOMPARE(m_bed->db().scalar("select count(*) from pdaitens"), u"5"_s);
 }
 
@@ -488,6 +496,21 @@ void TestCadPda::editingAClosedTask()
     QCOMPARE(keys(m_screen->DBGrid2), u"3|4|5"_s);
     QVERIFY(m_screen->btnovo->isEnabled());
     QVERIFY(!m_screen->btsalvar->isEnabled());
+}
+
+// The window's close box during an edit asks first; "Sim" runs the screen's "Salvar".
+void TestCadPda::closingDuringAnEditAsksToSave()
+{
+    m_screen->bteditar->click(); // task 1
+    m_screen->edpdadescricao->selectAll();
+    QTest::keyClicks(m_screen->edpdadescricao, u"revista"_s);
+    MessageBoxCatcher boxes(QMessageBox::Yes);
+    m_screen->close();
+    QCOMPARE(boxes.texts(),
+             (QStringList{u"Deseja salvar as alterações?"_s, u"Tarefa editada com sucesso!"_s}));
+    QTRY_VERIFY(m_screen.isNull());
+    QCOMPARE(dm->qPda->state(), Dataset::State::Browse);
+    QCOMPARE(stored(*m_bed, "descricaopda", "pda", "idpda = 1"), u"REVISTA"_s);
 }
 
 void TestCadPda::newTaskOffersEveryTechnicianAgain()

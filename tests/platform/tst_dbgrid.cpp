@@ -23,6 +23,8 @@ private slots:
     void selectingARowMakesItCurrent();
     void clickingTheRowIndicatorMakesTheRowCurrent();
     void movingByCodeMovesTheSelection();
+    void aRowGoneLeavesTheCurrentRowSelected_data();
+    void aRowGoneLeavesTheCurrentRowSelected();
     void readsOnlyTheRowsItShows();
     void paintingHookReplacesSelectionColours();
     void cellsLookAsTheStyleDrawsThem_data();
@@ -92,6 +94,9 @@ void TestDbGrid::showsFieldsTitledWithDisplayLabels()
     QCOMPARE(model->index(1, 1).data().toString(), u"NAME2"_s);
     QCOMPARE(model->index(0, 2).data().toString(), u"11/09/2021"_s);
     QVERIFY(model->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    // Columns no screen declared keep their titles on the left.
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignLeft | Qt::AlignVCenter);
     QVERIFY(model->headerData(0, Qt::Vertical).toString().size() == 1); // the current row's mark
     QVERIFY(model->headerData(1, Qt::Vertical).toString().isEmpty());
     m_contacts->close();
@@ -100,14 +105,16 @@ void TestDbGrid::showsFieldsTitledWithDisplayLabels()
 
 void TestDbGrid::showsTheColumnsTheScreenGives()
 {
-    m_grid->setColumns({column(u"name"_s, 120).title(u"Who"_s).centredTitle(),
-                        column(u"qty"_s).hidden(), column(u"born"_s)});
+    m_grid->setColumns({column(u"name"_s, 120).title(u"Who"_s), column(u"qty"_s).hidden(),
+                        column(u"born"_s).leftAlignedTitle()});
     const QAbstractItemModel *model = m_grid->model();
     QCOMPARE(model->columnCount(), 2);
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"Who"_s);
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), u"Born"_s);
     QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignCenter);
+    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignLeft | Qt::AlignVCenter);
     QCOMPARE(m_grid->columnWidth(0), 120);
     QCOMPARE(model->index(2, 0).data().toString(), u"NAME3"_s);
 }
@@ -153,6 +160,39 @@ void TestDbGrid::movingByCodeMovesTheSelection()
     QCOMPARE(m_grid->model()->rowCount(), 5);
     QCOMPARE(m_contacts->currentRow(), 1);
     QCOMPARE(m_grid->currentIndex().row(), 1);
+}
+
+void TestDbGrid::aRowGoneLeavesTheCurrentRowSelected_data()
+{
+    QTest::addColumn<int>("row");     // current before
+    QTest::addColumn<bool>("newRow"); // a new row appended and cancelled; else the row deleted
+    QTest::addColumn<int>("current"); // after
+    QTest::newRow("new row cancelled over the first row") << 0 << true << 0;
+    // The view moves to the last row by itself when the new row goes: the dataset's row.
+    QTest::newRow("new row cancelled over the last row") << 4 << true << 4;
+    QTest::newRow("a row deleted") << 2 << false << 2;
+    QTest::newRow("the last row deleted") << 4 << false << 3;
+}
+
+// The grid marks the current row and highlights it, whatever the view did when a row went.
+void TestDbGrid::aRowGoneLeavesTheCurrentRowSelected()
+{
+    QFETCH(int, row);
+    QFETCH(bool, newRow);
+    QFETCH(int, current);
+    m_contacts->moveTo(row);
+    if (newRow) {
+        m_contacts->append();
+        QCOMPARE(m_grid->selectionModel()->selectedRows().first().row(), 5);
+        m_contacts->cancel();
+    } else {
+        m_contacts->remove();
+    }
+    QCOMPARE(m_contacts->currentRow(), current);
+    QCOMPARE(m_grid->currentIndex().row(), current);
+    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), current);
 }
 
 void TestDbGrid::readsOnlyTheRowsItShows()

@@ -1,4 +1,6 @@
+#include "focusexit.h"
 #include "keypreview.h"
+#include "messages.h"
 #include "modaldialog.h"
 #include "windowwatcher.h"
 
@@ -6,11 +8,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
-// Pieces for dialogs that are not register screens: key preview and modal show.
+// Pieces for dialogs that are not register screens: key preview, modal show and a control's
+// exit.
 class TestDialogs : public QObject {
     Q_OBJECT
 
@@ -22,6 +26,8 @@ private slots:
     void keysOfAnotherWindowAreNotPreviewed();
     void modalShowWaitsAndDestroys_data();
     void modalShowWaitsAndDestroys();
+    void exitRunsWhenTheFocusMovesWithinTheWindow_data();
+    void exitRunsWhenTheFocusMovesWithinTheWindow();
 };
 
 namespace {
@@ -115,6 +121,62 @@ void TestDialogs::modalShowWaitsAndDestroys()
     ModalDialog::showAndDestroy(dialog);
     QVERIFY(shownModal);
     QVERIFY(dialog.isNull());
+}
+
+void TestDialogs::exitRunsWhenTheFocusMovesWithinTheWindow_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<int>("exits");
+    QTest::newRow("Tab") << u"Tab"_s << 1;
+    QTest::newRow("a click on another control") << u"click"_s << 1;
+    // The code moves the focus as the message box closes, before the window is active again.
+    QTest::newRow("a message box, then another control") << u"box, other"_s << 1;
+    QTest::newRow("a message box, then the control again") << u"box, control"_s << 0;
+    QTest::newRow("another window, then back") << u"window"_s << 0;
+}
+
+void TestDialogs::exitRunsWhenTheFocusMovesWithinTheWindow()
+{
+    QFETCH(QString, move);
+    QFETCH(int, exits);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *control = new QLineEdit;
+    auto *other = new QLineEdit;
+    layout->addWidget(control);
+    layout->addWidget(other);
+    int ran = 0;
+    new FocusExit(control, [&ran] { ++ran; });
+    const auto activate = [](QWidget *shown) {
+        shown->show();
+        shown->activateWindow();
+        return QTest::qWaitForWindowActive(shown);
+    };
+    QVERIFY(activate(&window));
+    control->setFocus();
+    QCOMPARE(QApplication::focusWidget(), control);
+
+    if (move == u"Tab") {
+        QTest::keyClick(control, Qt::Key_Tab);
+    } else if (move == u"click") {
+        QTest::mouseClick(other, Qt::LeftButton);
+    } else if (move.startsWith(u"box")) {
+        {
+            MessageBoxCatcher boxes;
+            Messages::showInformation(u"Selecione"_s, &window);
+            QCOMPARE(boxes.texts(), QStringList{u"Selecione"_s});
+        }
+        QVERIFY(!window.isActiveWindow());
+        (move.endsWith(u"other") ? other : control)->setFocus();
+        QCOMPARE(ran, exits);
+        QVERIFY(activate(&window));
+    } else {
+        QWidget elsewhere;
+        QVERIFY(activate(&elsewhere));
+        QVERIFY(activate(&window));
+        QCOMPARE(QApplication::focusWidget(), control);
+    }
+    QCOMPARE(ran, exits);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -43,7 +43,7 @@ private slots:
     void cancelDropsANewRowAndDiscardsAnEdit_data();
     void cancelDropsANewRowAndDiscardsAnEdit();
     void deleteAtOnce();
-    void closingLeavesTheRowPending();
+    void closingAfterAnEditAsksToSave();
     void opensFromTheMainWindowAndTheLoginLogo_data();
     void opensFromTheMainWindowAndTheLoginLogo();
 
@@ -199,22 +199,31 @@ void TestCadEmpresa::deleteAtOnce()
     QCOMPARE(boxes.texts(), QStringList{u"Cannot perform this operation on an empty dataset"_s});
 }
 
-// Fechar, like Esc, closes without cancelling: the next opening finds the row pending.
-void TestCadEmpresa::closingLeavesTheRowPending()
+// Closing after a change asks first: "Cancelar" keeps the edit with what was typed, "Sim"
+// stores it with the register's message for a change before the window closes.
+void TestCadEmpresa::closingAfterAnEditAsksToSave()
 {
+    const QString question = u"Deseja salvar as alterações?"_s;
     QTest::mouseClick(m_screen->bteditar, Qt::LeftButton);
     m_screen->edcnpj->setFocus();
     m_screen->edcnpj->end(false);
     QTest::keyClicks(m_screen->edcnpj, u"2"_s);
-    QTest::mouseClick(m_screen->btfechar, Qt::LeftButton); // the edit is left: its value is written
-    QTRY_VERIFY(m_screen.isNull());
+    {
+        MessageBoxCatcher boxes(QMessageBox::Cancel);
+        QTest::mouseClick(m_screen->btfechar, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList{question});
+    }
+    QVERIFY(m_screen->isVisible());
     QCOMPARE(dm->qEmpresa->state(), Dataset::State::Edit);
-    QCOMPARE(dm->qEmpresacnpj->asString(), u"1112"_s);
-
-    m_screen = new Tfrmcadempresa;
-    QVERIFY(ScreenTestBed::showActive(m_screen));
     QCOMPARE(m_screen->edcnpj->text(), u"1112"_s);
     QCOMPARE(table(), u"MATRIZ/111"_s);
+
+    MessageBoxCatcher boxes(QMessageBox::Yes);
+    QTest::keyClick(m_screen->edcnpj, Qt::Key_Escape);
+    QCOMPARE(boxes.texts(), (QStringList{question, u"Dados editados com sucesso!"_s}));
+    QTRY_VERIFY(m_screen.isNull());
+    QCOMPARE(dm->qEmpresa->state(), Dataset::State::Browse);
+    QCOMPARE(table(), u"MATRIZ/1112"_s);
 }
 
 void TestCadEmpresa::opensFromTheMainWindowAndTheLoginLogo_data()

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -31,7 +32,7 @@ private slots:
     void cancel();
     void deleteAtOnce();
     void editOnAnEmptyList();
-    void escLeavesTheNewRowPendingForTheNextOpening();
+    void escAfterTypingAsksAndTheNextNovoStoresNothingUnasked();
     void opensModallyFromTheMainWindow();
 
 private:
@@ -215,25 +216,26 @@ void TestCadProdutos::editOnAnEmptyList()
              u"CABO 2024-03-02"_s);
 }
 
-// Esc closes without cancelling: the next opening finds the row pending, and its "Novo"
-// posts that row, changed as it is, before it appends another.
-void TestCadProdutos::escLeavesTheNewRowPendingForTheNextOpening()
+// Esc after typing a name asks; "Não" drops the row, so the next opening's "Novo" has no
+// half-typed row to store behind the register's checks.
+void TestCadProdutos::escAfterTypingAsksAndTheNextNovoStoresNothingUnasked()
 {
     m_screen->btnovo->click();
     QTest::keyClicks(m_screen->ednomeproduto, u"hd"_s);
     QTest::keyClick(m_screen->ednomeproduto, Qt::Key_Tab); // leaving the edit writes the name
-    QTest::keyClick(m_screen->focusWidget(), Qt::Key_Escape);
+    {
+        MessageBoxCatcher boxes(QMessageBox::No);
+        QTest::keyClick(m_screen->focusWidget(), Qt::Key_Escape);
+        QCOMPARE(boxes.texts(), QStringList{u"Deseja salvar as alterações?"_s});
+    }
     QTRY_VERIFY(m_screen.isNull());
-    QCOMPARE(dm->qProduto->state(), Dataset::State::Insert);
+    QCOMPARE(dm->qProduto->state(), Dataset::State::Browse);
 
     open();
-    QCOMPARE(dm->qProduto->state(), Dataset::State::Insert);
-    QCOMPARE(m_screen->ednomeproduto->text(), u"HD"_s);
-    QVERIFY(!m_screen->btsalvar->isEnabled());
     m_screen->btnovo->click();
-    QCOMPARE(storedNames(), u"MOUSE|MONITOR|HD"_s);
+    QCOMPARE(storedNames(), u"MOUSE|MONITOR"_s);
     m_screen->btcancelar->click();
-    QCOMPARE(dm->qProduto->rowCount(), 3);
+    QCOMPARE(dm->qProduto->rowCount(), 2);
 }
 
 void TestCadProdutos::opensModallyFromTheMainWindow()

@@ -176,18 +176,19 @@ void TestCadTecnicos::listsEveryTechnicianAfterTheActionPlanNarrowedTheList()
     QCOMPARE(gridTexts(m_screen->DBGrid1, 2), (QStringList{u"ANA"_s, u"RUI"_s}));
 }
 
-// An open list with the register's own selection is used as it is, a pending row included.
+// An open list with the register's own selection is used as it is, a pending row included:
+// a new row the user has typed nothing into is left pending by closing, without a question.
 void TestCadTecnicos::keepsARowLeftPending()
 {
     m_screen->btnovo->click();
-    QTest::keyClicks(m_screen->eddnometecnico, u"eva"_s);
-    QTest::keyClick(m_screen->eddnometecnico, Qt::Key_Tab); // leaving the edit writes the name
+    MessageBoxCatcher boxes;
     m_screen->btfechar->click();
     QTRY_VERIFY(m_screen.isNull());
+    QCOMPARE(boxes.texts(), QStringList{});
 
     open();
     QCOMPARE(dm->qTecnico->state(), Dataset::State::Insert);
-    QCOMPARE(m_screen->eddnometecnico->text(), u"EVA"_s);
+    QCOMPARE(dm->qTecnicodtcadastro->asDate(), QDate::currentDate());
     m_screen->btcancelar->click();
     QCOMPARE(dm->qTecnico->rowCount(), 2);
 }

@@ -58,6 +58,8 @@ private slots:
     void onlyTheProgramsShowStartsAfresh_data();
     void onlyTheProgramsShowStartsAfresh();
     void tabGoesThroughTheFieldsThenTheFooter();
+    void clickingAFooterButtonLeavesTheFocus_data();
+    void clickingAFooterButtonLeavesTheFocus();
     void filterBarAsTheScreenSetsIt_data();
     void filterBarAsTheScreenSetsIt();
     void searchButtonRunsTheScreensSearch();
@@ -194,6 +196,28 @@ void TestTelabase::tabGoesThroughTheFieldsThenTheFooter()
         tabChain(m_screen->edcodigo, u"btfechar"_s),
         (QStringList{u"edcodigo"_s, u"eddtcadastro"_s, u"edstatus"_s, u"btnovo"_s, u"bteditar"_s,
                      u"btexcluir"_s, u"btimprimir"_s, u"btcancelar"_s, u"btfechar"_s}));
+}
+
+void TestTelabase::clickingAFooterButtonLeavesTheFocus_data()
+{
+    QTest::addColumn<QString>("button");
+    for (const char *name :
+         {"btnovo", "bteditar", "btexcluir", "btsalvar", "btimprimir", "btcancelar"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A click leaves the focus in the control that had it: the key typed next reaches that
+// control, not the button.
+void TestTelabase::clickingAFooterButtonLeavesTheFocus()
+{
+    QFETCH(QString, button);
+    QVERIFY(ScreenTestBed::showActive(m_screen));
+    m_screen->bteditar->click(); // every button enabled
+    m_screen->edloccodigo->setFocus();
+    QTest::mouseClick(m_screen->findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), m_screen->edloccodigo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(m_screen->edloccodigo->text(), u" "_s);
 }
 
 void TestTelabase::filterBarAsTheScreenSetsIt_data()

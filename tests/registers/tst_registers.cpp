@@ -7,6 +7,7 @@
 #include "screentestbed.h"
 #include "session.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -15,20 +16,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A register of each kind, by name, with the data module's dataset it works on.
+// A register of each kind, by name, with the data module's dataset it works on and its table.
 struct Register {
     std::function<Tfrmtelabase *()> create;
     Dataset *Tdm::*dataset;
+    QByteArray table;
 };
 
 const QMap<QString, Register> &registers()
 {
     static const QMap<QString, Register> all{
-        {u"cliente"_s, {[] { return new Tfrmcadcliente; }, &Tdm::qClientes}},
-        {u"empresa"_s, {[] { return new Tfrmcadempresa; }, &Tdm::qEmpresa}},
-        {u"produtos"_s, {[] { return new Tfrmcadprodutos; }, &Tdm::qProduto}},
-        {u"tecnicos"_s, {[] { return new Tfrmcadtecnicos; }, &Tdm::qTecnico}},
-        {u"usuario"_s, {[] { return new Tfrmcadusuario; }, &Tdm::qUsuario}},
+        {u"cliente"_s, {[] { return new Tfrmcadcliente; }, &Tdm::qClientes, "cliente"}},
+        {u"empresa"_s, {[] { return new Tfrmcadempresa; }, &Tdm::qEmpresa, "empresa"}},
+        {u"produtos"_s, {[] { return new Tfrmcadprodutos; }, &Tdm::qProduto, "produto"}},
+        {u"tecnicos"_s, {[] { return new Tfrmcadtecnicos; }, &Tdm::qTecnico, "tecnico"}},
+        {u"usuario"_s, {[] { return new Tfrmcadusuario; }, &Tdm::qUsuario, "usuario"}},
     };
     return all;
 }
@@ -49,6 +51,8 @@ private slots:
     void tabOrderDuringEntry();
     void restoringTheWindowKeepsTheEntry_data();
     void restoringTheWindowKeepsTheEntry();
+    void closingAfterAChangeAsksToSave_data();
+    void closingAfterAChangeAsksToSave();
 
 private:
     void open(const QString &name);
@@ -132,6 +136,76 @@ void TestRegisters::restoringTheWindowKeepsTheEntry()
     QVERIFY(m_screen->btsalvar->isEnabled());
     QVERIFY(!m_screen->btnovo->isEnabled());
     QCOMPARE((dm->*registers()[name].dataset)->state(), Dataset::State::Insert);
+}
+
+void TestRegisters::closingAfterAChangeAsksToSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("control"); // typed into after "Novo"; none: nothing typed
+    QTest::addColumn<QString>("way");     // "Esc", "Fechar" or the close box
+    QTest::addColumn<int>("answer");      // the button pressed in every box
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<Dataset::State>("state");
+    QTest::addColumn<int>("added"); // rows the table gained
+
+    const QString question = u"Deseja salvar as alterações?"_s;
+    const int yes = QMessageBox::Yes;
+    QTest::newRow("Esc, Sim: saved, then closed")
+        << u"cliente"_s << u"ednomecliente"_s << u"Esc"_s << yes
+        << QStringList{question, u"Dados inseridos com sucesso!"_s} << true
+        << Dataset::State::Browse << 1;
+    QTest::newRow("close box, Não: dropped, then closed")
+        << u"empresa"_s << u"edrazasocial"_s << u"close box"_s << int(QMessageBox::No)
+        << QStringList{question} << true << Dataset::State::Browse << 0;
+    QTest::newRow("Fechar, Cancelar: the entry goes on")
+        << u"produtos"_s << u"ednomeproduto"_s << u"Fechar"_s << int(QMessageBox::Cancel)
+        << QStringList{question} << false << Dataset::State::Insert << 0;
+    QTest::newRow("Sim refused by the register's check: the entry goes on")
+        << u"tecnicos"_s << u"eddnometecnico"_s << u"Esc"_s << yes
+        << QStringList{question, u"Selecione um setor!"_s} << false << Dataset::State::Insert << 0;
+    QTest::newRow("a typed password is a change")
+        << u"usuario"_s << u"edsenha"_s << u"close box"_s << int(QMessageBox::No)
+        << QStringList{question} << true << Dataset::State::Browse << 0;
+    // The client register's "Fechar" drops the entry without a question.
+    QTest::newRow("the client's Fechar") << u"cliente"_s << u"ednomecliente"_s << u"Fechar"_s << yes
+                                         << QStringList{} << true << Dataset::State::Browse << 0;
+    // What "Novo" sets itself is no change: the row stays pending for the next opening.
+    QTest::newRow("nothing typed") << u"produtos"_s << QString() << u"Esc"_s << yes << QStringList{}
+                                   << true << Dataset::State::Insert << 0;
+}
+
+void TestRegisters::closingAfterAChangeAsksToSave()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, control);
+    QFETCH(QString, way);
+    QFETCH(int, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, closed);
+    QFETCH(Dataset::State, state);
+    QFETCH(int, added);
+    const QByteArray count = "SELECT COUNT(*) FROM " + registers()[name].table;
+    const int before = m_bed->db().scalar(count).toInt();
+    open(name);
+    QTest::mouseClick(m_screen->btnovo, Qt::LeftButton);
+    if (!control.isEmpty())
+        QTest::keyClicks(m_screen->findChild<QWidget *>(control), u"123"_s);
+
+    MessageBoxCatcher boxes{QMessageBox::StandardButton(answer)};
+    if (way == u"Esc")
+        QTest::keyClick(m_screen, Qt::Key_Escape);
+    else if (way == u"Fechar")
+        QTest::mouseClick(m_screen->btfechar, Qt::LeftButton);
+    else
+        m_screen->close();
+    QCOMPARE(boxes.texts(), messages);
+    if (closed)
+        QTRY_VERIFY(m_screen.isNull());
+    else
+        QVERIFY(m_screen->isVisible());
+    QCOMPARE((dm->*registers()[name].dataset)->state(), state);
+    QCOMPARE(m_bed->db().scalar(count).toInt(), before + added);
 }
 
 QTEST_MAIN(TestRegisters)

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -59,7 +60,13 @@ private slots:
     void deletingIsForAdministrators();
     void predictedHours_data();
     void predictedHours();
-    void savingRecomputesTheHours();
+    void typedHoursStand_data();
+    void typedHoursStand();
+    void anEditLeavesTheHoursAlone();
+    void aPredictionTypedUpToSalvarCounts();
+    void spaceAfterNovoPressesNoButton();
+    void closingAfterTypingAsksToSave_data();
+    void closingAfterTypingAsksToSave();
     void openingIsStampedByNovoAlone();
     void opensModallyFromTheMainWindow();
 
@@ -71,6 +78,9 @@ private:
     QString stored(const QByteArray &column, int id);
     QStringList listedIds() const { return gridTexts(m_screen->DBGrid1, 0); }
     QColor cellBackground(int row) const;
+    // Types a prediction of 08:00 to 10:30 into the time editors, the final one keeping the
+    // focus.
+    void typePrediction();
     bool cellHasWhiteText(int row) const;
 
     std::unique_ptr<ScreenTestBed> m_bed;
@@ -158,6 +168,14 @@ bool TestCadSolicitacoes::cellHasWhiteText(int row) const
     return false;
 }
 
+void TestCadSolicitacoes::typePrediction()
+{
+    m_screen->edhrinicialprev->setFocus();
+    QTest::keyClicks(m_screen->edhrinicialprev, u"0800"_s);
+    m_screen->edhrfinalprev->setFocus();
+    QTest::keyClicks(m_screen->edhrfinalprev, u"1030"_s);
+}
+
 void TestCadSolicitacoes::layoutAsDesigned()
 {
     Tfrmcadsolicitacoes &screen = *m_screen;
@@ -221,7 +239,8 @@ void TestCadSolicitacoes::layoutAsDesigned()
         (QStringList{u"NovaSolicitao1=Nova Solicitação"_s, u"EditarSolicitao1=Editar Solicitação"_s,
                      u"N1="_s, u"VisualizarSolicitao1=Visualizar Solicitação"_s,
                      u"EncerrarSolicitao1=Encerrar Solicitação"_s, u"ImprimirSolicitao1="_s,
-                     u"ImprimirSolicitao2=Imprimir Solicitação"_s}));
+                     u"ImprimirSolicitao2=Imprimir Solicitação"_s, u"N2="_s,
+                     u"HistoricoSolicitacao1=Histórico"_s}));
 
     // A right-click on the grid opens the menu.
     QWidget *cells = screen.DBGrid1->viewport();
@@ -731,7 +750,8 @@ void TestCadSolicitacoes::predictedHours_data()
         << QDate() << QTime() << QDate() << QTime(1, 15) << u"1.25"_s;
     QTest::newRow("20 seconds") << QDate() << QTime(8, 0) << QDate() << QTime(8, 0, 20)
                                 << u"0.01"_s;
-    QTest::newRow("nothing predicted") << QDate() << QTime() << QDate() << QTime() << u"0.00"_s;
+    // Without a prediction, no hours are stored.
+    QTest::newRow("nothing predicted") << QDate() << QTime() << QDate() << QTime() << QString();
 }
 
 // The hours follow each change of the prediction; the dates given last show that a date
@@ -761,9 +781,44 @@ void TestCadSolicitacoes::predictedHours()
     QCOMPARE(stored("tempoprevisao", 4), hours);
 }
 
-// Saving computes the hours again: stored hours that contradict the prediction are mended by
-// any save, even one whose prediction was not touched.
-void TestCadSolicitacoes::savingRecomputesTheHours()
+void TestCadSolicitacoes::typedHoursStand_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "prediction": 08:00 to 10:30; else hours typed
+    QTest::addColumn<QString>("hours");     // as stored
+    QTest::newRow("hours typed after the prediction")
+        << QStringList{u"prediction"_s, u"7"_s} << u"7.00"_s;
+    QTest::newRow("the prediction changed after typed hours")
+        << QStringList{u"7"_s, u"prediction"_s} << u"2.50"_s;
+    QTest::newRow("hours alone") << QStringList{u"3"_s + QLocale().decimalPoint() + u"5"_s}
+                                 << u"3.50"_s;
+}
+
+// The hours follow the last change of the prediction; hours typed after it are kept by
+// "Salvar".
+void TestCadSolicitacoes::typedHoursStand()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, hours);
+    Tfrmcadsolicitacoes &screen = *m_screen;
+    screen.btnovo->click();
+    QTest::keyClicks(screen.eddescricaosolicitacao, u"PREVISTA"_s);
+    for (const QString &step : steps) {
+        if (step == u"prediction") {
+            typePrediction();
+        } else {
+            screen.edTempoPrevisao->setFocus();
+            screen.edTempoPrevisao->selectAll();
+            QTest::keyClicks(screen.edTempoPrevisao, step);
+        }
+    }
+    QCOMPARE(messagesOf(m_screen, [&] { screen.btsalvar->click(); }),
+             QStringList{u"Informações registrada com sucesso!\r\nNrº.: 4"_s});
+    QCOMPARE(stored("tempoprevisao", 4), hours);
+}
+
+// Saving an edit that leaves the prediction alone leaves the stored hours alone, even hours
+// that the prediction would not give.
+void TestCadSolicitacoes::anEditLeavesTheHoursAlone()
 {
     m_bed->db().exec("UPDATE solicitacoes SET prevhrinicial = '08:00', prevhrfinal = '10:30', "
                      "tempoprevisao = 9.99 WHERE idsolicitacao = 1");
@@ -771,13 +826,89 @@ void TestCadSolicitacoes::savingRecomputesTheHours()
     dm->qSolicitacoes->close();
     open();
     m_screen->bteditar->click();
-    QCOMPARE(dm->qSolicitacoestempoprevisao->asFloat(), 9.99); // loading computes nothing
     m_screen->eddescricaosolicitacao->moveCursor(QTextCursor::End);
     QTest::keyClicks(m_screen->eddescricaosolicitacao, u" E SCANNER"_s);
     QCOMPARE(messagesOf(m_screen, [this] { m_screen->btsalvar->click(); }),
              QStringList{u"Informações registrada com sucesso!\r\nNrº.: 1"_s});
     QCOMPARE(stored("CONCAT_WS('/', solicitacao, tempoprevisao)", 1),
-             u"IMPRESSORA E SCANNER/2.50"_s);
+             u"IMPRESSORA E SCANNER/9.99"_s);
+}
+
+// A time typed into a prediction editor that still has the focus when "Salvar" is clicked
+// (a click leaves the focus there) is taken as typed, and the hours follow it.
+void TestCadSolicitacoes::aPredictionTypedUpToSalvarCounts()
+{
+    Tfrmcadsolicitacoes &screen = *m_screen;
+    screen.btnovo->click();
+    QTest::keyClicks(screen.eddescricaosolicitacao, u"PREVISTA"_s);
+    typePrediction();
+    QCOMPARE(screen.edTempoPrevisao->text(), QLocale().toString(2.5, 'f', 2));
+    // The minutes typed again: the editor shows them before it has taken them as its value.
+    screen.edhrfinalprev->setSelectedSection(QDateTimeEdit::MinuteSection);
+    QTest::keyClicks(screen.edhrfinalprev, u"4"_s);
+    QCOMPARE(screen.edhrfinalprev->text(), u"10:4"_s);
+
+    QCOMPARE(messagesOf(m_screen, [&] { QTest::mouseClick(screen.btsalvar, Qt::LeftButton); }),
+             QStringList{u"Informações registrada com sucesso!\r\nNrº.: 4"_s});
+    QCOMPARE(stored("CONCAT_WS('/', prevhrinicial, prevhrfinal, tempoprevisao)", 4),
+             u"08:00:00/10:04:00/2.07"_s);
+}
+
+// "Novo" clicked, then Space: the key reaches the control that had the focus, never a
+// footer button, so no "Editar" stamps a conclusion on the new request.
+void TestCadSolicitacoes::spaceAfterNovoPressesNoButton()
+{
+    Tfrmcadsolicitacoes &screen = *m_screen;
+    screen.DBGrid1->setFocus();
+    QTest::mouseClick(screen.btnovo, Qt::LeftButton);
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QVERIFY2(!qobject_cast<QPushButton *>(focused), qPrintable(focused->objectName()));
+    QTest::keyClick(focused, Qt::Key_Space);
+    QCOMPARE(dm->qSolicitacoes->state(), Dataset::State::Insert);
+    QVERIFY(dm->qSolicitacoesdtconclusao->isNull());
+    QVERIFY(QApplication::focusWidget() != screen.eddescricaosolucao);
+}
+
+void TestCadSolicitacoes::closingAfterTypingAsksToSave_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("storedRequest"); // the client and description of request 4
+    const QString question = u"Deseja salvar as alterações?"_s;
+    QTest::newRow("Sim") << int(QMessageBox::Yes)
+                         << QStringList{question,
+                                        u"Informações registrada com sucesso!\r\nNrº.: 4"_s}
+                         << u"1/SEM REDE"_s;
+    QTest::newRow("Não") << int(QMessageBox::No) << QStringList{question} << QString();
+}
+
+// Esc with the description still being typed in its memo asks first: "Sim" stores the
+// request with that text; "Não" drops it, and the next "Novo" finds nothing half-typed to
+// store behind the screen's checks.
+void TestCadSolicitacoes::closingAfterTypingAsksToSave()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, storedRequest);
+    Tfrmcadsolicitacoes &screen = *m_screen;
+    QTest::mouseClick(screen.btnovo, Qt::LeftButton);
+    QTest::keyClick(screen.ednomecliente, Qt::Key_Down);
+    screen.eddescricaosolicitacao->setFocus();
+    QTest::keyClicks(screen.eddescricaosolicitacao, u"SEM REDE"_s);
+    {
+        MessageBoxCatcher boxes{QMessageBox::StandardButton(answer)};
+        QTest::keyClick(screen.eddescricaosolicitacao, Qt::Key_Escape);
+        QCOMPARE(boxes.texts(), messages);
+    }
+    QTRY_VERIFY(m_screen.isNull());
+
+    open();
+    QTest::mouseClick(m_screen->btnovo, Qt::LeftButton);
+    QTest::mouseClick(m_screen->btcancelar, Qt::LeftButton);
+    QCOMPARE(stored("CONCAT_WS('/', idcliente, solicitacao)", 4), storedRequest);
+    QCOMPARE(m_bed->db().scalar("SELECT COUNT(*) FROM solicitacoes"),
+             storedRequest.isEmpty() ? u"3"_s : u"4"_s);
 }
 
 // The opening date and time are set by "Novo" alone; their editors take no typing.

@@ -9,6 +9,7 @@
 #include "maker.h"
 #include "messages.h"
 #include "modaldialog.h"
+#include "preparedquery.h"
 #include "session.h"
 #include "tdm.h"
 #include "uppercaseinput.h"
@@ -207,10 +208,7 @@ void Tfrmlogin::btcancelarClick()
 void Tfrmlogin::LocalizarUsuarioSistema()
 {
     Dataset *qUsuario = dm->qUsuario;
-    qUsuario->close();
-    qUsuario->setSql(sqlLogin);
-    qUsuario->paramByName(u"usuario"_s)->setAsString(edusuario->text());
-    qUsuario->open();
+    abrirConsulta(qUsuario, sqlLogin, {{u"usuario"_s, edusuario->text()}});
 
     const QString typedName = edusuario->text();
     const LoginCheck::Outcome outcome = LoginCheck::login(foundUsers(), typedName, edsenha->text());
@@ -303,9 +301,7 @@ void Tfrmlogin::mouseDoubleClickEvent(QMouseEvent *event)
 void Tfrmlogin::FormDblClick()
 {
     Dataset *qAux01 = dm->qAux01;
-    qAux01->close();
-    qAux01->setSql(sqlExisteUsuario);
-    qAux01->open();
+    abrirConsulta(qAux01, sqlExisteUsuario);
     if (!qAux01->isEmpty()) {
         Messages::showInformation(u"Faça login como ADMINISTRADOR para cadastrar usuários."_s,
                                   this);

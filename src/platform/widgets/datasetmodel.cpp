@@ -42,9 +42,10 @@ void DatasetModel::resetColumns()
         std::copy_if(m_given.begin(), m_given.end(), std::back_inserter(m_shown),
                      [](const GridColumn &column) { return !column.isHidden(); });
     } else if (m_dataset) {
+        // Columns the screen did not declare keep their titles on the left.
         for (const auto &field : m_dataset->fields()) {
             if (field->isVisible())
-                m_shown.push_back(GridColumn(field->name()));
+                m_shown.push_back(GridColumn(field->name()).leftAlignedTitle());
         }
     }
     // Fields are looked up once here, not for every painted cell; a dataset without

@@ -49,3 +49,8 @@ void DataSource::edit()
     if (m_dataset && !m_dataset->isEditing())
         m_dataset->edit();
 }
+
+void DataSource::reportUserEdit()
+{
+    emit userEdited();
+}

@@ -19,6 +19,9 @@ public:
     // Puts the current row into edit (inserting a row into an empty dataset) so that a
     // control's typed value can be written; nothing happens while a row is pending.
     void edit();
+    // Tells that the user changed a bound control's value, or a value the screen keeps for
+    // the row outside any field (a password typed to be hashed): userEdited() follows.
+    void reportUserEdit();
 
 signals:
     // Every bound control shows its field again: the dataset opened, closed, moved, changed
@@ -31,6 +34,9 @@ signals:
     // Controls write the values typed but not yet written, before the row is posted.
     void pendingValuesRequested();
     void fieldFocusRequested(Field *field);
+    // The user changed a value of the row, as FieldLink::edited tells: a write by code (a
+    // stamp a screen sets itself) is no user's edit.
+    void userEdited();
 
 private:
     void onRowChanged(int row);

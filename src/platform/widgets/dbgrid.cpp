@@ -164,7 +164,12 @@ DbGrid::DbGrid(QWidget *parent)
         applyColumnWidths();
         followDataset();
     });
-    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &DbGrid::followDataset);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { followDataset(); });
+    // A row gone from under the selection (a new row dropped, a row deleted) leaves the
+    // view's current index on a neighbour without selecting it, and that neighbour may be
+    // the dataset's current row already: its row is selected again.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this] { followDataset(Follow::Reselect); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { onCurrentChanged(current); });
 }
@@ -208,11 +213,12 @@ void DbGrid::applyColumnWidths()
     }
 }
 
-void DbGrid::followDataset()
+void DbGrid::followDataset(Follow follow)
 {
     const Dataset *dataset = m_model->dataset();
     const int row = dataset ? dataset->currentRow() : -1;
-    if (row < 0 || row >= m_model->rowCount() || row == currentIndex().row())
+    if (row < 0 || row >= m_model->rowCount() ||
+        (row == currentIndex().row() && follow == Follow::Move))
         return;
     m_following = true;
     const QModelIndex target = m_model->index(row, std::max(currentIndex().column(), 0));

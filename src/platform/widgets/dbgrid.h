@@ -49,7 +49,10 @@ protected:
 
 private:
     void applyColumnWidths();
-    void followDataset();
+    // Whether the selection follows only a move of the dataset's current row, or selects that
+    // row again even where the view's current index is already on it.
+    enum class Follow { Move, Reselect };
+    void followDataset(Follow follow = Follow::Move);
     void onCurrentChanged(const QModelIndex &current);
     void deleteRows();
 

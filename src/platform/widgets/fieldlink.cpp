@@ -4,6 +4,7 @@
 #include "datasource.h"
 #include "guardedhandler.h"
 
+#include <QAbstractSpinBox>
 #include <QFocusEvent>
 #include <QWidget>
 
@@ -27,7 +28,8 @@ void FieldLink::bind(DataSource *source, const QString &fieldName)
         m_connections = {
             connect(source, &DataSource::dataChanged, this, &FieldLink::reload),
             connect(source, &DataSource::fieldChanged, this, &FieldLink::onFieldChanged),
-            connect(source, &DataSource::pendingValuesRequested, this, &FieldLink::commit),
+            connect(source, &DataSource::pendingValuesRequested, this,
+                    &FieldLink::commitTypedValue),
             connect(source, &DataSource::fieldFocusRequested, this, &FieldLink::onFocusRequested),
         };
     }
@@ -80,8 +82,10 @@ void FieldLink::userChanged()
         m_startingEdit = false;
     }
     m_modified = field() != nullptr;
-    if (m_modified)
+    if (m_modified) {
         emit edited();
+        m_source->reportUserEdit();
+    }
 }
 
 void FieldLink::commit()
@@ -92,6 +96,16 @@ void FieldLink::commit()
     if (Field *bound = field())
         m_write(bound);
     m_modified = false;
+}
+
+void FieldLink::commitTypedValue()
+{
+    // A spin box (a date, time or number editor) takes the text typed into it as its value
+    // only once it is left or interprets it; a post while it still has the focus takes that
+    // text as leaving it would, so a value it then takes is the user's change like any other.
+    if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(m_control))
+        spinBox->interpretText();
+    commit();
 }
 
 void FieldLink::onFieldChanged(Field *changed)

@@ -56,6 +56,8 @@ signals:
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The dataset asks for the pending values: the control takes what is typed, then commits.
+    void commitTypedValue();
     void onFieldChanged(Field *field);
     void onFocusRequested(Field *field);
 

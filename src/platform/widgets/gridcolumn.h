@@ -5,12 +5,12 @@
 
 // One column of a grid, declared by the name of the field it shows and named options:
 //
-//     column(u"clinome"_s, 350).centredTitle()
+//     column(u"clinome"_s, 350)
 //     column(u"senha"_s).hidden()
 //
 // A width of 0 takes a default from the field's size; without a title the column shows the
-// field's display label. Each option answers a changed copy, so a declaration reads as one
-// expression.
+// field's display label, centred unless the column asks for it on the left. Each option
+// answers a changed copy, so a declaration reads as one expression.
 class GridColumn {
 public:
     explicit GridColumn(QString fieldName, int width = 0)
@@ -25,10 +25,10 @@ public:
         changed.m_title = text;
         return changed;
     }
-    [[nodiscard]] GridColumn centredTitle() const
+    [[nodiscard]] GridColumn leftAlignedTitle() const
     {
         GridColumn changed = *this;
-        changed.m_titleCentred = true;
+        changed.m_titleCentred = false;
         return changed;
     }
     // The column is declared but not shown.
@@ -50,7 +50,7 @@ private:
     QString m_title;
     int m_width = 0;
     bool m_hidden = false;
-    bool m_titleCentred = false;
+    bool m_titleCentred = true;
 };
 
 // The column that shows `fieldName`, `width` pixels wide (0: a default from the field).

@@ -42,6 +42,21 @@ bool confirm(const QString &text, QWidget *parent)
     return box.exec() == QMessageBox::Ok;
 }
 
+Answer ask(const QString &text, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent(parent));
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void setErrorDescriber(ErrorDescriber describer)
 {
     s_describer = std::move(describer);

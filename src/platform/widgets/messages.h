@@ -18,6 +18,12 @@ void showInformation(const QString &text, QWidget *parent = nullptr);
 // A modal question with OK and Cancel buttons; true when the user chose OK.
 bool confirm(const QString &text, QWidget *parent = nullptr);
 
+// The answers of a question with three buttons.
+enum class Answer { Yes, No, Cancel };
+
+// A modal question with Yes, No and Cancel buttons; closing the box answers Cancel.
+Answer ask(const QString &text, QWidget *parent = nullptr);
+
 // The default error dialog: a critical message box with the error's message, as the
 // describer set below words it.
 void showError(const std::exception &error, QWidget *parent = nullptr);
