@@ -1,5 +1,6 @@
 #pragma once
 
+#include "benchserver.h"
 #include "connection.h"
 
 #include <QSqlDatabase>
@@ -9,8 +10,7 @@
 #include <map>
 #include <string>
 
-// Data for the benchmarks, on the throwaway server whose socket ORDIVANE_TEST_SOCKET names
-// (./scripts/bench starts one).
+// Data for the benchmarks, on the throwaway server of benchserver.h.
 
 // How many rows fillRequests() makes.
 struct RequestVolume {
@@ -19,10 +19,6 @@ struct RequestVolume {
     int technicians = 100;
     int products = 200;
 };
-
-// Connection parameters of the server's superuser on a database `name`, created empty
-// (dropped first if it exists). Throws DatabaseError; exits when the socket is not set.
-ConnectionParams benchDatabase(const QString &name);
 
 // Brings the connection's database to the current schema, empties its tables and fills
 // clients, technicians, products and requests. Every request refers to an existing client,

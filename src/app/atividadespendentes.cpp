@@ -36,20 +36,22 @@ QList<int> numerosDe(Connection &connection, const QByteArray &select)
 }
 
 // Sets `idpda` of the unattached activities `atividades` (locked by the caller) and drops
-// their records; each change goes to the history.
+// their records; each change goes to the history. One row a statement, by its key: the
+// server may answer a list of keys by scanning the table, which would lock other
+// workstations' rows and deadlock with their saves.
 void anexarAtividades(Connection &connection, int idpda, const QList<int> &atividades)
 {
-    if (atividades.isEmpty())
-        return;
-    const QByteArray lista = listaDe(atividades);
-    connection.execute("UPDATE pdaitens SET idpda = " + QByteArray::number(idpda) +
-                       " WHERE idpda = 0 AND idpdaitens IN (" + lista + ")");
-    connection.execute("DELETE FROM atividadependente WHERE idpdaitens IN (" + lista + ")");
-    for (const int atividade : atividades)
+    const QByteArray tarefa = QByteArray::number(idpda);
+    for (const int atividade : atividades) {
+        const QByteArray chave = QByteArray::number(atividade);
+        connection.execute("UPDATE pdaitens SET idpda = " + tarefa +
+                           " WHERE idpda = 0 AND idpdaitens = " + chave);
+        connection.execute("DELETE FROM atividadependente WHERE idpdaitens = " + chave);
         connection.reportWrite({RowChange::Action::Update,
                                 u"pdaitens"_s,
-                                QByteArray::number(atividade),
-                                {{"idpda", QByteArray("0"), QByteArray::number(idpda)}}});
+                                chave,
+                                {{"idpda", QByteArray("0"), tarefa}}});
+    }
 }
 
 // Locks the task's row; throws when there is none.
@@ -93,9 +95,13 @@ int anexar(Connection &connection, int idpda)
                     " WHERE i.idpda = 0 AND " +
                         registrosDestaEstacao(connection) + " ORDER BY p.idpdaitens FOR UPDATE");
     anexarAtividades(connection, idpda, atividades);
-    connection.execute(
-        "DELETE p FROM atividadependente p LEFT JOIN pdaitens i"
-        " ON i.idpdaitens = p.idpdaitens WHERE i.idpdaitens IS NULL OR i.idpda <> 0");
+    // This workstation's records of activities gone or attached meanwhile. Another
+    // workstation's are its own to clear: reading them here would lock them against that
+    // workstation's saves, and two tasks saved at once would deadlock.
+    connection.execute("DELETE p FROM atividadependente p LEFT JOIN pdaitens i"
+                       " ON i.idpdaitens = p.idpdaitens"
+                       " WHERE (i.idpdaitens IS NULL OR i.idpda <> 0) AND " +
+                       registrosDestaEstacao(connection));
     transaction.commit();
     return int(atividades.size());
 }

@@ -16,10 +16,20 @@ QString osAccount()
     return QString::number(::geteuid());
 }
 
+Workstation &processWorkstation()
+{
+    static Workstation workstation{QSysInfo::machineHostName(), osAccount()};
+    return workstation;
+}
+
 } // namespace
 
 const Workstation &Workstation::current()
 {
-    static const Workstation workstation{QSysInfo::machineHostName(), osAccount()};
-    return workstation;
+    return processWorkstation();
+}
+
+void Workstation::setCurrent(Workstation workstation)
+{
+    processWorkstation() = std::move(workstation);
 }

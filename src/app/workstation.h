@@ -9,4 +9,9 @@ struct Workstation {
     QString account;
 
     static const Workstation &current();
+    // Names this process's workstation from now on. The application never calls it: a
+    // program that plays several workstations on one machine under one OS account (the
+    // load test) does, before its first write, so that each keeps its own unattached
+    // activities and its own name in the history.
+    static void setCurrent(Workstation workstation);
 };

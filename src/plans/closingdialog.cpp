@@ -1,6 +1,7 @@
 #include "closingdialog.h"
 
 #include "messages.h"
+#include "screenlook.h"
 
 #include <QDate>
 #include <QPushButton>
@@ -12,14 +13,11 @@ using namespace Qt::StringLiterals;
 
 ClosingDialog::ClosingDialog(QWidget *parent, const QString &name, const QString &caption,
                              QSize clientSize)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ScreenLook::fixedDialogFlags)
 {
     setObjectName(name);
     setWindowTitle(caption);
-    QFont font(u"Tahoma"_s);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ScreenLook::windowFont());
     setFixedSize(clientSize);
     // Button, Esc or the close box: the dialog is gone once closed.
     setAttribute(Qt::WA_DeleteOnClose);

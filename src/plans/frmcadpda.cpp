@@ -10,6 +10,7 @@
 #include "dblookupcombobox.h"
 #include "focusexit.h"
 #include "frmhistorico.h"
+#include "gridmenu.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "namedchild.h"
@@ -17,6 +18,7 @@
 #include "reportprinting.h"
 #include "reportsettings.h"
 #include "session.h"
+#include "statuscolours.h"
 #include "tdm.h"
 #include "uppercaseinput.h"
 
@@ -57,33 +59,6 @@ const QStringList sqlTecnicoDaTarefa{u"select tec.* from tecnico tec"_s,
 const QStringList sqlTarefaImpressa{u"select * from pda where idpda = :idpda"_s};
 const QStringList sqlItensImpressos{u"select * from pdaitens where idpda = :idpda "_s};
 
-// The colours of the rows whose status a grid knows; other rows keep the default ones.
-struct StatusColour {
-    QString status;
-    QColor background;
-};
-const QColor statusText(0xFF, 0xFF, 0xFF);
-const QColor verde(0x00, 0x80, 0x00);
-const QColor azul(0x00, 0x70, 0xA6);
-const std::vector<StatusColour> coresTarefa{
-    {u"ABERTA"_s, verde},
-    {u"ENCERRADA"_s, azul},
-    {u"CANCELADA"_s, QColor(0x80, 0x00, 0x00)},
-    {u"EM ATENDIMENTO"_s, QColor(0xFF, 0xFF, 0x00)},
-};
-const std::vector<StatusColour> coresAtividade{{u"ABERTA"_s, verde}, {u"ENCERRADA"_s, azul}};
-
-void pintarStatus(const std::vector<StatusColour> &cores, const QString &status, CellColors &colors)
-{
-    for (const StatusColour &cor : cores) {
-        if (cor.status == status) {
-            colors.background = cor.background;
-            colors.text = statusText;
-            return;
-        }
-    }
-}
-
 // The glyph of the activity row's buttons: a plus or a minus sign in one colour.
 QIcon signGlyph(const QColor &colour, bool plus)
 {
@@ -104,27 +79,6 @@ QToolButton *addSpeedButton(QWidget *parent, const QString &name, QPoint at, con
     // Clicking it leaves the focus where it is: the description box is not left.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
-}
-
-QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption)
-{
-    QAction *item = menu->addAction(caption);
-    item->setObjectName(name);
-    return item;
-}
-
-QAction *addSeparator(QMenu *menu, const QString &name)
-{
-    QAction *separator = menu->addSeparator();
-    separator->setObjectName(name);
-    return separator;
-}
-
-void popupOver(DbGrid *grid, QMenu *menu)
-{
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
-                     [grid, menu](QPoint at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
 }
 
 // The key of the dataset's current row; none on an empty list or a new row not yet posted.
@@ -225,12 +179,8 @@ void Tfrmcadpda::buildActivityControls()
     connectHandler(btaddpdaitens, &QToolButton::clicked, this, &Tfrmcadpda::btaddpdaitensClick);
     connectHandler(btdelpdaitens, &QToolButton::clicked, this, &Tfrmcadpda::btdelpdaitensClick);
 
-    QFont editFont(u"Tahoma"_s);
-    editFont.setPixelSize(13);
-    for (QWidget *control :
-         QList<QWidget *>{edcodigo, eddtcadastro, edstatus, edpdadtinicial, edpdatecnico,
-                          edpdadescricao, edpdaitensdescricao, edpdaitensstatus})
-        control->setFont(editFont);
+    useFieldFont({edcodigo, eddtcadastro, edstatus, edpdadtinicial, edpdatecnico, edpdadescricao,
+                  edpdaitensdescricao, edpdaitensstatus});
 
     dsPdaItens = new DataSource(dm->qPdaItens, this);
     dsPdaItens->setObjectName(u"dsPdaItens"_s);
@@ -260,44 +210,34 @@ void Tfrmcadpda::buildActivityControls()
 
 void Tfrmcadpda::buildMenus()
 {
-    PMenuGridPda = new QMenu(this);
-    PMenuGridPda->setObjectName(u"PMenuGridPda"_s);
-    btNovatarefa1 = addMenuItem(PMenuGridPda, u"btNovatarefa1"_s, u"Nova Tarefa"_s);
-    btEditarTarefa1 = addMenuItem(PMenuGridPda, u"btEditarTarefa1"_s, u"Editar Tarefa"_s);
-    N1 = addSeparator(PMenuGridPda, u"N1"_s);
-    btEncerrarTarefa1 = addMenuItem(PMenuGridPda, u"btEncerrarTarefa1"_s, u"Encerrar Tarefa"_s);
-    btVisualizar1 = addMenuItem(PMenuGridPda, u"btVisualizar1"_s, u"Visualizar Tarefa"_s);
-    N2 = addSeparator(PMenuGridPda, u"N2"_s);
-    btImprimirTarefa1 = addMenuItem(PMenuGridPda, u"btImprimirTarefa1"_s, u"Imprimir Tarefa"_s);
-    N3 = addSeparator(PMenuGridPda, u"N3"_s);
-    btHistoricoTarefa1 = addMenuItem(PMenuGridPda, u"btHistoricoTarefa1"_s, u"Histórico"_s);
-    popupOver(DBGrid1, PMenuGridPda);
-    connectHandler(btNovatarefa1, &QAction::triggered, this, &Tfrmcadpda::btNovatarefa1Click);
-    connectHandler(btEditarTarefa1, &QAction::triggered, this, &Tfrmcadpda::btEditarTarefa1Click);
-    connectHandler(btEncerrarTarefa1, &QAction::triggered, this,
-                   &Tfrmcadpda::btEncerrarTarefa1Click);
-    connectHandler(btVisualizar1, &QAction::triggered, this, &Tfrmcadpda::btVisualizar1Click);
-    connectHandler(btImprimirTarefa1, &QAction::triggered, this,
-                   &Tfrmcadpda::btImprimirTarefa1Click);
-    connectHandler(btHistoricoTarefa1, &QAction::triggered, this,
-                   &Tfrmcadpda::btHistoricoTarefa1Click);
+    QMenu *tarefas = PMenuGridPda = GridMenu::create(this, u"PMenuGridPda"_s, DBGrid1);
+    btNovatarefa1 = GridMenu::addItem(tarefas, u"btNovatarefa1"_s, u"Nova Tarefa"_s, this,
+                                      &Tfrmcadpda::btNovatarefa1Click);
+    btEditarTarefa1 = GridMenu::addItem(tarefas, u"btEditarTarefa1"_s, u"Editar Tarefa"_s, this,
+                                        &Tfrmcadpda::btEditarTarefa1Click);
+    N1 = GridMenu::addSeparator(tarefas, u"N1"_s);
+    btEncerrarTarefa1 = GridMenu::addItem(tarefas, u"btEncerrarTarefa1"_s, u"Encerrar Tarefa"_s,
+                                          this, &Tfrmcadpda::btEncerrarTarefa1Click);
+    btVisualizar1 = GridMenu::addItem(tarefas, u"btVisualizar1"_s, u"Visualizar Tarefa"_s, this,
+                                      &Tfrmcadpda::btVisualizar1Click);
+    N2 = GridMenu::addSeparator(tarefas, u"N2"_s);
+    btImprimirTarefa1 = GridMenu::addItem(tarefas, u"btImprimirTarefa1"_s, u"Imprimir Tarefa"_s,
+                                          this, &Tfrmcadpda::btImprimirTarefa1Click);
+    N3 = GridMenu::addSeparator(tarefas, u"N3"_s);
+    btHistoricoTarefa1 = GridMenu::addItem(tarefas, u"btHistoricoTarefa1"_s, u"Histórico"_s, this,
+                                           &Tfrmcadpda::btHistoricoTarefa1Click);
 
-    PMenuGridPdaitens = new QMenu(this);
-    PMenuGridPdaitens->setObjectName(u"PMenuGridPdaitens"_s);
+    QMenu *atividades = PMenuGridPdaitens = GridMenu::create(this, u"PMenuGridPdaitens"_s, DBGrid2);
     btEncerrarAtividade =
-        addMenuItem(PMenuGridPdaitens, u"btEncerrarAtividade"_s, u"Encerrar Atividade"_s);
+        GridMenu::addItem(atividades, u"btEncerrarAtividade"_s, u"Encerrar Atividade"_s, this,
+                          &Tfrmcadpda::btEncerrarAtividadeClick);
     btDeletarAtividade1 =
-        addMenuItem(PMenuGridPdaitens, u"btDeletarAtividade1"_s, u"Deletar Atividade"_s);
-    N4 = addSeparator(PMenuGridPdaitens, u"N4"_s);
-    btHistoricoAtividade1 =
-        addMenuItem(PMenuGridPdaitens, u"btHistoricoAtividade1"_s, u"Histórico"_s);
-    popupOver(DBGrid2, PMenuGridPdaitens);
-    connectHandler(btEncerrarAtividade, &QAction::triggered, this,
-                   &Tfrmcadpda::btEncerrarAtividadeClick);
-    connectHandler(btDeletarAtividade1, &QAction::triggered, this,
-                   &Tfrmcadpda::btDeletarAtividade1Click);
-    connectHandler(btHistoricoAtividade1, &QAction::triggered, this,
-                   &Tfrmcadpda::btHistoricoAtividade1Click);
+        GridMenu::addItem(atividades, u"btDeletarAtividade1"_s, u"Deletar Atividade"_s, this,
+                          &Tfrmcadpda::btDeletarAtividade1Click);
+    N4 = GridMenu::addSeparator(atividades, u"N4"_s);
+    btHistoricoAtividade1 = GridMenu::addItem(atividades, u"btHistoricoAtividade1"_s,
+                                              u"Histórico"_s, this,
+                                              &Tfrmcadpda::btHistoricoAtividade1Click);
 }
 
 // An open dataset keeps its query and rows: the screen shows what the last step left.
@@ -412,11 +352,8 @@ void Tfrmcadpda::btsalvarClick()
         Tfrmtelabase::btsalvarClick();
         return;
     }
-    if (edpdadescricao->text().isEmpty()) {
-        Messages::showInformation(u" Campo Descrição está em branco!"_s, this);
-        edpdadescricao->setFocus();
+    if (CampoVazio(edpdadescricao, u" Campo Descrição está em branco!"_s))
         return;
-    }
     const bool novaTarefa = qPda->state() == Dataset::State::Insert;
     dm->qPdastatus->setAsString(edstatus->currentText());
     dm->qPdahrinicial->setAsTime(QTime::currentTime());
@@ -442,16 +379,9 @@ void Tfrmcadpda::btcancelarClick()
 
 void Tfrmcadpda::btaddpdaitensClick()
 {
-    if (edpdaitensdescricao->text().isEmpty()) {
-        Messages::showInformation(u"Digite uma descrição para o campo atividade!"_s, this);
-        edpdaitensdescricao->setFocus();
+    if (CampoVazio(edpdaitensdescricao, u"Digite uma descrição para o campo atividade!"_s) ||
+        CampoVazio(edpdaitensstatus, u"Selecione uma opção do campo status!"_s))
         return;
-    }
-    if (edpdaitensstatus->currentText().isEmpty()) {
-        Messages::showInformation(u"Selecione uma opção do campo status!"_s, this);
-        edpdaitensstatus->setFocus();
-        return;
-    }
     InserirPdaitens();
     LimparCamposPdaItens();
     edpdaitensdescricao->setFocus();
@@ -533,12 +463,12 @@ void Tfrmcadpda::edlocfiltrostatusChange(const QString &text)
 
 void Tfrmcadpda::DBGrid1DrawColumnCell(int row, const Field *, CellColors &colors)
 {
-    pintarStatus(coresTarefa, dm->qPdastatus->asStringAt(row), colors);
+    coresStatus().paint(dm->qPdastatus->asStringAt(row), colors);
 }
 
 void Tfrmcadpda::DBGrid2DrawColumnCell(int row, const Field *, CellColors &colors)
 {
-    pintarStatus(coresAtividade, dm->qPdaItensstatus->asStringAt(row), colors);
+    coresAtividade().paint(dm->qPdaItensstatus->asStringAt(row), colors);
 }
 
 // The task report reads frxPda and frxPdaItens, so both lists are narrowed to the current

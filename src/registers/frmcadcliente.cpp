@@ -3,7 +3,6 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "guardedhandler.h"
-#include "messages.h"
 #include "tdm.h"
 
 #include <QGroupBox>
@@ -69,11 +68,8 @@ void Tfrmcadcliente::FormShow()
 
 void Tfrmcadcliente::btsalvarClick()
 {
-    if (ednomecliente->text().isEmpty()) {
-        Messages::showInformation(u"Campo nome do cliente em branco!"_s, this);
-        ednomecliente->setFocus();
+    if (CampoVazio(ednomecliente, u"Campo nome do cliente em branco!"_s))
         return;
-    }
     GravarRegistro(u"Dados inseridos com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
 }

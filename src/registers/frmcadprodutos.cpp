@@ -2,7 +2,6 @@
 
 #include "dbedit.h"
 #include "guardedhandler.h"
-#include "messages.h"
 #include "tdm.h"
 
 #include <QGroupBox>
@@ -55,11 +54,8 @@ void Tfrmcadprodutos::btnovoClick()
 
 void Tfrmcadprodutos::btsalvarClick()
 {
-    if (ednomeproduto->text().isEmpty()) {
-        Messages::showInformation(u"Campo nome está em branco!"_s, this);
-        ednomeproduto->setFocus();
+    if (CampoVazio(ednomeproduto, u"Campo nome está em branco!"_s))
         return;
-    }
     GravarRegistro(u"Informações inseridas com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
 }

@@ -3,7 +3,6 @@
 #include "dbcombobox.h"
 #include "dbedit.h"
 #include "guardedhandler.h"
-#include "messages.h"
 #include "tdm.h"
 
 #include <QGroupBox>
@@ -65,16 +64,9 @@ void Tfrmcadtecnicos::btnovoClick()
 
 void Tfrmcadtecnicos::btsalvarClick()
 {
-    if (eddnometecnico->text().isEmpty()) {
-        Messages::showInformation(u"Campo nome está em branco!"_s, this);
-        eddnometecnico->setFocus();
+    if (CampoVazio(eddnometecnico, u"Campo nome está em branco!"_s) ||
+        CampoVazio(edsetor, u"Selecione um setor!"_s))
         return;
-    }
-    if (edsetor->currentText().isEmpty()) {
-        Messages::showInformation(u"Selecione um setor!"_s, this);
-        edsetor->setFocus();
-        return;
-    }
     GravarRegistro(u"Informações inseridas com sucesso!"_s);
     Tfrmtelabase::btsalvarClick();
 }

@@ -6,7 +6,6 @@
 #include "dbedit.h"
 #include "guardedhandler.h"
 #include "logincheck.h"
-#include "messages.h"
 #include "preparedquery.h"
 #include "session.h"
 #include "tdm.h"
@@ -101,18 +100,12 @@ void Tfrmcadusuario::btnovoClick()
 void Tfrmcadusuario::btsalvarClick()
 {
     Dataset *qUsuario = dm->qUsuario;
-    if (edusuario->text().isEmpty()) {
-        Messages::showInformation(u"Digite um usuário!"_s, this);
-        edusuario->setFocus();
+    if (CampoVazio(edusuario, u"Digite um usuário!"_s))
         return;
-    }
     // A new user needs a password; an existing one keeps it when none is typed.
     const bool novoUsuario = qUsuario->state() == Dataset::State::Insert || qUsuario->isEmpty();
-    if (edsenha->text().isEmpty() && novoUsuario) {
-        Messages::showInformation(u"Digite sua senha!"_s, this);
-        edsenha->setFocus();
+    if (novoUsuario && CampoVazio(edsenha, u"Digite sua senha!"_s))
         return;
-    }
     if (!edsenha->text().isEmpty())
         GravarSenha();
     GravarRegistro(u"Usuário cadastrado com sucesso!"_s);

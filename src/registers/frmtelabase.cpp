@@ -9,6 +9,7 @@
 #include "keypreview.h"
 #include "messages.h"
 #include "namedchild.h"
+#include "screenlook.h"
 #include "uppercaseinput.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -55,13 +57,10 @@ QIcon themeIcon(const QString &name, QStyle::StandardPixmap fallback, const QSty
 } // namespace
 
 Tfrmtelabase::Tfrmtelabase(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ScreenLook::fixedDialogFlags)
 {
     setObjectName(u"frmtelabase"_s);
-    QFont font(u"Tahoma"_s);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ScreenLook::windowFont());
     setFixedSize(clientSize);
 
     auto *layout = new QVBoxLayout(this);
@@ -257,6 +256,36 @@ void Tfrmtelabase::useEntryBackground(QWidget *control)
     palette.setColor(QPalette::Base, inactiveCaption);
     palette.setColor(QPalette::Button, inactiveCaption);
     control->setPalette(palette);
+}
+
+void Tfrmtelabase::useFieldFont(const QList<QWidget *> &controls)
+{
+    for (QWidget *control : controls)
+        control->setFont(ScreenLook::fieldFont());
+}
+
+bool Tfrmtelabase::CampoVazio(QLineEdit *control, const QString &mensagem)
+{
+    return AvisarSeVazio(control->text().isEmpty(), control, mensagem);
+}
+
+bool Tfrmtelabase::CampoVazio(QComboBox *control, const QString &mensagem)
+{
+    return AvisarSeVazio(control->currentText().isEmpty(), control, mensagem);
+}
+
+bool Tfrmtelabase::CampoVazio(QPlainTextEdit *control, const QString &mensagem)
+{
+    return AvisarSeVazio(control->toPlainText().isEmpty(), control, mensagem);
+}
+
+bool Tfrmtelabase::AvisarSeVazio(bool vazio, QWidget *control, const QString &mensagem)
+{
+    if (vazio) {
+        Messages::showInformation(mensagem, this);
+        control->setFocus();
+    }
+    return vazio;
 }
 
 void Tfrmtelabase::buildFooter()

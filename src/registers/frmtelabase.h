@@ -17,6 +17,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -143,6 +144,13 @@ protected:
     // light grey-blue that marks a screen's own entry fields: the base colour of an edit
     // and the button colour of a combo box without an edit of its own.
     static void useEntryBackground(QWidget *control);
+    // Gives `controls` the larger entry font of the work screens (ScreenLook::fieldFont).
+    static void useFieldFont(const QList<QWidget *> &controls);
+    // A check before "Salvar" (or another step): whether `control` shows no text. When it is
+    // empty, shows `mensagem` and puts the focus on it, for the user to fill it in.
+    bool CampoVazio(QLineEdit *control, const QString &mensagem);
+    bool CampoVazio(QComboBox *control, const QString &mensagem);
+    bool CampoVazio(QPlainTextEdit *control, const QString &mensagem);
 
 private:
     // The bound dataset; null while the screen is unbound.
@@ -161,6 +169,7 @@ private:
     // "Cancelar", "Cancelar" keeps the window open. Otherwise the row stays as it is.
     bool PodeFechar();
     QPushButton *addFooterButton(const QString &name, const QString &text, const QIcon &glyph);
+    bool AvisarSeVazio(bool vazio, QWidget *control, const QString &mensagem);
 
     DataSource *m_registro = nullptr;   // the register's data source, once bound
     bool m_alteradoPeloUsuario = false; // the user changed a value of the pending row

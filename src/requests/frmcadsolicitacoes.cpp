@@ -11,12 +11,14 @@
 #include "dbnumberedit.h"
 #include "dbtimeedit.h"
 #include "frmhistorico.h"
+#include "gridmenu.h"
 #include "guardedhandler.h"
 #include "messages.h"
 #include "preparedquery.h"
 #include "reportprinting.h"
 #include "reportsettings.h"
 #include "session.h"
+#include "statuscolours.h"
 #include "tdm.h"
 #include "tutil.h"
 
@@ -29,7 +31,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTime>
-#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -46,29 +47,8 @@ const QStringList tiposSolicitacao{u"SUPORTE"_s, u"FINANCEIRO"_s, u"COMERCIAL"_s
 // The only word the closing writes: a request with a solution is closed.
 const QString encerrada = u"ENCERRADA"_s;
 
-// The grid paints a request's whole row in its status colour, with white text, selected or
-// not; other words keep the default colours.
-struct StatusColour {
-    QString status;
-    QColor background;
-};
-const std::array statusColours{
-    StatusColour{u"ABERTA"_s, QColor(0x00, 0x80, 0x00)},
-    StatusColour{encerrada, QColor(0x00, 0x70, 0xA6)},
-    StatusColour{u"CANCELADA"_s, QColor(0x80, 0x00, 0x00)},
-    StatusColour{u"EM ATENDIMENTO"_s, QColor(0xFF, 0xFF, 0x00)},
-};
-const QColor statusText(0xFF, 0xFF, 0xFF);
-
 const QString mensagemSalva = u"Informações registrada com sucesso!"_s;
 const QString mensagemEncerrada = u"Solicitação encerrada com sucesso!"_s;
-
-QFont fieldFont()
-{
-    QFont font(u"Tahoma"_s);
-    font.setPixelSize(13);
-    return font;
-}
 
 } // namespace
 
@@ -218,8 +198,7 @@ void Tfrmcadsolicitacoes::buildRegisterTab()
                                   eddtabertura,   edhrabertura,  eddtinicialprev, edhrinicialprev,
                                   eddtfinalprev,  edhrfinalprev, eddtconclusao,   edhrconslusao,
                                   edTempoPrevisao};
-    for (QWidget *control : QList<QWidget *>{edcodigo, eddtcadastro, edstatus} + fields)
-        control->setFont(fieldFont());
+    useFieldFont(QList<QWidget *>{edcodigo, eddtcadastro, edstatus} + fields);
     for (QWidget *control : QList<QWidget *>{
              ednomecliente, ednometecnico, ednomeproduto, edtiposolicitacao, eddtinicialprev,
              edhrinicialprev, eddtfinalprev, edhrfinalprev, edTempoPrevisao, eddescricaosolucao})
@@ -236,40 +215,23 @@ void Tfrmcadsolicitacoes::buildRegisterTab()
 
 void Tfrmcadsolicitacoes::buildPopupMenu()
 {
-    PMenuSolicitacoes = new QMenu(this);
-    PMenuSolicitacoes->setObjectName(u"PMenuSolicitacoes"_s);
-    const auto addItem = [this](const QString &name, const QString &caption,
-                                void (Tfrmcadsolicitacoes::*handler)()) {
-        QAction *item = PMenuSolicitacoes->addAction(caption);
-        item->setObjectName(name);
-        connectHandler(item, &QAction::triggered, this, handler);
-        return item;
-    };
-    const auto addSeparator = [this](const QString &name) {
-        QAction *separator = PMenuSolicitacoes->addSeparator();
-        separator->setObjectName(name);
-        return separator;
-    };
-    NovaSolicitao1 = addItem(u"NovaSolicitao1"_s, u"Nova Solicitação"_s,
-                             &Tfrmcadsolicitacoes::NovaSolicitao1Click);
-    EditarSolicitao1 = addItem(u"EditarSolicitao1"_s, u"Editar Solicitação"_s,
-                               &Tfrmcadsolicitacoes::EditarSolicitao1Click);
-    N1 = addSeparator(u"N1"_s);
-    VisualizarSolicitao1 = addItem(u"VisualizarSolicitao1"_s, u"Visualizar Solicitação"_s,
-                                   &Tfrmcadsolicitacoes::VisualizarSolicitao1Click);
-    EncerrarSolicitao1 = addItem(u"EncerrarSolicitao1"_s, u"Encerrar Solicitação"_s,
-                                 &Tfrmcadsolicitacoes::EncerrarSolicitao1Click);
-    ImprimirSolicitao1 = addSeparator(u"ImprimirSolicitao1"_s);
-    ImprimirSolicitao2 = addItem(u"ImprimirSolicitao2"_s, u"Imprimir Solicitação"_s,
-                                 &Tfrmcadsolicitacoes::ImprimirSolicitao2Click);
-    N2 = addSeparator(u"N2"_s);
-    HistoricoSolicitacao1 = addItem(u"HistoricoSolicitacao1"_s, u"Histórico"_s,
-                                    &Tfrmcadsolicitacoes::HistoricoSolicitacao1Click);
-
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        PMenuSolicitacoes->popup(DBGrid1->viewport()->mapToGlobal(at));
-    });
+    QMenu *menu = PMenuSolicitacoes = GridMenu::create(this, u"PMenuSolicitacoes"_s, DBGrid1);
+    NovaSolicitao1 = GridMenu::addItem(menu, u"NovaSolicitao1"_s, u"Nova Solicitação"_s, this,
+                                       &Tfrmcadsolicitacoes::NovaSolicitao1Click);
+    EditarSolicitao1 = GridMenu::addItem(menu, u"EditarSolicitao1"_s, u"Editar Solicitação"_s, this,
+                                         &Tfrmcadsolicitacoes::EditarSolicitao1Click);
+    N1 = GridMenu::addSeparator(menu, u"N1"_s);
+    VisualizarSolicitao1 =
+        GridMenu::addItem(menu, u"VisualizarSolicitao1"_s, u"Visualizar Solicitação"_s, this,
+                          &Tfrmcadsolicitacoes::VisualizarSolicitao1Click);
+    EncerrarSolicitao1 = GridMenu::addItem(menu, u"EncerrarSolicitao1"_s, u"Encerrar Solicitação"_s,
+                                           this, &Tfrmcadsolicitacoes::EncerrarSolicitao1Click);
+    ImprimirSolicitao1 = GridMenu::addSeparator(menu, u"ImprimirSolicitao1"_s);
+    ImprimirSolicitao2 = GridMenu::addItem(menu, u"ImprimirSolicitao2"_s, u"Imprimir Solicitação"_s,
+                                           this, &Tfrmcadsolicitacoes::ImprimirSolicitao2Click);
+    N2 = GridMenu::addSeparator(menu, u"N2"_s);
+    HistoricoSolicitacao1 = GridMenu::addItem(menu, u"HistoricoSolicitacao1"_s, u"Histórico"_s,
+                                              this, &Tfrmcadsolicitacoes::HistoricoSolicitacao1Click);
 }
 
 void Tfrmcadsolicitacoes::FormShow()
@@ -320,11 +282,8 @@ void Tfrmcadsolicitacoes::bteditarClick()
 
 void Tfrmcadsolicitacoes::btsalvarClick()
 {
-    if (eddescricaosolicitacao->toPlainText().isEmpty()) {
-        Messages::showInformation(u"Faça a descrição de sua solucitação!"_s, this);
-        eddescricaosolicitacao->setFocus();
+    if (CampoVazio(eddescricaosolicitacao, u"Faça a descrição de sua solucitação!"_s))
         return;
-    }
     // The solution alone decides: a request saved with one is closed.
     const QString solucao = eddescricaosolucao->toPlainText();
     if (solucao.isEmpty()) {
@@ -414,14 +373,7 @@ void Tfrmcadsolicitacoes::edlocfiltrostatusChange()
 
 void Tfrmcadsolicitacoes::DBGrid1DrawColumnCell(int row, const Field *, CellColors &colors)
 {
-    const QString status = dm->qSolicitacoesstatus->asStringAt(row);
-    for (const StatusColour &colour : statusColours) {
-        if (status == colour.status) {
-            colors.background = colour.background;
-            colors.text = statusText;
-            return;
-        }
-    }
+    coresStatus().paint(dm->qSolicitacoesstatus->asStringAt(row), colors);
 }
 
 void Tfrmcadsolicitacoes::CalcularTempoPrevisao()

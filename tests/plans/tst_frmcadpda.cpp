@@ -8,6 +8,8 @@
 #include "frmprincipal.h"
 #include "plansfixture.h"
 #include "session.h"
+#include "tdm.h"
+#include "transaction.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -50,6 +52,7 @@ private slots:
     void emptyListMessages();
     void deletingActivities();
     void activitiesBelongToTheWorkstationThatAddedThem();
+    void savingATaskLeavesOtherWorkstationsRowsAlone();
     void searchByRegistrationDate_data();
     void searchByRegistrationDate();
     void statusFilter_data();
@@ -626,6 +629,35 @@ void TestCadPda::activitiesBelongToTheWorkstationThatAddedThem()
     // The next task of this workstation finds none of its own left.
     m_screen->btnovo->click();
     QCOMPARE(keys(m_screen->DBGrid2), QString());
+}
+
+// Another workstation is adding an activity while this one saves a task: the save neither
+// waits for that workstation's rows nor clears its records (two workstations saving at once
+// deadlocked on each other's rows).
+void TestCadPda::savingATaskLeavesOtherWorkstationsRowsAlone()
+{
+    Connection &otherWorkstation = m_bed->db().admin();
+    // a record whose activity is gone: the other workstation clears it at its next save
+    otherWorkstation.execute("INSERT INTO atividadependente VALUES (99, 'outra-estacao', 'maria')");
+    // a wait for a lock fails at once instead of passing unseen
+    dm->conexao.execute("SET SESSION innodb_lock_wait_timeout = 1");
+    QStringList shown;
+    {
+        Transaction othersActivity(otherWorkstation);
+        otherWorkstation.execute("INSERT INTO pdaitens (idpdaitens, idpda, descricao, status)"
+                                 " VALUES (9, 0, 'DA OUTRA', 'ABERTA')");
+        otherWorkstation.execute(
+            "REPLACE INTO atividadependente VALUES (9, 'outra-estacao', 'maria')");
+        m_screen->btnovo->click();
+        QTest::keyClicks(m_screen->edpdadescricao, u"minha tarefa"_s);
+        shown = messages([this] { m_screen->btsalvar->click(); });
+    }
+    dm->conexao.execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    QCOMPARE(shown, QStringList{u"Tarefa gravada com sucesso!"_s});
+    const QByteArray tarefa =
+        m_bed->db().scalar("select idpda from pda where descricaopda = 'MINHA TAREFA'").toUtf8();
+    QCOMPARE(stored(*m_bed, "idpdaitens", "pdaitens", "idpda = " + tarefa), u"3"_s);
+    QCOMPARE(m_bed->db().scalar("select group_concat(idpdaitens) from atividadependente"), u"99"_s);
 }
 
 void TestCadPda::searchByRegistrationDate_data()

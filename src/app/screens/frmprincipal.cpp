@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "reportprinting.h"
 #include "reportsettings.h"
+#include "screenlook.h"
 #include "session.h"
 #include "tdm.h"
 
@@ -48,9 +49,7 @@ Tfrmprincipal::Tfrmprincipal(QWidget *parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(u"frmprincipal"_s);
-    QFont font(u"Tahoma"_s);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ScreenLook::windowFont());
     resize(1059, 447);
 
     auto *layout = new QVBoxLayout(this);
