@@ -5,6 +5,7 @@
 #include "databaseerror.h"
 #include "dataset.h"
 #include "loadtestsetup.h"
+#include "preparedquery.h"
 #include "session.h"
 #include "tdm.h"
 #include "workstation.h"
@@ -322,10 +323,7 @@ SimulatedWorkstation::Outcome SimulatedWorkstation::createTask()
     tasks->append();
     dm->qPdadtcadastro->setAsDate(QDate::currentDate());
     dm->qPdadtinicial->setAsDate(QDate::currentDate());
-    activities->close();
-    activities->setSql(sqlUnattachedActivities);
-    AtividadesPendentes::identificarEstacao(activities);
-    activities->open();
+    abrirConsulta(activities, sqlUnattachedActivities, AtividadesPendentes::estaEstacao());
     const int count = std::uniform_int_distribution<int>(1, 3)(m_random);
     for (int i = 0; i < count; ++i)
         addActivity();
