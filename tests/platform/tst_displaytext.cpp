@@ -13,6 +13,7 @@ private slots:
     void cleanupTestCase();
     void textsAreTheLocales_data();
     void textsAreTheLocales();
+    void followsTheDefaultLocale();
 };
 
 void TestDisplayText::cleanupTestCase()
@@ -99,6 +100,21 @@ void TestDisplayText::textsAreTheLocales()
         QCOMPARE(DisplayText::ofNumber(serverText),
                  locale.toString(serverText.toDouble(), 'g', 15));
     }
+}
+
+// The default formats and the texts follow the default locale when it changes after they
+// were first used, without the formats being set again.
+void TestDisplayText::followsTheDefaultLocale()
+{
+    DisplayText::setFormats({}, {});
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QCOMPARE(DisplayText::ofDate(QDate(2021, 9, 10)), u"10/09/2021"_s);
+    QCOMPARE(DisplayText::ofNumber("1234.5"), u"1.234,5"_s);
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(DisplayText::dateFormat(), u"M/d/yy"_s);
+    QCOMPARE(DisplayText::ofDate(QDate(2021, 9, 10)), u"9/10/21"_s);
+    QCOMPARE(DisplayText::ofNumber("1234.5"), u"1,234.5"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayText)

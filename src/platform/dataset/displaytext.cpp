@@ -58,8 +58,8 @@ public:
 
     bool isUsable() const { return m_usable; }
 
-    // Written into a buffer and copied once: appending the text a character at a time cost
-    // more than the rest of the reading.
+    // Written into a buffer and copied once: appended a character at a time, the text grew
+    // with every digit, which was a third of reading a whole result as text.
     QString apply(const CalendarNumbers &numbers) const
     {
         char16_t buffer[MaxLength];
@@ -118,109 +118,49 @@ private:
     std::vector<Part> m_parts;
 };
 
-bool isDigits(QByteArrayView text)
+// The decimals of the server's text of a plain decimal ("-1234.50"), its trailing zeros
+// dropped, when QLocale's 'g' form with 15 significant digits writes the value it stands for
+// with these very digits and no exponent: at most 15 significant digits (a double gives that
+// many back, the guarantee of DBL_DIG) and, below one, at most three zeros after the point.
+// -1 for any other text, zero and exponent forms included.
+int fixedDecimals(QByteArrayView text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-QChar *writeLatin1(QChar *out, QByteArrayView text)
-{
-    return std::transform(text.begin(), text.end(), out, [](char c) { return QLatin1Char(c); });
-}
-
-QChar *writeText(QChar *out, const QString &text)
-{
-    return std::copy(text.begin(), text.end(), out);
-}
-
-// A plain decimal as the server writes DECIMAL columns ("-1234.50"), in QLocale's 'g' form
-// with 15 significant digits. A decimal of at most 15 significant digits comes back from a
-// double with the same digits (the guarantee of DBL_DIG), so its text gives them without
-// the conversion: the whole part as the locale writes an integer (its group separators are
-// placed alike), the decimal point, then the fraction without its trailing zeros. Anything
-// else — zero (-0 included), more digits, an exponent form, a locale with other digits or
-// trailing zeros — is left to QLocale.
-class DecimalFormat {
-public:
-    explicit DecimalFormat(const QLocale &locale)
-        : m_locale(locale)
-        , m_usable(locale.zeroDigit() == u"0"_s &&
-                   !(locale.numberOptions() & QLocale::IncludeTrailingZeroesAfterDot))
-        , m_decimalPoint(locale.decimalPoint())
-        , m_negativeSign(locale.negativeSign())
-    {
-        // The locale places group separators by the count of digits alone: whole parts of
-        // up to this many digits it writes as they are.
-        qlonglong power = 1;
-        for (int digits = 1; m_usable && digits <= 15; ++digits, power *= 10) {
-            if (locale.toString(power) != QString::number(power))
-                break;
-            m_ungroupedDigits = digits;
-        }
+    const auto isDigits = [](QByteArrayView digits) {
+        return std::all_of(digits.begin(), digits.end(),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (text.startsWith('-'))
+        text = text.sliced(1);
+    const qsizetype point = text.indexOf('.');
+    QByteArrayView whole = point < 0 ? text : text.first(point);
+    QByteArrayView fraction = point < 0 ? QByteArrayView() : text.sliced(point + 1);
+    if (whole.isEmpty() || !isDigits(whole) || !isDigits(fraction))
+        return -1;
+    while (whole.size() > 1 && whole.front() == '0')
+        whole = whole.sliced(1);
+    while (fraction.endsWith('0'))
+        fraction.chop(1);
+    qsizetype significant = whole.size() + fraction.size();
+    if (whole == "0") {
+        const qsizetype zeros =
+            std::find_if(fraction.begin(), fraction.end(), [](char c) { return c != '0'; }) -
+            fraction.begin();
+        // 'g' writes 0.0001 as it is and 0.00001 with an exponent.
+        if (fraction.isEmpty() || zeros > 3)
+            return -1;
+        significant = fraction.size() - zeros;
     }
+    return significant > 15 ? -1 : int(fraction.size());
+}
 
-    // Null when QLocale is to write it.
-    QString apply(QByteArrayView text) const
-    {
-        if (!m_usable)
-            return {};
-        const bool negative = text.startsWith('-');
-        if (negative)
-            text = text.sliced(1);
-        const qsizetype point = text.indexOf('.');
-        QByteArrayView whole = point < 0 ? text : text.first(point);
-        QByteArrayView fraction = point < 0 ? QByteArrayView() : text.sliced(point + 1);
-        if (whole.isEmpty() || !isDigits(whole) || !isDigits(fraction))
-            return {};
-        while (whole.size() > 1 && whole.front() == '0')
-            whole = whole.sliced(1);
-        while (fraction.endsWith('0'))
-            fraction.chop(1);
-        qsizetype significant = whole.size() + fraction.size();
-        if (whole == "0") {
-            const qsizetype zeros =
-                std::find_if(fraction.begin(), fraction.end(), [](char c) { return c != '0'; }) -
-                fraction.begin();
-            // 'g' writes 0.0001 as a decimal and 0.00001 with an exponent.
-            if (fraction.isEmpty() || zeros > 3)
-                return {};
-            significant = fraction.size() - zeros;
-        }
-        if (significant > 15)
-            return {};
-        const QString grouped =
-            whole.size() > m_ungroupedDigits ? m_locale.toString(whole.toLongLong()) : QString();
-        QString number((negative ? m_negativeSign.size() : 0) +
-                           (grouped.isNull() ? whole.size() : grouped.size()) +
-                           (fraction.isEmpty() ? 0 : m_decimalPoint.size() + fraction.size()),
-                       Qt::Uninitialized);
-        QChar *out = number.data();
-        if (negative)
-            out = writeText(out, m_negativeSign);
-        out = grouped.isNull() ? writeLatin1(out, whole) : writeText(out, grouped);
-        if (!fraction.isEmpty())
-            writeLatin1(writeText(out, m_decimalPoint), fraction);
-        return number;
-    }
-
-private:
-    QLocale m_locale;
-    bool m_usable;
-    QString m_decimalPoint;
-    QString m_negativeSign;
-    qsizetype m_ungroupedDigits = 0;
-};
-
-// The display formats with the default locale they were set in. The locale is read once,
-// not for every value: making a QLocale takes a lock, which cost more than all the rest of
-// the reading.
+// The display formats and their writers, for the default locale as it is: made again when
+// the formats are set or the default locale changes.
 struct Formats {
     Formats(const QString &dateFormat, const QString &timeFormat)
         : date(dateFormat.isEmpty() ? locale.dateFormat(QLocale::ShortFormat) : dateFormat)
         , time(timeFormat.isEmpty() ? u"HH:mm:ss"_s : timeFormat)
         , dateNumbers(NumericFormat::Kind::Date, date, locale)
         , timeNumbers(NumericFormat::Kind::Time, time, locale)
-        , decimal(locale)
     {
     }
 
@@ -229,7 +169,6 @@ struct Formats {
     const QString time;
     const NumericFormat dateNumbers;
     const NumericFormat timeNumbers;
-    const DecimalFormat decimal;
 };
 
 QString s_dateFormat;
@@ -238,14 +177,15 @@ std::optional<Formats> s_formats;
 
 const Formats &formats()
 {
-    if (!s_formats)
+    if (!s_formats || s_formats->locale != QLocale())
         s_formats.emplace(s_dateFormat, s_timeFormat);
     return *s_formats;
 }
 
 // `value` in `format`, as QLocale::toString() gives it.
 template<typename Value>
-QString displayText(const Value &value, const NumericFormat &numbers, const QString &format)
+QString displayText(const Value &value, const NumericFormat &numbers, const QString &format,
+                    const QLocale &locale)
 {
     CalendarNumbers parts;
     if constexpr (std::is_same_v<Value, QDate>) {
@@ -257,7 +197,7 @@ QString displayText(const Value &value, const NumericFormat &numbers, const QStr
     }
     // The server's years are 1 to 9999; any other is left to QLocale.
     if (!numbers.isUsable() || !value.isValid() || parts.year > 9999 || parts.year < 0)
-        return formats().locale.toString(value, format);
+        return locale.toString(value, format);
     return numbers.apply(parts);
 }
 
@@ -272,31 +212,39 @@ void setFormats(const QString &date, const QString &time)
     s_formats.reset();
 }
 
-const QString &dateFormat()
+QString dateFormat()
 {
     return formats().date;
 }
 
-const QString &timeFormat()
+QString timeFormat()
 {
     return formats().time;
 }
 
 QString ofDate(QDate date)
 {
-    return displayText(date, formats().dateNumbers, formats().date);
+    const Formats &current = formats();
+    return displayText(date, current.dateNumbers, current.date, current.locale);
 }
 
 QString ofTime(QTime time)
 {
-    return displayText(time, formats().timeNumbers, formats().time);
+    const Formats &current = formats();
+    return displayText(time, current.timeNumbers, current.time, current.locale);
 }
 
 QString ofNumber(QByteArrayView serverText)
 {
-    const Formats &current = formats();
-    const QString text = current.decimal.apply(serverText);
-    return text.isNull() ? current.locale.toString(serverText.toDouble(), 'g', 15) : text;
+    // The 'g' form converts the double through arbitrary precision, thousands of instructions
+    // a value; the fixed form with as many decimals as the text has writes the same text
+    // directly, except where the locale asks 'g' to keep trailing zeros.
+    const QLocale locale;
+    const double value = serverText.toDouble();
+    const int decimals = fixedDecimals(serverText);
+    if (decimals < 0 || locale.numberOptions() & QLocale::IncludeTrailingZeroesAfterDot)
+        return locale.toString(value, 'g', 15);
+    return locale.toString(value, 'f', decimals);
 }
 
 } // namespace DisplayText

@@ -86,9 +86,7 @@ public:
     void clear();
 
     // Display formats of date, time and date-time fields for asString() and setAsString();
-    // the defaults are the default locale's short date and "HH:mm:ss". The texts of dates,
-    // times and numbers follow the default locale as it is when these are set (or first
-    // used): set them again after changing it.
+    // the defaults are the default locale's short date and "HH:mm:ss".
     static void setDisplayFormats(const QString &date, const QString &time);
 
 private:
