@@ -47,6 +47,8 @@ void TestDisplayText::textsAreTheLocales_data()
         << QLocale(QLocale::Hindi, QLocale::India) << u"dd-MM-yy"_s << u"HH:mm:ss"_s;
     QTest::newRow("space groups") << QLocale(QLocale::French, QLocale::France) << u"dd/MM/yyyy"_s
                                   << u"HH:mm:ss"_s;
+    QTest::newRow("another minus sign")
+        << QLocale(QLocale::Swedish, QLocale::Sweden) << u"yyyy-MM-dd"_s << u"HH:mm:ss"_s;
     QTest::newRow("other digits") << QLocale(QLocale::Arabic, QLocale::Egypt) << u"dd/MM/yyyy"_s
                                   << u"HH:mm:ss"_s;
     QTest::newRow("no group separator") << withoutGroups << u"dd/MM/yyyy"_s << u"HH:mm:ss"_s;

@@ -118,40 +118,103 @@ private:
     std::vector<Part> m_parts;
 };
 
-// The decimals of the server's text of a plain decimal ("-1234.50"), its trailing zeros
-// dropped, when QLocale's 'g' form with 15 significant digits writes the value it stands for
-// with these very digits and no exponent: at most 15 significant digits (a double gives that
-// many back, the guarantee of DBL_DIG) and, below one, at most three zeros after the point.
-// -1 for any other text, zero and exponent forms included.
-int fixedDecimals(QByteArrayView text)
+// The server's text of a decimal ("-1234.50") in its parts, trailing zeros of the fraction
+// and leading zeros of the whole part dropped.
+struct PlainDecimal {
+    bool negative = false;
+    QByteArrayView whole;
+    QByteArrayView fraction;
+};
+
+// A decimal that QLocale's 'g' form with 15 significant digits writes with the very digits of
+// the text and no exponent: at most 15 significant digits (a double gives that many back,
+// the guarantee of DBL_DIG) and, below one, at most three zeros after the point. Nothing for
+// any other text, zero and exponent forms included.
+std::optional<PlainDecimal> plainDecimal(QByteArrayView text)
 {
     const auto isDigits = [](QByteArrayView digits) {
         return std::all_of(digits.begin(), digits.end(),
                            [](char c) { return c >= '0' && c <= '9'; });
     };
-    if (text.startsWith('-'))
+    PlainDecimal number;
+    number.negative = text.startsWith('-');
+    if (number.negative)
         text = text.sliced(1);
     const qsizetype point = text.indexOf('.');
-    QByteArrayView whole = point < 0 ? text : text.first(point);
-    QByteArrayView fraction = point < 0 ? QByteArrayView() : text.sliced(point + 1);
-    if (whole.isEmpty() || !isDigits(whole) || !isDigits(fraction))
-        return -1;
-    while (whole.size() > 1 && whole.front() == '0')
-        whole = whole.sliced(1);
-    while (fraction.endsWith('0'))
-        fraction.chop(1);
-    qsizetype significant = whole.size() + fraction.size();
-    if (whole == "0") {
-        const qsizetype zeros =
-            std::find_if(fraction.begin(), fraction.end(), [](char c) { return c != '0'; }) -
-            fraction.begin();
+    number.whole = point < 0 ? text : text.first(point);
+    number.fraction = point < 0 ? QByteArrayView() : text.sliced(point + 1);
+    if (number.whole.isEmpty() || !isDigits(number.whole) || !isDigits(number.fraction))
+        return std::nullopt;
+    while (number.whole.size() > 1 && number.whole.front() == '0')
+        number.whole = number.whole.sliced(1);
+    while (number.fraction.endsWith('0'))
+        number.fraction.chop(1);
+    qsizetype significant = number.whole.size() + number.fraction.size();
+    if (number.whole == "0") {
+        const qsizetype zeros = std::find_if(number.fraction.begin(), number.fraction.end(),
+                                             [](char c) { return c != '0'; }) -
+                                number.fraction.begin();
         // 'g' writes 0.0001 as it is and 0.00001 with an exponent.
-        if (fraction.isEmpty() || zeros > 3)
-            return -1;
-        significant = fraction.size() - zeros;
+        if (number.fraction.isEmpty() || zeros > 3)
+            return std::nullopt;
+        significant = number.fraction.size() - zeros;
     }
-    return significant > 15 ? -1 : int(fraction.size());
+    if (significant > 15)
+        return std::nullopt;
+    return number;
 }
+
+// A plain decimal as QLocale's 'g' form writes it, from the text's own digits: the whole part
+// as the locale writes an integer (grouped alike), its decimal point, the fraction. 'g'
+// converts the double through arbitrary precision, thousands of instructions a value.
+class DecimalFormat {
+public:
+    explicit DecimalFormat(const QLocale &locale)
+        : m_locale(locale)
+        , m_usable(locale.zeroDigit() == u"0"_s &&
+                   !(locale.numberOptions() & QLocale::IncludeTrailingZeroesAfterDot))
+        , m_decimalPoint(locale.decimalPoint())
+        , m_negativeSign(locale.negativeSign())
+    {
+        for (qlonglong power = 10;
+             m_usable && m_ungroupedDigits < 15 && locale.toString(power) == QString::number(power);
+             power *= 10)
+            ++m_ungroupedDigits;
+    }
+
+    // False for a locale with other digits, or one that keeps trailing zeros.
+    bool isUsable() const { return m_usable; }
+
+    QString apply(const PlainDecimal &number) const
+    {
+        const QString grouped = number.whole.size() > m_ungroupedDigits
+                                    ? m_locale.toString(number.whole.toLongLong())
+                                    : QString();
+        QString text;
+        text.reserve(m_negativeSign.size() +
+                     (grouped.isNull() ? number.whole.size() : grouped.size()) +
+                     m_decimalPoint.size() + number.fraction.size());
+        if (number.negative)
+            text += m_negativeSign;
+        if (grouped.isNull())
+            text += QLatin1StringView(number.whole);
+        else
+            text += grouped;
+        if (!number.fraction.isEmpty()) {
+            text += m_decimalPoint;
+            text += QLatin1StringView(number.fraction);
+        }
+        return text;
+    }
+
+private:
+    QLocale m_locale;
+    bool m_usable;
+    QString m_decimalPoint;
+    QString m_negativeSign;
+    // Whole parts of up to this many digits the locale writes without group separators.
+    qsizetype m_ungroupedDigits = 1;
+};
 
 // The display formats and their writers, for the default locale as it is: made again when
 // the formats are set or the default locale changes.
@@ -161,6 +224,7 @@ struct Formats {
         , time(timeFormat.isEmpty() ? u"HH:mm:ss"_s : timeFormat)
         , dateNumbers(NumericFormat::Kind::Date, date, locale)
         , timeNumbers(NumericFormat::Kind::Time, time, locale)
+        , decimal(locale)
     {
     }
 
@@ -169,6 +233,7 @@ struct Formats {
     const QString time;
     const NumericFormat dateNumbers;
     const NumericFormat timeNumbers;
+    const DecimalFormat decimal;
 };
 
 QString s_dateFormat;
@@ -236,15 +301,11 @@ QString ofTime(QTime time)
 
 QString ofNumber(QByteArrayView serverText)
 {
-    // The 'g' form converts the double through arbitrary precision, thousands of instructions
-    // a value; the fixed form with as many decimals as the text has writes the same text
-    // directly, except where the locale asks 'g' to keep trailing zeros.
-    const QLocale locale;
-    const double value = serverText.toDouble();
-    const int decimals = fixedDecimals(serverText);
-    if (decimals < 0 || locale.numberOptions() & QLocale::IncludeTrailingZeroesAfterDot)
-        return locale.toString(value, 'g', 15);
-    return locale.toString(value, 'f', decimals);
+    const Formats &current = formats();
+    const std::optional<PlainDecimal> plain =
+        current.decimal.isUsable() ? plainDecimal(serverText) : std::nullopt;
+    return plain ? current.decimal.apply(*plain)
+                 : current.locale.toString(serverText.toDouble(), 'g', 15);
 }
 
 } // namespace DisplayText
