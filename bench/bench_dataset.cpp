@@ -8,6 +8,7 @@
 //       doing the same.
 
 #include "applocale.h"
+#include "appmemory.h"
 #include "benchdata.h"
 #include "tdm.h"
 
@@ -172,8 +173,14 @@ double residentBytesPerRow()
 
 int main(int argc, char **argv)
 {
+    // The application's own process set-up, as its main() does: without it, whether a closed
+    // list's memory goes back to the system (to be faulted in again by the next open, for
+    // both contestants alike) depends on what else the heap holds.
+    AppMemory::install();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // as in the application, commands show the busy cursor
+    // A GUI application, as the program is; the busy cursor is a hook of the program's own
+    // main() and stays unset here.
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     AppLocale::install(); // the application's display formats: dd/MM/yyyy, HH:mm:ss
 

@@ -2,157 +2,15 @@
 
 #include "databaseerror.h"
 #include "dataset.h"
+#include "displaytext.h"
 
 #include <QLocale>
 #include <charconv>
 #include <optional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString s_dateFormat;
-QString s_timeFormat;
-
-const QString &dateFormat()
-{
-    if (s_dateFormat.isEmpty())
-        s_dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
-    return s_dateFormat;
-}
-
-const QString &timeFormat()
-{
-    if (s_timeFormat.isEmpty())
-        s_timeFormat = QStringLiteral("HH:mm:ss");
-    return s_timeFormat;
-}
-
-// A display format made only of numbers (d, dd, M, MM, yy, yyyy for dates; H, HH, m, mm, s,
-// ss for times) and separators that are neither letters nor quotes, written here exactly as
-// QLocale::toString() writes it for a locale whose digits are ASCII. QLocale::toString()
-// makes a calendar and parses the format again for every value, which was most of the cost
-// of reading a whole result as text. Any other format or locale goes through QLocale.
-class NumericFormat {
-public:
-    enum class Kind { Date, Time };
-
-    NumericFormat(Kind kind, const QString &format, const QLocale &locale)
-        : m_format(format)
-        , m_locale(locale)
-    {
-        m_usable = locale.zeroDigit() == u"0"_s;
-        const QStringView tokens = kind == Kind::Date ? u"dMy" : u"Hms";
-        for (qsizetype i = 0; m_usable && i < format.size();) {
-            const QChar c = format[i];
-            qsizetype repeat = 1;
-            while (i + repeat < format.size() && format[i + repeat] == c)
-                ++repeat;
-            if (c == u'\'' || (c.isLetter() && !tokens.contains(c)))
-                m_usable = false;
-            else if (c == u'y')
-                m_usable = repeat == 2 || repeat == 4;
-            else if (c.isLetter())
-                m_usable = repeat <= 2;
-            m_parts.push_back({c.isLetter() ? c.unicode() : char16_t(0), int(repeat),
-                               c.isLetter() ? QString() : format.mid(i, repeat)});
-            i += repeat;
-        }
-    }
-
-    bool matches(const QString &format, const QLocale &locale) const
-    {
-        return m_format == format && m_locale == locale;
-    }
-    bool isUsable() const { return m_usable; }
-
-    QString apply(QDate date, QTime time) const
-    {
-        QString text;
-        text.reserve(m_format.size() + 2);
-        for (const Part &part : m_parts) {
-            switch (part.token) {
-            case u'd':
-                appendNumber(text, date.day(), part.width);
-                break;
-            case u'M':
-                appendNumber(text, date.month(), part.width);
-                break;
-            case u'y':
-                appendNumber(text, part.width == 2 ? date.year() % 100 : date.year(), part.width);
-                break;
-            case u'H':
-                appendNumber(text, time.hour(), part.width);
-                break;
-            case u'm':
-                appendNumber(text, time.minute(), part.width);
-                break;
-            case u's':
-                appendNumber(text, time.second(), part.width);
-                break;
-            default:
-                text += part.literal;
-            }
-        }
-        return text;
-    }
-
-private:
-    struct Part {
-        char16_t token; // 0 for literal text
-        int width;      // the digits at least, zero-padded
-        QString literal;
-    };
-
-    static void appendNumber(QString &text, int value, int width)
-    {
-        char16_t digits[12];
-        int count = 0;
-        do {
-            digits[count++] = char16_t(u'0' + value % 10);
-            value /= 10;
-        } while (value > 0);
-        for (int pad = count; pad < width; ++pad)
-            text += u'0';
-        while (count > 0)
-            text += QChar(digits[--count]);
-    }
-
-    QString m_format;
-    QLocale m_locale;
-    bool m_usable = false;
-    std::vector<Part> m_parts;
-};
-
-// `value` in `format` for the default locale, as QLocale::toString() gives it.
-template<typename Value>
-QString displayText(const Value &value, NumericFormat::Kind kind, const QString &format)
-{
-    static std::optional<NumericFormat> s_dateNumeric;
-    static std::optional<NumericFormat> s_timeNumeric;
-    std::optional<NumericFormat> &numeric =
-        kind == NumericFormat::Kind::Date ? s_dateNumeric : s_timeNumeric;
-    const QLocale locale;
-    if (!numeric || !numeric->matches(format, locale))
-        numeric.emplace(kind, format, locale);
-    if (!numeric->isUsable() || !value.isValid())
-        return locale.toString(value, format);
-    if constexpr (std::is_same_v<Value, QDate>)
-        return numeric->apply(value, QTime());
-    else
-        return numeric->apply(QDate(), value);
-}
-
-QString displayText(QDate date)
-{
-    return displayText(date, NumericFormat::Kind::Date, dateFormat());
-}
-
-QString displayText(QTime time)
-{
-    return displayText(time, NumericFormat::Kind::Time, timeFormat());
-}
 
 // The server's text forms are fixed-width, so they are read digit by digit.
 int digits(QByteArrayView text, qsizetype from, qsizetype count, bool &ok)
@@ -259,16 +117,16 @@ QString Field::asStringAt(int row) const
         return {};
     switch (m_def.type) {
     case FieldType::Date:
-        return displayText(parseServerDate(raw.view()));
+        return DisplayText::ofDate(parseServerDate(raw.view()));
     case FieldType::Time:
-        return displayText(parseServerTime(raw.view()));
+        return DisplayText::ofTime(parseServerTime(raw.view()));
     case FieldType::DateTime: {
         const QDateTime value = asDateTimeAt(row);
-        return displayText(value.date()) + u' ' + displayText(value.time());
+        return DisplayText::ofDate(value.date()) + u' ' + DisplayText::ofTime(value.time());
     }
     case FieldType::Decimal:
     case FieldType::Float:
-        return QLocale().toString(asFloatAt(row), 'g', 15);
+        return DisplayText::ofNumber(raw.view());
     default:
         return QString::fromUtf8(raw.data, raw.size);
     }
@@ -381,7 +239,7 @@ void Field::setAsString(const QString &text)
         return;
     }
     case FieldType::Date: {
-        QDate date = QLocale().toDate(trimmed, dateFormat());
+        QDate date = QLocale().toDate(trimmed, DisplayText::dateFormat());
         if (!date.isValid())
             date = QDate::fromString(trimmed, Qt::ISODate);
         if (!date.isValid())
@@ -390,7 +248,7 @@ void Field::setAsString(const QString &text)
         return;
     }
     case FieldType::Time: {
-        QTime time = QLocale().toTime(trimmed, timeFormat());
+        QTime time = QLocale().toTime(trimmed, DisplayText::timeFormat());
         if (!time.isValid())
             time = QTime::fromString(trimmed, Qt::ISODate);
         if (!time.isValid())
@@ -399,7 +257,8 @@ void Field::setAsString(const QString &text)
         return;
     }
     case FieldType::DateTime: {
-        QDateTime value = QLocale().toDateTime(trimmed, dateFormat() + u' ' + timeFormat());
+        QDateTime value = QLocale().toDateTime(trimmed, DisplayText::dateFormat() + u' ' +
+                                                            DisplayText::timeFormat());
         if (!value.isValid())
             value = QDateTime::fromString(trimmed, Qt::ISODate);
         if (!value.isValid())
@@ -452,8 +311,8 @@ void Field::setAsDateTime(const QDateTime &value)
         return;
     }
     if (m_def.type == FieldType::String) {
-        setAsString(QLocale().toString(value.date(), dateFormat()) + u' ' +
-                    QLocale().toString(value.time(), timeFormat()));
+        setAsString(QLocale().toString(value.date(), DisplayText::dateFormat()) + u' ' +
+                    QLocale().toString(value.time(), DisplayText::timeFormat()));
         return;
     }
     write(storedText(value));
@@ -514,6 +373,5 @@ void Field::setValue(const QVariant &value)
 
 void Field::setDisplayFormats(const QString &date, const QString &time)
 {
-    s_dateFormat = date;
-    s_timeFormat = time;
+    DisplayText::setFormats(date, time);
 }
