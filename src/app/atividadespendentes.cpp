@@ -151,11 +151,15 @@ int excluir(Connection &connection, const QList<int> &atividades)
         return 0;
     Transaction transaction(connection);
     const auto result =
-        connection.query("SELECT idpdaitens, descricao, status, dtinicial, hrinicial FROM pdaitens"
-                         " WHERE idpda = 0 AND idpdaitens IN (" +
+        connection.query("SELECT idpdaitens, descricao, status, dtinicial, hrinicial, idpda"
+                         " FROM pdaitens WHERE idpdaitens IN (" +
                          listaDe(atividades) + ") FOR UPDATE");
     QList<int> excluidas;
     for (int row = 0; row < result->rowCount(); ++row) {
+        // Locked by key alone, so that no other workstation's unattached rows are locked;
+        // an activity attached meanwhile is a task's now, and stays.
+        if (result->value(row, 5).view() != "0")
+            continue;
         const auto valor = [&](int column) {
             const RawValue raw = result->value(row, column);
             return raw.isNull ? std::nullopt : std::optional(raw.view().toByteArray());

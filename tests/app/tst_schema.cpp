@@ -74,9 +74,8 @@ QStringList TestSchema::layout()
 
 void TestSchema::downgradeToEarlierLayout()
 {
-    for (const QByteArray &table :
-         {"schemaversion", "historicocampo", "historico", "atividadependente"})
-        m_db.exec("DROP TABLE " + table);
+    for (const char *table : {"schemaversion", "historicocampo", "historico", "atividadependente"})
+        m_db.exec(QByteArray("DROP TABLE ") + table);
     m_db.exec("ALTER TABLE usuario DROP COLUMN senhahash");
     m_db.exec("ALTER TABLE pdaitens ENGINE=MyISAM");
     for (const QByteArray &table : tables) {
