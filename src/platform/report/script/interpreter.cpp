@@ -723,7 +723,12 @@ QList<Value> Interpreter::evaluateReferenceArguments(const std::vector<Expressio
                                                      const std::function<bool(int)> &byReference)
 {
     for (size_t i = 0; i < arguments.size(); ++i) {
-        if (byReference(int(i)) && !isAssignable(*arguments[i]))
+        const Expression &argument = *arguments[i];
+        // A name the script cannot assign (the engine's Page, Line, Date) is checked before
+        // the call, so that nothing runs on a value that cannot be written back.
+        if (byReference(int(i)) &&
+            (!isAssignable(argument) ||
+             (argument.kind == Expression::Kind::Name && !assignableVariable(argument.name))))
             fail(u"Argument %1 must be a variable"_s.arg(i + 1));
     }
     return evaluateArguments(arguments);
@@ -792,11 +797,7 @@ void Interpreter::assign(const Expression &target, const Value &value)
 
 void Interpreter::setVariable(const Name &name, const Value &value)
 {
-    Variable *variable = findVariable(name.lower);
-    // FunctionName := value sets the function's result.
-    if (!variable && !m_frames.empty() && m_frames.back().routine->isFunction &&
-        name.lower == m_frames.back().routine->name.lower)
-        variable = findVariable(u"result"_s);
+    Variable *variable = assignableVariable(name);
     if (!variable)
         fail(u"Unknown variable '%1'"_s.arg(name.text));
     if (variable->constant)
@@ -815,6 +816,17 @@ Interpreter::Variable *Interpreter::findVariable(const QString &lowerName)
     }
     if (auto found = m_globals.find(lowerName); found != m_globals.end())
         return &*found;
+    return nullptr;
+}
+
+Interpreter::Variable *Interpreter::assignableVariable(const Name &name)
+{
+    if (Variable *variable = findVariable(name.lower))
+        return variable;
+    // FunctionName := value sets the function's result; an expression's frame has no routine.
+    const Routine *routine = m_frames.empty() ? nullptr : m_frames.back().routine;
+    if (routine && routine->isFunction && name.lower == routine->name.lower)
+        return findVariable(u"result"_s);
     return nullptr;
 }
 

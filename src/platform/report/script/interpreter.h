@@ -90,6 +90,9 @@ private:
     void assign(const Expression &target, const Value &value);
     void setVariable(const Name &name, const Value &value);
     Variable *findVariable(const QString &lowerName);
+    // The variable an assignment to `name` writes: a local or global, or inside a function
+    // its own name for its result. Null when there is none (an engine's value, a typo).
+    Variable *assignableVariable(const Name &name);
     const Routine *findRoutine(const QString &lowerName) const;
 
     std::unique_ptr<Program> m_program;

@@ -383,6 +383,12 @@ void TestScriptHost::memoTextErrors_data()
     QTest::newRow("an object has no text")
         << u"[qPda]"_s << u"[qPda]: Could not convert Object to String"_s;
     QTest::newRow("empty brackets") << u"[]"_s << u"[]: Unexpected end of text"_s;
+    // an engine's value passed where a procedure writes back (it crashed the program)
+    QTest::newRow("engine value by reference")
+        << u"[Inc(Page)]"_s << u"[Inc(Page)]: Argument 1 must be a variable"_s;
+    QTest::newRow("unknown name by reference")
+        << u"[DecodeDate(Date, Ano, Mes, Dia)]"_s
+        << u"[DecodeDate(Date, Ano, Mes, Dia)]: Argument 2 must be a variable"_s;
 }
 
 void TestScriptHost::memoTextErrors()
