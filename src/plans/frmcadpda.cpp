@@ -240,8 +240,7 @@ void Tfrmcadpda::buildMenus()
         GridMenu::addItem(atividades, u"btHistoricoAtividade1"_s, u"Histórico"_s, this,
                           &Tfrmcadpda::btHistoricoAtividade1Click);
     AdicionarAtualizar(atividades, DBGrid2);
-    connect(DBGrid2, &DbGrid::refreshRequested, this,
-            [this] { runGuarded([this] { AtualizarLista(DBGrid2); }); });
+    AtualizarComF5(DBGrid2);
 }
 
 // An open dataset keeps its query and rows: the screen shows what the last step left.

@@ -147,8 +147,7 @@ void Tfrmtelabase::buildPages()
     auto *searchLayout = new QVBoxLayout(tbpesquisar);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->addWidget(DBGrid1);
-    connect(DBGrid1, &DbGrid::refreshRequested, this,
-            [this] { runGuarded([this] { AtualizarLista(DBGrid1); }); });
+    AtualizarComF5(DBGrid1);
     tbprincipal->addTab(tbpesquisar, u"| Tela de Pesquisa |"_s);
 
     tbcadastro = new QWidget;
@@ -389,6 +388,12 @@ bool Tfrmtelabase::PodeDeixarRegistro()
     // A save refused by the screen's checks or by the server leaves the row pending: the
     // screen stays open for the user to mend it.
     return !dataset->isEditing();
+}
+
+void Tfrmtelabase::AtualizarComF5(DbGrid *grid)
+{
+    connect(grid, &DbGrid::refreshRequested, this,
+            [this, grid] { runGuarded([this, grid] { AtualizarLista(grid); }); });
 }
 
 void Tfrmtelabase::AtualizarLista(DbGrid *grid)

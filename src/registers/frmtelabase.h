@@ -121,11 +121,9 @@ protected:
     // runs btexcluirClick(). Answers the data source.
     DataSource *bindDataset(const QString &sourceName, Dataset *dataset,
                             const QString &keyFieldName, const std::vector<GridColumn> &columns);
-    // F5 on `grid` or its menu's "Atualizar": runs the list's query again and keeps the
-    // current row by its key. A row of the register the user changed is first settled by the
-    // question of closing; one that holds only the stamps of "Novo" or "Editar" is cancelled.
-    // The template's grid does this by itself; a screen connects its other grids.
-    void AtualizarLista(DbGrid *grid);
+    // Makes F5 on `grid` (and its menu's "Atualizar") run AtualizarLista(). The template's
+    // grid has it already; a screen calls it for its other grids.
+    void AtualizarComF5(DbGrid *grid);
     // Ends `menu` with "Atualizar" (F5) after a separator, for `grid`.
     static void AdicionarAtualizar(QMenu *menu, DbGrid *grid);
     // Tab order of the register tab: `edcodigo`, `eddtcadastro`, `edstatus`, then
@@ -177,6 +175,10 @@ private:
     // the row is stored, "Não" runs its "Cancelar", "Cancelar" answers no. Otherwise the row
     // stays as it is.
     bool PodeDeixarRegistro();
+    // Runs the list's query of `grid` again and keeps the current row by its key. A row of the
+    // register the user changed is first settled by the question of closing; one that holds
+    // only the stamps of "Novo" or "Editar" is cancelled.
+    void AtualizarLista(DbGrid *grid);
     QPushButton *addFooterButton(const QString &name, const QString &text, const QIcon &glyph);
     bool AvisarSeVazio(bool vazio, QWidget *control, const QString &mensagem);
 

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The character set number of binary strings and blobs.
+constexpr unsigned binaryCharset = 63;
+
 FieldType fieldTypeOf(const ColumnInfo &column)
 {
     switch (column.type) {
@@ -35,7 +38,7 @@ FieldType fieldTypeOf(const ColumnInfo &column)
     case MYSQL_TYPE_MEDIUM_BLOB:
     case MYSQL_TYPE_LONG_BLOB:
     case MYSQL_TYPE_BLOB:
-        return column.charsetNumber == 63 ? FieldType::Blob : FieldType::String;
+        return column.charsetNumber == binaryCharset ? FieldType::Blob : FieldType::String;
     default:
         return FieldType::String;
     }
@@ -44,7 +47,6 @@ FieldType fieldTypeOf(const ColumnInfo &column)
 // A field definition for a column when the application declared none.
 FieldDef fieldDefOf(const ColumnInfo &column)
 {
-    constexpr unsigned binaryCharset = 63;
     constexpr unsigned utf8mb4MaxBytes = 4;
     FieldDef def;
     def.name = QString::fromUtf8(column.name);
@@ -63,27 +65,17 @@ enum class Comparison { Number, FloatText, Temporal, Text, Bytes };
 
 Comparison comparisonOf(const ColumnInfo &column)
 {
-    constexpr unsigned binaryCharset = 63;
-    switch (column.type) {
-    case MYSQL_TYPE_TINY:
-    case MYSQL_TYPE_SHORT:
-    case MYSQL_TYPE_LONG:
-    case MYSQL_TYPE_INT24:
-    case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_YEAR:
-    case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL:
+    switch (fieldTypeOf(column)) {
+    case FieldType::Integer:
+    case FieldType::Decimal:
         return Comparison::Number;
-    case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE:
+    case FieldType::Float:
         // A float never equals the decimal literal it was printed as; its printed form is
         // unique to its value, so the server's text of it is compared instead.
         return Comparison::FloatText;
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE:
-    case MYSQL_TYPE_TIME:
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
         return Comparison::Temporal;
     default:
         return column.charsetNumber == binaryCharset ? Comparison::Bytes : Comparison::Text;
