@@ -209,6 +209,16 @@ QList<PageItem> cutBelow(QList<PageItem> items, double bottom)
     return kept;
 }
 
+// What fails in an expression of a band or an object says which one it is.
+template<typename Work> auto naming(const QString &name, Work &&work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const ReportError &error) {
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.message()));
+    }
+}
+
 bool namesTotalPages(const Element &element)
 {
     if (element.value(u"Text").contains(u"TotalPages", Qt::CaseInsensitive))
@@ -233,8 +243,8 @@ std::optional<PreparedReport> PageBuilder::build()
     const ReportTemplate &reportTemplate = m_host.reportTemplate();
     const bool twoPasses = reportTemplate.isDoublePass() || namesTotalPages(reportTemplate.root());
     BuildState &state = m_host.buildState();
-    m_host.beginRun();
     try {
+        m_host.beginRun();
         state.totalPages = 0;
         if (twoPasses) {
             state.finalPass = false;
@@ -258,6 +268,7 @@ PreparedReport PageBuilder::buildPass()
     m_report = PreparedReport{};
     m_report.title = m_host.reportTemplate().root().value(u"ReportOptions.Name");
     m_records = 0;
+    m_outlineLevel = 0;
     m_host.buildState().page = 0;
     for (const ReportPage &page : m_host.reportTemplate().reportPages()) {
         if (page.isVisible())
@@ -408,7 +419,7 @@ void PageBuilder::newPage()
     startPage(false);
 }
 
-void PageBuilder::printBand(const Band &band)
+bool PageBuilder::printBand(const Band &band)
 {
     ViewObject &view = m_host.view(band);
     BuildState &state = m_host.buildState();
@@ -416,6 +427,7 @@ void PageBuilder::printBand(const Band &band)
     state.freeSpaceMm = bottomLimit() - m_y;
     m_host.fire(band.element(), u"OnBeforePrint");
     m_y = state.curYMm; // a handler may move the position (Engine.CurY)
+    bool outlined = false;
     if (view.visible) {
         BandLayout layout = layoutBand(band, view);
         // The texts name the page they are on ([Page#]): a band moved to a new page is laid
@@ -436,6 +448,7 @@ void PageBuilder::printBand(const Band &band)
             layout.items = cutBelow(std::move(layout.items), std::max(room, 0.0));
             layout.heightMm = std::max(room, 0.0);
         }
+        outlined = addOutlineEntry(band);
         m_current.items << translated(layout.items, {m_marginsMm.left(), m_y});
         m_y += layout.heightMm;
         state.curYMm = m_y;
@@ -453,6 +466,19 @@ void PageBuilder::printBand(const Band &band)
     }
     if (std::exchange(state.newPageRequested, false) && !m_startingPage)
         newPage();
+    return outlined;
+}
+
+bool PageBuilder::addOutlineEntry(const Band &band)
+{
+    const QString expression = band.outlineText();
+    // The pass that only counts the pages makes no outline.
+    if (expression.trimmed().isEmpty() || !m_host.buildState().finalPass)
+        return false;
+    const QString title =
+        naming(band.name(), [&] { return m_host.evaluate(expression).toStringValue(); });
+    m_report.outline << OutlineEntry{title, m_outlineLevel, int(m_report.pages.size()), m_y};
+    return true;
 }
 
 PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObject &bandView)
@@ -507,7 +533,9 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         // The pass that only counts the pages needs the texts that set a height, nothing else:
         // half the work of a report that prints its page count.
         if (memo.allowExpressions && (stretches || m_host.buildState().finalPass))
-            text = m_host.expand(text.isEmpty() ? memo.boundField : text, memo.options);
+            text = naming(object.name(), [&] {
+                return m_host.expand(text.isEmpty() ? memo.boundField : text, memo.options);
+            });
         TextItem item = memo.item;
         item.text = text;
         item.font = view.font.toQFont();
@@ -594,19 +622,25 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
             m_reprinted << *node.header;
     }
     QList<Value> conditions;
+    const int nodeLevel = m_outlineLevel;
+    QList<bool> groupsOutlined(node.groupHeaders.size(), false);
     bool printedAny = false;
     BuildState &state = m_host.buildState();
     while (!atEnd()) {
         state.line = row + 1;
-        const bool accepted =
-            band.filter().trimmed().isEmpty() || m_host.evaluate(band.filter()).toBool();
+        const bool accepted = band.filter().trimmed().isEmpty() || naming(band.name(), [&] {
+                                  return m_host.evaluate(band.filter()).toBool();
+                              });
         if (accepted) {
-            printGroupChanges(node, conditions, !printedAny, false);
+            printGroupChanges(node, conditions, groupsOutlined, !printedAny, false);
             if (band.startsNewPage() && printedAny)
                 newPage();
-            printBand(band);
+            const int recordLevel = m_outlineLevel;
+            if (printBand(band))
+                ++m_outlineLevel;
             for (int detail : node.details)
                 printDataNode(m_tree->nodes().at(detail));
+            m_outlineLevel = recordLevel;
             printedAny = true;
         }
         ++m_records;
@@ -617,7 +651,8 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
             source->next();
     }
     if (printedAny)
-        printGroupChanges(node, conditions, false, true);
+        printGroupChanges(node, conditions, groupsOutlined, false, true);
+    m_outlineLevel = nodeLevel;
     if (node.header)
         m_reprinted.removeAll(*node.header);
     if (node.footer)
@@ -628,17 +663,21 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
 // (the outer group's change reopens every inner one); group footers close the groups that
 // end, innermost first, before the new headers and after the last record.
 void PageBuilder::printGroupChanges(const BandTree::DataNode &node, QList<Value> &conditions,
-                                    bool first, bool last)
+                                    QList<bool> &outlined, bool first, bool last)
 {
     const int levels = int(node.groupHeaders.size());
+    const int nodeLevel = m_outlineLevel - int(outlined.count(true));
     if (levels == 0)
         return;
     int changed = levels;
     QList<Value> current;
     if (!last) {
         for (int level = 0; level < levels; ++level) {
-            const QString condition = bandAt(node.groupHeaders.at(level)).condition();
-            current << (condition.trimmed().isEmpty() ? Value() : m_host.evaluate(condition));
+            const Band &header = bandAt(node.groupHeaders.at(level));
+            const QString condition = header.condition();
+            current << (condition.trimmed().isEmpty() ? Value() : naming(header.name(), [&] {
+                return m_host.evaluate(condition);
+            }));
             if (changed == levels && (first || !(current.last() == conditions.value(level))))
                 changed = level;
         }
@@ -650,15 +689,26 @@ void PageBuilder::printGroupChanges(const BandTree::DataNode &node, QList<Value>
     if (!first) {
         for (int level = levels - 1; level >= changed; --level) {
             const int footer = levels - 1 - level;
+            setOutlineLevel(nodeLevel, outlined, level + 1); // within its group
             if (footer < node.groupFooters.size())
                 printBand(bandAt(node.groupFooters.at(footer)));
+            outlined[level] = false;
         }
     }
     if (last)
         return;
-    for (int level = changed; level < levels; ++level)
-        printBand(bandAt(node.groupHeaders.at(level)));
+    for (int level = changed; level < levels; ++level) {
+        setOutlineLevel(nodeLevel, outlined, level);
+        outlined[level] = printBand(bandAt(node.groupHeaders.at(level)));
+    }
+    setOutlineLevel(nodeLevel, outlined, levels);
     conditions = current;
+}
+
+void PageBuilder::setOutlineLevel(int nodeLevel, const QList<bool> &outlined, qsizetype groups)
+{
+    m_outlineLevel =
+        nodeLevel + int(std::count(outlined.cbegin(), outlined.cbegin() + groups, true));
 }
 
 } // namespace report

@@ -72,10 +72,17 @@ private:
     void startPage(bool firstOfReportPage);
     void finishPage(bool last);
     void newPage();
-    void printBand(const Band &band);
+    // True when the band added an entry to the outline: what prints under it goes a level
+    // deeper.
+    bool printBand(const Band &band);
+    bool addOutlineEntry(const Band &band);
     void printDataNode(const BandTree::DataNode &node);
-    void printGroupChanges(const BandTree::DataNode &node, QList<Value> &conditions, bool first,
-                           bool last);
+    // `outlined` says which of the node's open groups have an outline entry.
+    void printGroupChanges(const BandTree::DataNode &node, QList<Value> &conditions,
+                           QList<bool> &outlined, bool first, bool last);
+    // The level of the next outline entry: the one the node started at, one deeper for each
+    // group open with an entry.
+    void setOutlineLevel(int nodeLevel, const QList<bool> &outlined, qsizetype groups);
     BandLayout layoutBand(const Band &band, const ViewObject &bandView);
     // `band` is none for an object placed on the page itself. Answers how much taller than
     // its box a memo grew to hold its text.
@@ -106,6 +113,7 @@ private:
     double m_y = 0;         // the next band's top, from the paper's top edge
     double m_bodyTop = 0;   // below the page header: a page with nothing under it takes any band
     QList<int> m_reprinted; // headers printed again at the top of each new page
+    int m_outlineLevel = 0; // of the next outline entry
     bool m_startingPage = false; // Engine.NewPage in a page header would start pages forever
     // The bands being printed as children of one another: a child naming a band of its own
     // chain would print forever.

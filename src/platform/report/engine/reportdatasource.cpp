@@ -46,9 +46,10 @@ bool DatasetSource::hasField(const QString &field) const
 QVariant DatasetSource::value(const QString &field) const
 {
     const Field *found = m_dataset.findField(field);
-    if (!found || eof())
+    if (!found || !m_dataset.isActive() || m_row < 0 || m_dataset.rowCount() == 0)
         return {};
-    return found->valueAt(m_row);
+    // Past the end, the last record: what footers and summaries print.
+    return found->valueAt(std::min(m_row, m_dataset.rowCount() - 1));
 }
 
 } // namespace report

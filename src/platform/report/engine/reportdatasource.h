@@ -23,7 +23,8 @@ public:
     virtual bool eof() const = 0;
     // Whether the source has a field of this name (compared case-insensitively).
     virtual bool hasField(const QString &field) const = 0;
-    // The current record's value of a field; an invalid QVariant when there is no record.
+    // The current record's value of a field; past the last record, the last record's (what
+    // a footer or the report summary prints); an invalid QVariant when there is no record.
     virtual QVariant value(const QString &field) const = 0;
 };
 

@@ -237,6 +237,8 @@ ReportHost::ReportHost(const ReportTemplate &reportTemplate, ConnectionProvider 
         m_sources.insert(it.key().toLower(), it.value());
     for (const Query &query : reportTemplate.queries()) {
         auto object = std::make_shared<TemplateQuery>(query, connection);
+        object->setExpressionEvaluator(
+            [this](const QString &expression) { return evaluate(expression); });
         m_queryList << object;
         m_queries.insert(object->name().toLower(), object);
         m_queries.insert(object->userName().toLower(), object);
@@ -292,7 +294,14 @@ void ReportHost::runHandler(const QString &handler, const QString &sender)
 
 void ReportHost::fire(const Element &element, QStringView event)
 {
-    runHandler(eventHandler(element, event), element.value(u"Name"));
+    const QString name = element.value(u"Name");
+    try {
+        runHandler(eventHandler(element, event), name);
+    } catch (const ReportError &error) {
+        if (name.isEmpty())
+            throw;
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.message()));
+    }
 }
 
 QString ReportHost::expand(const QString &text, const MemoTextOptions &options)
@@ -330,6 +339,12 @@ void ReportHost::beginRun()
 {
     for (ReportDataSource *source : std::as_const(m_sources))
         source->beginRun();
+    // Every query of the data page is open before the first band, also one that no band
+    // walks: a title's [q."field"] reads it. Those the script opened keep their rows.
+    for (const auto &query : std::as_const(m_queryList)) {
+        if (!query->isOpen())
+            query->open();
+    }
 }
 
 void ReportHost::endRun()

@@ -88,6 +88,9 @@ public:
     // user name or name, through the template's dataset list when it maps names. Null when
     // there is none.
     ReportDataSource *dataSource(const QString &name) const;
+    // Before the first band: the registered sources read where the caller is, and the
+    // template's queries open in page order (those the script opened stay as they are).
+    // Throws ScriptError when a query does not open.
     void beginRun();
     // Puts the registered sources back and closes the template's queries.
     void endRun();

@@ -3,6 +3,7 @@
 #include "databaseerror.h"
 #include "dataset.h"
 #include "memberaccess.h"
+#include "reporterror.h"
 
 #include <QRegularExpression>
 
@@ -170,7 +171,9 @@ TemplateQuery::TemplateQuery(const Query &query, ConnectionProvider connection)
             m_masterFields << std::pair(parameter, field.isEmpty() ? parameter : field);
     }
     for (const QueryParameter &parameter : query.parameters()) {
-        if (!parameter.value.isEmpty())
+        if (!parameter.expression.trimmed().isEmpty())
+            m_parameterExpressions.insert(parameter.name.toLower(), parameter.expression);
+        else if (!parameter.value.isEmpty())
             m_parameters.insert(parameter.name.toLower(), parameter.value);
     }
 }
@@ -200,6 +203,16 @@ void TemplateQuery::open()
     Connection *connection = m_connection ? m_connection() : nullptr;
     if (!connection)
         throw ScriptError(QStringLiteral("Query %1 has no database connection").arg(m_name));
+    if (m_evaluate) {
+        for (auto it = m_parameterExpressions.cbegin(); it != m_parameterExpressions.cend(); ++it) {
+            try {
+                m_parameters.insert(it.key(), m_evaluate(it.value()).toVariant());
+            } catch (const ReportError &error) {
+                throw ScriptError(QStringLiteral("Query %1, parameter %2: %3")
+                                      .arg(m_name, it.key(), error.message()));
+            }
+        }
+    }
     try {
         m_dataset = std::make_unique<Dataset>(connection);
         m_dataset->setSql(m_sql);
@@ -257,6 +270,11 @@ bool TemplateQuery::eof() const
     return !isOpen() || m_dataset->isEof();
 }
 
+bool TemplateQuery::hasRecord() const
+{
+    return isOpen() && m_dataset->rowCount() > 0;
+}
+
 bool TemplateQuery::hasField(const QString &field) const
 {
     return m_dataset && m_dataset->findField(field);
@@ -264,7 +282,8 @@ bool TemplateQuery::hasField(const QString &field) const
 
 QVariant TemplateQuery::value(const QString &field) const
 {
-    if (eof())
+    // Past the end the dataset stays on its last row.
+    if (!hasRecord())
         return {};
     const Field *found = m_dataset->findField(field);
     return found ? found->value() : QVariant();

@@ -20,6 +20,9 @@ namespace report {
 // May return null when there is no database; a query that opens then fails.
 using ConnectionProvider = std::function<Connection *()>;
 
+// The value of an expression of the report's (a parameter's `Expression`); throws ReportError.
+using ExpressionEvaluator = std::function<Value(const QString &expression)>;
+
 // A query of a template's data page, run on the host's connection through a platform
 // Dataset. Scripts reach it by name: Close, Open, Active, SQL (Clear, Add, Text, Count),
 // ParamByName(name) (AsString, AsInteger, AsFloat, AsDate, AsDateTime, Value), FieldByName,
@@ -31,6 +34,10 @@ using ConnectionProvider = std::function<Connection *()>;
 // holds the master's current record's rows: each time a band starts walking it, the
 // parameter named on the left of a pair takes the value of the master's field on the right,
 // and the query opens again when a value changed.
+//
+// A parameter given by an expression (Expression="edDataIni.Date", the usual way a dialog
+// feeds a query) takes the expression's value each time the query opens, as the format's
+// engines do: over any value the script set.
 class TemplateQuery : public ReportDataSource,
                       public ScriptObject,
                       public std::enable_shared_from_this<TemplateQuery> {
@@ -44,6 +51,11 @@ public:
     const QString &masterName() const { return m_masterName; }
     // The source masterName() names, as the host resolves it; it must outlive the query.
     void setMaster(ReportDataSource *master) { m_master = master; }
+    // What evaluates the parameters' expressions; without one they are left as they are.
+    void setExpressionEvaluator(ExpressionEvaluator evaluator)
+    {
+        m_evaluate = std::move(evaluator);
+    }
     QStringList sql() const { return m_sql; }
     void setSql(const QStringList &lines);
     QVariant parameter(const QString &name) const { return m_parameters.value(name.toLower()); }
@@ -53,7 +65,8 @@ public:
     void open();
     void close();
 
-    // ReportDataSource
+    // ReportDataSource: after the last record, fields read the last record's values, which
+    // footers and summaries print.
     QStringList fieldNames() const override;
     void first() override;
     void next() override;
@@ -67,6 +80,7 @@ public:
 
 private:
     void followMaster();
+    bool hasRecord() const;
 
     QString m_name;
     QString m_userName;
@@ -75,7 +89,9 @@ private:
     ReportDataSource *m_master = nullptr;
     ConnectionProvider m_connection;
     QStringList m_sql;
-    QHash<QString, QVariant> m_parameters; // by lower-case name: scripts ignore case
+    QHash<QString, QVariant> m_parameters;          // by lower-case name: scripts ignore case
+    QHash<QString, QString> m_parameterExpressions; // by lower-case name
+    ExpressionEvaluator m_evaluate;
     std::unique_ptr<Dataset> m_dataset;
 };
 

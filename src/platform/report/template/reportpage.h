@@ -76,6 +76,9 @@ public:
     int rowCount() const { return static_cast<int>(m_element->integer(u"RowCount", 0)); }
     // Expression that skips the records for which it is false; empty when none.
     QString filter() const { return m_element->value(u"Filter"); }
+    // The expression whose value names the band's place in the report's outline; empty when
+    // the band has none.
+    QString outlineText() const { return m_element->value(u"OutlineText"); }
     // Group headers: the expression whose change starts a new group.
     QString condition() const { return m_element->value(u"Condition"); }
     int columns() const { return static_cast<int>(m_element->integer(u"Columns", 1)); }

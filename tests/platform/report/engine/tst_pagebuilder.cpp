@@ -459,7 +459,7 @@ void TestPageBuilder::scripts_data()
            "  mValue.Text := Undeclared;\r\n"
            "end;\r\n"
            "begin\r\nend."_s
-        << QStringList{} << u"Line 3 (MasterData1OnBeforePrint)"_s;
+        << QStringList{} << u"MasterData1: Line 3 (MasterData1OnBeforePrint)"_s;
     QTest::newRow("error in the main block")
         << u"begin\r\n  mValue.Text := 1 div 0;\r\nend."_s << QStringList{} << u"Line 2"_s;
     QTest::newRow("syntax error") << u"begin\r\n  if then\r\nend."_s << QStringList{}

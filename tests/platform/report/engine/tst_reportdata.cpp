@@ -20,6 +20,10 @@ private slots:
     void detailQueryFollowsItsMaster();
     void failingQueryNamesItself();
     void queryWithoutConnectionFails();
+    void dataPageQueriesOpenBeforeTheBands_data();
+    void dataPageQueriesOpenBeforeTheBands();
+    void failuresNameTheirBandOrObject_data();
+    void failuresNameTheirBandOrObject();
 
 private:
     std::unique_ptr<PlanDatabase> m_db;
@@ -139,6 +143,118 @@ void TestReportData::queryWithoutConnectionFails()
     const PrepareResult result = report.prepare();
     QCOMPARE(result.status, PrepareResult::Status::Failed);
     QVERIFY2(result.message.contains(u"no database connection"_s), qPrintable(result.message));
+}
+
+namespace {
+
+report::Element *findNamed(report::Element &element, const QString &name)
+{
+    if (element.value(u"Name") == name)
+        return &element;
+    for (report::Element &child : element.children()) {
+        if (auto *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The data page's queries are open before the first band, so a title reads one that no band
+// walks; a parameter given by an expression takes the dialog's value when its query opens;
+// after the last record the fields keep its values for the summary; bands with an outline
+// text fill the outline, a group's records one level below it.
+void TestReportData::dataPageQueriesOpenBeforeTheBands_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("outline");
+
+    QTest::newRow("stored value") << QString()
+                                  << QStringList{u"3 planos"_s,          u"ABERTA"_s,
+                                                 u"Plano um"_s,          u"Plano dois"_s,
+                                                 u"ENCERRADA"_s,         u"Plano três"_s,
+                                                 u"Último: Plano três"_s}
+                                  << QStringList{u"0 ABERTA"_s, u"1 Plano um"_s, u"1 Plano dois"_s,
+                                                 u"0 ENCERRADA"_s, u"1 Plano três"_s};
+    QTest::newRow("value entered")
+        << u"2"_s << QStringList{u"3 planos"_s,  u"ABERTA"_s,     u"Plano dois"_s,
+                                 u"ENCERRADA"_s, u"Plano três"_s, u"Último: Plano três"_s}
+        << QStringList{u"0 ABERTA"_s, u"1 Plano dois"_s, u"0 ENCERRADA"_s, u"1 Plano três"_s};
+}
+
+void TestReportData::dataPageQueriesOpenBeforeTheBands()
+{
+    QFETCH(QString, first);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, outline);
+
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    QVERIFY(report.loadFromFile(testTemplatePath(u"engine-datapage.fr3"_s)));
+    if (!first.isEmpty())
+        QVERIFY(report.setControlValue(u"edfirst"_s, u"Text"_s, first));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    const report::PreparedReport &prepared = report.preparedReport();
+    QCOMPARE(reportTexts(prepared), texts);
+
+    QStringList entries;
+    for (const report::OutlineEntry &entry : prepared.outline) {
+        entries << u"%1 %2"_s.arg(entry.level).arg(entry.title);
+        // An entry leads to the place its band printed at.
+        const auto items = pageTextItems(prepared.pages.at(entry.page));
+        QVERIFY2(std::any_of(items.cbegin(), items.cend(),
+                             [&](const report::TextItem &item) {
+                                 return item.text == entry.title &&
+                                        qAbs(item.rectMm.top() - entry.topMm) < 0.01;
+                             }),
+                 qPrintable(entry.title));
+    }
+    QCOMPARE(entries, outline);
+}
+
+// A failure names the band or object whose expression or handler failed.
+void TestReportData::failuresNameTheirBandOrObject_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("start");
+
+    QTest::newRow("memo expression")
+        << u"mPlan"_s << u"Text"_s << u"[NoSuchThing]"_s << u"mPlan: "_s;
+    QTest::newRow("band filter") << u"MasterData1"_s << u"Filter"_s << u"1 +"_s
+                                 << u"MasterData1: "_s;
+    QTest::newRow("group condition")
+        << u"GroupHeader1"_s << u"Condition"_s << u"Nada("_s << u"GroupHeader1: "_s;
+    QTest::newRow("outline text") << u"MasterData1"_s << u"OutlineText"_s << u"Nada("_s
+                                  << u"MasterData1: "_s;
+    QTest::newRow("handler, with its line")
+        << u"MasterData1"_s << u"OnBeforePrint"_s << u"Falha"_s << u"MasterData1: Line 4"_s;
+    QTest::newRow("query parameter") << u"edfirst"_s << u"Text"_s << u"x"_s << u"Query qPlans"_s;
+}
+
+void TestReportData::failuresNameTheirBandOrObject()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QFETCH(QString, start);
+
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-datapage.fr3"_s);
+    reportTemplate.root().set(u"ScriptText.Text"_s,
+                              u"procedure Falha(Sender: TfrxComponent);\r\nvar i: Integer;\r\n"
+                              "begin\r\n  i := 1 div (i - i);\r\nend;\r\n\r\nbegin\r\nend."_s);
+    report::Element *element = findNamed(reportTemplate.root(), object);
+    QVERIFY(element);
+    element->set(property, value);
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    report.setTemplate(std::move(reportTemplate));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Failed);
+    QVERIFY2(result.message.startsWith(start), qPrintable(result.message));
 }
 
 QTEST_MAIN(TestReportData)
