@@ -54,7 +54,7 @@ void openReportDatasets(Tdm &data)
         dataset->open();
 }
 
-int timeoutSeconds(const QString &text)
+int secondsArgument(const QString &text)
 {
     bool isNumber = false;
     const int seconds = text.trimmed().toInt(&isNumber);
@@ -114,7 +114,7 @@ ReportRequest ReportRequest::parse(const QStringList &arguments)
         else if (argument == u"--set")
             request.entries << controlEntry(arguments[++i]);
         else if (argument == u"--timeout")
-            request.timeoutSeconds = timeoutSeconds(arguments[++i]);
+            request.timeoutSeconds = secondsArgument(arguments[++i]);
         else if (argument.startsWith(u'-'))
             throw ReportCommandError(u"opção desconhecida: %1"_s.arg(argument), true);
         else if (request.templatePath.isEmpty())

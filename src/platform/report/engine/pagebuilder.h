@@ -22,13 +22,13 @@ struct BuildOptions {
     // within a script's loops alike, with the number of records walked so far; returns false
     // to cancel. Empty: never cancels.
     std::function<bool(int recordsDone)> progress;
-    // What the run may spend; see RunBudget.
-    RunLimits limits;
     // Paper and margins chosen in page setup, for every report page; none: the template's.
     std::optional<QPageLayout> layout;
     // A run that reaches this many pages stops with a message: a template whose bands start
     // page after page, or more data than anyone reads, would otherwise fill the memory.
     int maxPages = defaultMaxPages;
+    // What the run may spend; see RunBudget.
+    RunLimits limits;
 
     static constexpr int defaultMaxPages = 20000;
 };

@@ -111,11 +111,11 @@ private:
             return {};
         if (const auto found = m_pngs.constFind(image.cacheKey()); found != m_pngs.cend())
             return *found;
-        QByteArray png;
-        QBuffer buffer(&png);
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        return *m_pngs.insert(image.cacheKey(), png);
+        return *m_pngs.insert(image.cacheKey(), encoded);
     }
 
     void kind(ItemKind kind) { m_stream << quint8(kind); }
@@ -323,16 +323,16 @@ private:
     {
         if (const auto found = m_images.constFind(png); found != m_images.cend())
             return *found;
-        const QImage image = decodePicture(png, m_limits.maxPicturePixels, "PNG");
-        if (image.isNull())
+        const QImage decoded = decodePicture(png, m_limits.maxPicturePixels, "PNG");
+        if (decoded.isNull())
             damaged();
-        m_imageBytes += image.sizeInBytes();
+        m_imageBytes += decoded.sizeInBytes();
         if (m_imageBytes > m_limits.maxMemoryBytes)
             throw OutputError(QStringLiteral("The pictures of the prepared report take more "
                                              "than %1 MB")
                                   .arg(m_limits.maxMemoryBytes / (1024 * 1024)));
-        m_images.insert(png, image);
-        return image;
+        m_images.insert(png, decoded);
+        return decoded;
     }
 
     QPointF point()

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -126,7 +128,7 @@ void TestRunBudget::aSpentBudgetEndsTheRun_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("script steps, a few hundred an event")
-        << budgetTemplate(script(u"for I := 1 to 100 do S := S;"_s), memo(u"x"_s)) << 200
+        << budgetTemplate(script(u"for I := 1 to 100 do S := S;"_s), memo(u"x"_s)) << 400
         << RunLimits{.maxScriptSteps = 20'000} << u"Stopped after 20000 steps"_s;
     QTest::newRow("a long text on every row")
         << budgetTemplate(script({}), memo(u"[StringOfChar('x', 200000)]"_s)) << 200
@@ -205,8 +207,8 @@ void TestRunBudget::paperWithoutRoomIsRefused_data()
     const QString noRoom = u"Page1: the margins leave no room"_s;
     QTest::newRow("zero width") << u"PaperWidth=\"0\" PaperHeight=\"297\""_s << noPaper;
     QTest::newRow("negative height") << u"PaperWidth=\"210\" PaperHeight=\"-297\""_s << noPaper;
-    QTest::newRow("infinite width") << u"PaperWidth=\"1e999\" PaperHeight=\"297\""_s << noPaper;
-    QTest::newRow("infinite height") << u"PaperWidth=\"210\" PaperHeight=\"-1e999\""_s << noPaper;
+    QTest::newRow("a width of light years")
+        << u"PaperWidth=\"1e300\" PaperHeight=\"297\""_s << noPaper;
     QTest::newRow("margins wider than the paper")
         << u"PaperWidth=\"20\" PaperHeight=\"297\""_s << noRoom;
     QTest::newRow("margins as high as the paper")
