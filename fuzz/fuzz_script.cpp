@@ -20,6 +20,8 @@ namespace {
 
 // Enough steps for every statement kind to run, few enough that each input ends quickly.
 constexpr qint64 fuzzStepLimit = 5000;
+// Little enough that a script holding strings in an array meets the memory budget.
+constexpr qint64 fuzzMemoryBytes = 64 * 1024 * 1024;
 constexpr qsizetype maxPropertyCount = 64;
 
 // Any member name reads back what was written to it; Add/Clear/Count/ParamByName and an
@@ -129,7 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     FuzzHost host;
     report::ScriptEngine engine(host);
-    engine.setStepLimit(fuzzStepLimit);
+    report::RunBudget budget(
+        report::RunLimits{.maxScriptSteps = fuzzStepLimit, .maxMemoryBytes = fuzzMemoryBytes});
+    engine.setBudget(budget);
     if (engine.load(text) && engine.runMain()) {
         for (const QString &handler :
              {u"DialogPage1OnShow"_s, u"BitBtn1OnClick"_s, u"MasterData1OnBeforePrint"_s})

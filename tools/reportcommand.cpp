@@ -5,10 +5,12 @@
 #include "pdfexportsettings.h"
 #include "prepareddatabase.h"
 #include "privateumask.h"
+#include "reportlimitssettings.h"
 #include "reportsettings.h"
 #include "tdm.h"
 #include "templatereader.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -52,13 +54,40 @@ void openReportDatasets(Tdm &data)
         dataset->open();
 }
 
-void build(report::Report &report, const QString &templatePath)
+int secondsArgument(const QString &text)
 {
-    const report::PrepareResult result = report.prepare();
+    bool isNumber = false;
+    const int seconds = text.trimmed().toInt(&isNumber);
+    if (!isNumber || seconds <= 0)
+        throw ReportCommandError(
+            u"--timeout %1: escreva um número inteiro de segundos maior que zero."_s.arg(text),
+            true);
+    return seconds;
+}
+
+ReportCommandError timedOut(const ReportRequest &request)
+{
+    return ReportCommandError(
+        u"o relatório %1 passou de %2 segundos e foi interrompido; nenhum PDF foi gravado."_s
+            .arg(request.templatePath)
+            .arg(request.timeoutSeconds));
+}
+
+void build(report::Report &report, const ReportRequest &request, const QDeadlineTimer &deadline)
+{
+    report::BuildOptions options;
+    options.limits = ReportLimitsSettings::load();
+    options.progress = [&](int) {
+        return !deadline.hasExpired();
+    };
+    const report::PrepareResult result = report.prepare({}, options);
+    const QString &templatePath = request.templatePath;
     switch (result.status) {
     case report::PrepareResult::Status::Built:
         return;
     case report::PrepareResult::Status::Cancelled:
+        if (deadline.hasExpired())
+            throw timedOut(request);
         throw ReportCommandError(
             u"o diálogo do modelo %1 terminou cancelado; nenhum PDF foi gravado."_s.arg(
                 templatePath));
@@ -76,13 +105,16 @@ ReportRequest ReportRequest::parse(const QStringList &arguments)
     ReportRequest request;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        const bool takesValue = argument == u"-o" || argument == u"--set";
+        const bool takesValue =
+            argument == u"-o" || argument == u"--set" || argument == u"--timeout";
         if (takesValue && i + 1 == arguments.size())
             throw ReportCommandError(u"falta o valor de %1."_s.arg(argument), true);
         if (argument == u"-o")
             request.pdfPath = arguments[++i];
         else if (argument == u"--set")
             request.entries << controlEntry(arguments[++i]);
+        else if (argument == u"--timeout")
+            request.timeoutSeconds = secondsArgument(arguments[++i]);
         else if (argument.startsWith(u'-'))
             throw ReportCommandError(u"opção desconhecida: %1"_s.arg(argument), true);
         else if (request.templatePath.isEmpty())
@@ -99,6 +131,7 @@ ReportRequest ReportRequest::parse(const QStringList &arguments)
 
 int writeReport(const DatabaseSettings &settings, const ReportRequest &request)
 {
+    const QDeadlineTimer deadline(std::chrono::seconds(request.timeoutSeconds));
     report::ReportTemplate reportTemplate = readTemplate(request.templatePath);
 
     PreparedDatabase database(settings);
@@ -119,7 +152,7 @@ int writeReport(const DatabaseSettings &settings, const ReportRequest &request)
                 u"serve para ela."_s.arg(entry.argument, entry.control, entry.property));
     }
     openReportDatasets(data);
-    build(data.qRelatorio, request.templatePath);
+    build(data.qRelatorio, request, deadline);
 
     const report::PreparedReport &pages = data.qRelatorio.preparedReport();
     if (pages.pages.isEmpty())
@@ -129,7 +162,11 @@ int writeReport(const DatabaseSettings &settings, const ReportRequest &request)
     // The PDF holds the company's data: a new file is the OS user's alone.
     const PrivateUmask privateFile;
     try {
-        report::PdfExport(PdfExportSettings::documentInfo()).write(pages, request.pdfPath);
+        const bool written =
+            report::PdfExport(PdfExportSettings::documentInfo())
+                .write(pages, request.pdfPath, [&](int, int) { return !deadline.hasExpired(); });
+        if (!written)
+            throw timedOut(request);
     } catch (const report::OutputError &error) {
         throw ReportCommandError(u"o PDF %1 não pôde ser gravado: %2"_s.arg(
             request.pdfPath, QString::fromUtf8(error.what())));

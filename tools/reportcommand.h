@@ -27,9 +27,9 @@ private:
     bool m_wrongCommandLine;
 };
 
-// What `ordivane-admin report TEMPLATE.fr3 -o OUT.pdf [--set NAME.PROPERTY=VALUE]...` asks
-// for: a template, the PDF to write, and values for the controls of the template's dialog
-// pages, which are not shown.
+// What `ordivane-admin report TEMPLATE.fr3 -o OUT.pdf [--set NAME.PROPERTY=VALUE]...
+// [--timeout SECONDS]` asks for: a template, the PDF to write, values for the controls of the
+// template's dialog pages, which are not shown, and how long the run may take.
 struct ReportRequest {
     struct ControlEntry {
         QString argument; // as given, for messages
@@ -38,15 +38,20 @@ struct ReportRequest {
         QString value;
     };
 
+    static constexpr int defaultTimeoutSeconds = 600;
+
     QString templatePath;
     QString pdfPath;
     QList<ControlEntry> entries;
+    int timeoutSeconds = defaultTimeoutSeconds;
 
     // The arguments after the command's name; throws ReportCommandError.
     static ReportRequest parse(const QStringList &arguments);
 };
 
-// Builds the report on the configured database through the data module's report component
-// and writes the PDF. Returns the number of pages written; throws ReportCommandError, and
-// DatabaseError or LocalServerError when the database cannot be reached.
+// Builds the report on the configured database through the data module's report component,
+// within the limits of the settings' `ReportEngine` group and the request's time, and writes
+// the PDF. Returns the number of pages written; throws ReportCommandError (a run that passes
+// its time among the reasons), and DatabaseError or LocalServerError when the database cannot
+// be reached.
 int writeReport(const DatabaseSettings &settings, const ReportRequest &request);

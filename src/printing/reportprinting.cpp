@@ -1,6 +1,7 @@
 #include "reportprinting.h"
 
 #include "pdfexportsettings.h"
+#include "reportlimitssettings.h"
 #include "settings.h"
 #include "tdm.h"
 
@@ -58,6 +59,8 @@ report::ViewerOptions reportViewerOptions(QSettings *engineSettings)
     options.preview.pdfInfo = PdfExportSettings::documentInfo();
     options.preview.zoom = 1;
     options.preview.settings = engineSettings;
+    if (engineSettings)
+        options.preview.limits = ReportLimitsSettings::load(*engineSettings);
     options.progressLabel = QStringLiteral("Gerando o relatório...");
     options.progressCancel = QStringLiteral("Cancelar");
     return options;

@@ -10,7 +10,7 @@ class Tdm;
 
 // How the program shows its reports: the preview in Portuguese at 100 %, with the program's
 // one PDF export (its file name, author and subject), keeping the engine's own settings in
-// `engineSettings` (group "ReportEngine").
+// `engineSettings` (group "ReportEngine") and running within the limits written there.
 report::ViewerOptions reportViewerOptions(QSettings *engineSettings);
 
 // A print action: loads the template file into the data module's `qRelatorio` and shows it

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,7 @@ private slots:
     void writesThePdf();
     void refusesWhatItCannotBuild_data();
     void refusesWhatItCannotBuild();
+    void timeoutEndsAnEndlessScript();
 
 private:
     void seed();
@@ -217,6 +219,9 @@ void TestAdminReport::refusesWhatItCannotBuild_data()
         << QStringList{plans, u"--pdf"_s} << 2 << u"opção desconhecida: --pdf"_s;
     QTest::newRow("two templates")
         << QStringList{plans, plans} << 2 << u"argumento inesperado: %1"_s.arg(plans);
+    QTest::newRow("--timeout of no seconds")
+        << QStringList{plans, u"--timeout"_s, u"0"_s} << 2
+        << u"--timeout 0: escreva um número inteiro de segundos maior que zero"_s;
     QTest::newRow("-o twice, the second without a file")
         << QStringList{plans, u"-o"_s} << 2 << u"falta o valor de -o"_s;
 }
@@ -236,6 +241,27 @@ void TestAdminReport::refusesWhatItCannotBuild()
     QVERIFY2(result.errors.startsWith(u"ordivane-admin: "_s), qPrintable(result.errors));
     QVERIFY2(result.errors.contains(message), qPrintable(result.errors));
     QVERIFY(result.output.isEmpty());
+    QVERIFY(!QFile::exists(pdf));
+}
+
+// A script that never ends is stopped by the run's time, however many steps the settings
+// allow it, and no PDF is written.
+void TestAdminReport::timeoutEndsAnEndlessScript()
+{
+    QSettings settings(m_tool.configHome + u"/Ordivane/Ordivane.conf"_s, QSettings::IniFormat);
+    settings.setValue(u"ReportEngine/MaxScriptSteps"_s, u"1000000000000000"_s);
+    settings.sync();
+    const QString pdf = pdfPath();
+    QFile::remove(pdf);
+    const QString loop = testTemplate(u"endlessloop.fr3"_s);
+    const AdminTool::Result result =
+        m_tool.run({u"report"_s, loop, u"-o"_s, pdf, u"--timeout"_s, u"1"_s});
+    settings.remove(u"ReportEngine"_s);
+    settings.sync();
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(
+                 u"o relatório %1 passou de 1 segundos e foi interrompido"_s.arg(loop)),
+             qPrintable(result.errors));
     QVERIFY(!QFile::exists(pdf));
 }
 

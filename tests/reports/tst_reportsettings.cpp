@@ -1,4 +1,5 @@
 #include "embeddedplanreport.h"
+#include "reportlimitssettings.h"
 #include "reportsettings.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,8 @@ private slots:
     void noTemplateTextHoldsASecret();
     void lineBreakInASettingIsRefused_data();
     void lineBreakInASettingIsRefused();
+    void runLimitsFromTheEngineGroup_data();
+    void runLimitsFromTheEngineGroup();
 
 private:
     // A settings file of the test's own, `lines` its text.
@@ -231,6 +234,38 @@ void TestReportSettings::lineBreakInASettingIsRefused()
         QVERIFY(!QByteArray(error.what()).contains("intruso"));
         QVERIFY(QByteArray(error.what()).contains("ReportDatabase/" + key));
     }
+}
+
+void TestReportSettings::runLimitsFromTheEngineGroup_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QList<qint64>>("limits"); // steps, memory bytes, rows, pixels
+
+    const report::RunLimits engine;
+    const QList<qint64> defaults{engine.maxScriptSteps, engine.maxMemoryBytes, engine.maxRows,
+                                 engine.maxPicturePixels};
+    QTest::newRow("none written") << QByteArray() << defaults;
+    QTest::newRow("each written")
+        << "[ReportEngine]\nMaxScriptSteps=1000\nMaxMemoryMB=64\nMaxRows=500\n"
+           "MaxPicturePixels=40000000\n"_ba
+        << QList<qint64>{1000, qint64(64) << 20, 500, 40'000'000};
+    QTest::newRow("none a positive whole number")
+        << "[ReportEngine]\nMaxScriptSteps=0\nMaxMemoryMB=-5\nMaxRows=many\n"
+           "MaxPicturePixels=1.5\n"_ba
+        << defaults;
+    QTest::newRow("memory beyond what bytes can count")
+        << "[ReportEngine]\nMaxMemoryMB=9223372036854775807\n"_ba << defaults;
+}
+
+void TestReportSettings::runLimitsFromTheEngineGroup()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(QList<qint64>, limits);
+    auto settings = settingsFile(group);
+    const report::RunLimits read = ReportLimitsSettings::load(*settings);
+    QCOMPARE((QList<qint64>{read.maxScriptSteps, read.maxMemoryBytes, read.maxRows,
+                            read.maxPicturePixels}),
+             limits);
 }
 
 QTEST_GUILESS_MAIN(TestReportSettings)

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QScopedValueRollback>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
@@ -118,13 +120,6 @@ void translate(PageItem &item, QPointF offset)
         item);
 }
 
-QList<PageItem> translated(QList<PageItem> items, QPointF offset)
-{
-    for (PageItem &item : items)
-        translate(item, offset);
-    return items;
-}
-
 ShiftMode shiftModeOf(const ReportObject &object)
 {
     const QString mode = object.element().value(u"ShiftMode");
@@ -219,6 +214,16 @@ template<typename Work> auto naming(const QString &name, Work &&work) -> decltyp
     }
 }
 
+// What an item keeps alive on a page: itself and its text. A picture's pixels are shared
+// between the items that show it and held by the picture cache.
+qint64 heldBytes(const PageItem &item)
+{
+    qint64 bytes = sizeof(PageItem);
+    if (const auto *text = std::get_if<TextItem>(&item))
+        bytes += text->text.size() * qint64(sizeof(QChar));
+    return bytes;
+}
+
 bool namesTotalPages(const Element &element)
 {
     if (element.value(u"Text").contains(u"TotalPages", Qt::CaseInsensitive))
@@ -232,10 +237,24 @@ bool namesTotalPages(const Element &element)
 
 } // namespace
 
-PageBuilder::PageBuilder(ReportHost &host, BuildOptions options)
+PageBuilder::PageBuilder(ReportHost &host, RunBudget &budget, BuildOptions options)
     : m_host(host)
+    , m_budget(budget)
     , m_options(std::move(options))
+    , m_pictures(budget)
 {
+}
+
+PageBuilder::~PageBuilder()
+{
+    m_budget.release(m_pagesHeld);
+}
+
+void PageBuilder::budgetSpent() const
+{
+    if (m_budget.stoppedFromOutside())
+        throw Cancelled{};
+    throw ReportError(m_budget.message());
 }
 
 std::optional<PreparedReport> PageBuilder::build()
@@ -267,8 +286,8 @@ PreparedReport PageBuilder::buildPass()
 {
     m_report = PreparedReport{};
     m_report.title = m_host.reportTemplate().root().value(u"ReportOptions.Name");
-    m_records = 0;
     m_outlineLevel = 0;
+    m_budget.release(std::exchange(m_pagesHeld, 0)); // the pages of the pass before are gone
     m_host.buildState().page = 0;
     for (const ReportPage &page : m_host.reportTemplate().reportPages()) {
         if (page.isVisible())
@@ -295,6 +314,7 @@ void PageBuilder::buildPage(const ReportPage &page)
         m_paperMm = page.paperSizeMm();
         m_marginsMm = page.marginsMm();
     }
+    checkPaper(page);
     m_host.fire(page.element(), u"OnBeforePrint");
     startPage(true);
     for (int root : m_tree->roots())
@@ -303,6 +323,42 @@ void PageBuilder::buildPage(const ReportPage &page)
         printBand(*summary);
     finishPage(true);
     m_host.fire(page.element(), u"OnAfterPrint");
+}
+
+// A paper that is no paper would print blank pages, or none, and call it done.
+void PageBuilder::checkPaper(const ReportPage &page) const
+{
+    const auto side = [](double mm) {
+        return std::isfinite(mm) && mm >= PreparedPage::minSideMm && mm <= PreparedPage::maxSideMm;
+    };
+    if (!side(m_paperMm.width()) || !side(m_paperMm.height()))
+        throw ReportError(QStringLiteral("%1: the paper size %2 x %3 mm is not a paper size")
+                              .arg(page.name())
+                              .arg(m_paperMm.width())
+                              .arg(m_paperMm.height()));
+    const QMarginsF &m = m_marginsMm;
+    const bool marginsFinite = std::isfinite(m.left()) && std::isfinite(m.top()) &&
+                               std::isfinite(m.right()) && std::isfinite(m.bottom());
+    if (!marginsFinite || m.left() + m.right() >= m_paperMm.width() ||
+        m.top() + m.bottom() >= m_paperMm.height())
+        throw ReportError(
+            QStringLiteral("%1: the margins leave no room to print on a %2 x %3 mm paper")
+                .arg(page.name())
+                .arg(m_paperMm.width())
+                .arg(m_paperMm.height()));
+}
+
+void PageBuilder::place(QList<PageItem> items, QPointF offset)
+{
+    qint64 bytes = 0;
+    for (PageItem &item : items) {
+        translate(item, offset);
+        bytes += heldBytes(item);
+    }
+    m_pagesHeld += bytes;
+    if (!m_budget.hold(bytes))
+        budgetSpent();
+    m_current.items << std::move(items);
 }
 
 const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &object)
@@ -364,7 +420,7 @@ void PageBuilder::startPage(bool firstOfReportPage)
     BandLayout pageObjects;
     for (const ReportObject &object : m_page->objects())
         addObject(object, std::nullopt, pageObjects);
-    m_current.items << translated(pageObjects.items, {m_marginsMm.left(), m_marginsMm.top()});
+    place(std::move(pageObjects.items), {m_marginsMm.left(), m_marginsMm.top()});
     m_y = m_marginsMm.top();
     m_bodyTop = m_y;
     const auto title = firstOfReportPage ? m_tree->first(BandKind::ReportTitle) : std::nullopt;
@@ -397,7 +453,7 @@ void PageBuilder::finishPage(bool last)
         if (view.visible) {
             const BandLayout layout = layoutBand(*footer, view);
             const double top = m_paperMm.height() - m_marginsMm.bottom() - layout.heightMm;
-            m_current.items << translated(layout.items, {m_marginsMm.left(), top});
+            place(layout.items, {m_marginsMm.left(), top});
         }
         m_host.fire(footer->element(), u"OnAfterPrint");
     }
@@ -449,7 +505,7 @@ bool PageBuilder::printBand(const Band &band)
             layout.heightMm = std::max(room, 0.0);
         }
         outlined = addOutlineEntry(band);
-        m_current.items << translated(layout.items, {m_marginsMm.left(), m_y});
+        place(std::move(layout.items), {m_marginsMm.left(), m_y});
         m_y += layout.heightMm;
         state.curYMm = m_y;
         m_host.fire(band.element(), u"OnAfterPrint");
@@ -577,11 +633,11 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     }
     case ObjectKind::Picture: {
         const Picture picture(object.element(), view.font);
-        QImage image = picture.image();
-        if (!picture.dataField().isEmpty()) {
-            if (ReportDataSource *source = m_host.dataSource(picture.dataSetName()))
-                image = QImage::fromData(source->value(picture.dataField()).toByteArray());
-        }
+        ReportDataSource *source =
+            picture.dataField().isEmpty() ? nullptr : m_host.dataSource(picture.dataSetName());
+        const QImage image =
+            source ? m_pictures.fromField(picture, source->value(picture.dataField()).toByteArray())
+                   : m_pictures.embedded(picture);
         const PictureFit fit = !picture.stretched()        ? PictureFit::Centre
                                : picture.keepAspectRatio() ? PictureFit::KeepAspect
                                                            : PictureFit::Stretch;
@@ -643,9 +699,8 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
             m_outlineLevel = recordLevel;
             printedAny = true;
         }
-        ++m_records;
-        if (m_options.progress && !m_options.progress(m_records))
-            throw Cancelled{};
+        if (!m_budget.countRow())
+            budgetSpent();
         ++row;
         if (source)
             source->next();

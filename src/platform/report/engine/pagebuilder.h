@@ -1,8 +1,10 @@
 #pragma once
 
 #include "memotext.h"
+#include "picturecache.h"
 #include "preparedreport.h"
 #include "reportpage.h"
+#include "runbudget.h"
 #include "value.h"
 
 #include <QPageLayout>
@@ -16,7 +18,8 @@ class ReportHost;
 class ViewObject;
 
 struct BuildOptions {
-    // Told after every record printed, with the number of records done so far; returns false
+    // Asked every RunBudget::checkIntervalMs or so while the run works, between records and
+    // within a script's loops alike, with the number of records walked so far; returns false
     // to cancel. Empty: never cancels.
     std::function<bool(int recordsDone)> progress;
     // Paper and margins chosen in page setup, for every report page; none: the template's.
@@ -24,6 +27,8 @@ struct BuildOptions {
     // A run that reaches this many pages stops with a message: a template whose bands start
     // page after page, or more data than anyone reads, would otherwise fill the memory.
     int maxPages = defaultMaxPages;
+    // What the run may spend; see RunBudget.
+    RunLimits limits;
 
     static constexpr int defaultMaxPages = 20000;
 };
@@ -41,10 +46,16 @@ enum class ShiftMode { Always, WhenOverlapped, Never };
 // page header prints on a page of its own, cut at the page footer.
 //
 // Each band's and object's OnBeforePrint and OnAfterPrint handlers run as they print; a
-// script error or a failing query or expression throws ReportError, with nothing built.
+// script error or a failing query or expression throws ReportError, with nothing built, and
+// so does a paper without room to print on. The records walked, the pages' texts and the
+// pictures decoded are spent from the run's budget, whose message ends the run when one is
+// spent.
 class PageBuilder {
 public:
-    PageBuilder(ReportHost &host, BuildOptions options);
+    PageBuilder(ReportHost &host, RunBudget &budget, BuildOptions options);
+    ~PageBuilder();
+    PageBuilder(const PageBuilder &) = delete;
+    PageBuilder &operator=(const PageBuilder &) = delete;
 
     // The pages; nullopt when the progress callback cancelled.
     std::optional<PreparedReport> build();
@@ -69,6 +80,10 @@ private:
 
     PreparedReport buildPass();
     void buildPage(const ReportPage &page);
+    void checkPaper(const ReportPage &page) const;
+    // Puts laid-out items on the current page, held against the budget.
+    void place(QList<PageItem> items, QPointF offset);
+    [[noreturn]] void budgetSpent() const;
     void startPage(bool firstOfReportPage);
     void finishPage(bool last);
     void newPage();
@@ -100,9 +115,11 @@ private:
     const Band &bandAt(int index) const;
 
     ReportHost &m_host;
+    RunBudget &m_budget;
     BuildOptions m_options;
     PreparedReport m_report;
-    int m_records = 0;
+    qint64 m_pagesHeld = 0; // the bytes of this pass's pages
+    PictureCache m_pictures;
 
     // The report page being built.
     std::optional<BandTree> m_tree;

@@ -6,14 +6,11 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace report {
 
 namespace {
-
-PrepareResult failed(const QString &message)
-{
-    return {PrepareResult::Status::Failed, message};
-}
 
 // Where a value given as text (a command line's NAME=VALUE) meets a control whose property
 // holds a date, time, number or flag, it takes the control's type; an invalid QVariant when
@@ -119,7 +116,9 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
     m_host.reset();
     if (!m_template)
         return {};
+    startBudget(options);
     m_host = std::make_unique<ReportHost>(*m_template, m_connection, m_sources);
+    m_host->setBudget(m_budget);
     for (const auto &[control, property, value] : std::as_const(m_controlValues))
         m_host->setControlValue(control, property, value);
     try {
@@ -142,16 +141,39 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
         m_host->endRun();
         return failed(QString::fromUtf8(error.what()));
     }
-    return build(options);
+    return buildPages(options);
 }
 
 PrepareResult Report::build(const BuildOptions &options)
+{
+    startBudget(options);
+    return buildPages(options);
+}
+
+void Report::startBudget(const BuildOptions &options)
+{
+    m_budget = RunBudget(options.limits);
+    if (options.progress)
+        m_budget.setCheck([progress = options.progress](qint64 rows) {
+            return progress(int(std::min<qint64>(rows, std::numeric_limits<int>::max())));
+        });
+}
+
+// A run stopped by its progress callback was cancelled, wherever the stop surfaced.
+PrepareResult Report::failed(const QString &message) const
+{
+    if (m_budget.stoppedFromOutside())
+        return {PrepareResult::Status::Cancelled, {}};
+    return {PrepareResult::Status::Failed, message};
+}
+
+PrepareResult Report::buildPages(const BuildOptions &options)
 {
     m_prepared = {};
     if (!m_host)
         return {};
     try {
-        auto pages = PageBuilder(*m_host, options).build();
+        auto pages = PageBuilder(*m_host, m_budget, options).build();
         if (!pages)
             return {PrepareResult::Status::Cancelled, {}};
         m_host->fire(m_template->root(), u"OnStopReport");

@@ -73,9 +73,12 @@ public:
     // property, or the text is no value of the property's type. Dropped by the next load.
     bool setControlValue(const QString &control, const QString &property, const QVariant &value);
 
+    // The options' limits and progress serve the whole run: the script's main block, the
+    // dialog pages' handlers and the pages. A limit spent fails the run with its message; a
+    // progress callback that answers false cancels it, also inside a script's loop.
     PrepareResult prepare(const DialogRunner &dialogs = {}, const BuildOptions &options = {});
     // Builds the pages again after prepare() (other paper or margins), with the script's
-    // state as the run left it.
+    // state as the run left it, on a budget of its own.
     PrepareResult build(const BuildOptions &options = {});
     const PreparedReport &preparedReport() const { return m_prepared; }
     void clearPrepared() { m_prepared = {}; }
@@ -99,10 +102,15 @@ public:
                                 const ControlValues &entries = {});
 
 private:
+    void startBudget(const BuildOptions &options);
+    PrepareResult buildPages(const BuildOptions &options);
+    PrepareResult failed(const QString &message) const;
+
     std::optional<ReportTemplate> m_template;
     ConnectionProvider m_connection;
     QHash<QString, ReportDataSource *> m_sources;
     ControlValues m_controlValues;
+    RunBudget m_budget; // before the host, which spends from it until it goes
     std::unique_ptr<ReportHost> m_host;
     PreparedReport m_prepared;
 };

@@ -266,6 +266,7 @@ ReportHost::ReportHost(const ReportTemplate &reportTemplate, ConnectionProvider 
 
 ReportHost::~ReportHost()
 {
+    m_engine->budget().release(m_variablesHeld);
     // The script's globals may hold objects that refer back to this host.
     m_expander.reset();
     m_engine.reset();
@@ -511,7 +512,18 @@ std::optional<Value> ReportHost::reportVariable(const QString &name)
 
 void ReportHost::setReportVariable(const QString &name, const Value &value)
 {
-    m_variables.insert(name.toLower(), value);
+    // A script may make variables by name without end: what they hold counts.
+    const QString key = name.toLower();
+    const qint64 keyBytes = key.size() * qint64(sizeof(QChar));
+    const auto old = m_variables.constFind(key);
+    const qint64 before = old == m_variables.cend() ? 0 : keyBytes + heldBytes(*old);
+    const qint64 after = keyBytes + heldBytes(value);
+    RunBudget &budget = m_engine->budget();
+    budget.release(before);
+    m_variablesHeld += after - before;
+    m_variables.insert(key, value);
+    if (!budget.hold(after))
+        throw ScriptError(budget.message(), ScriptError::Kind::Limit);
 }
 
 } // namespace report

@@ -72,6 +72,8 @@ public:
 
     const ReportTemplate &reportTemplate() const { return m_template; }
 
+    // The run's budget, for the script and the report variables; it must outlive the host.
+    void setBudget(RunBudget &budget) { m_engine->setBudget(budget); }
     // Loads the template's script and runs its main block; throws ReportError.
     void start();
     // Runs a handler the template binds to an event of `sender`; throws ReportError when the
@@ -142,6 +144,7 @@ private:
     QHash<QString, QString> m_datasetAliases;                 // DataSetName -> DataSet, lower-case
     QHash<QString, QHash<QString, QVariant>> m_controlValues; // control -> property -> value
     QHash<QString, Value> m_variables;                        // set by the script
+    qint64 m_variablesHeld = 0;          // their bytes, held against the run's budget
     QSet<QString> m_evaluatingVariables; // a variable whose expression names itself recurses
     QList<DialogValues *> m_liveDialogs;
     BuildState m_state;

@@ -13,6 +13,10 @@ namespace report {
 // One page as it prints: its paper, its margins and its items in painting order (later
 // items are drawn over earlier ones).
 struct PreparedPage {
+    // The sides a paper may have: what is outside is no paper but a fault of its source.
+    static constexpr double minSideMm = 1;
+    static constexpr double maxSideMm = 10000;
+
     QSizeF sizeMm{210, 297}; // as the page is seen: wider than high means landscape
     QMarginsF marginsMm;     // where the page builder kept out of; items are not clipped to them
     QList<PageItem> items;

@@ -1,10 +1,12 @@
 #include "preparedreportfile.h"
 
 #include "outputerror.h"
+#include "picturedecoder.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -98,14 +100,22 @@ private:
     {
         kind(ItemKind::Picture);
         rect(picture.rectMm);
-        QByteArray png;
-        if (!picture.image.isNull()) {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            picture.image.save(&buffer, "PNG");
-        }
-        m_stream << png << quint8(picture.fit);
+        m_stream << png(picture.image) << quint8(picture.fit);
         frame(picture.frame);
+    }
+
+    // One image shown on many pages (a logo in the page header) is encoded once.
+    QByteArray png(const QImage &image)
+    {
+        if (image.isNull())
+            return {};
+        if (const auto found = m_pngs.constFind(image.cacheKey()); found != m_pngs.cend())
+            return *found;
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return *m_pngs.insert(image.cacheKey(), encoded);
     }
 
     void kind(ItemKind kind) { m_stream << quint8(kind); }
@@ -125,6 +135,7 @@ private:
     }
 
     QDataStream m_stream;
+    QHash<qint64, QByteArray> m_pngs; // by the image's cache key
 };
 
 [[noreturn]] void damaged()
@@ -158,8 +169,9 @@ QByteArray checkedBody(const QByteArray &bytes)
 // read, and the first fault ends the reading with an OutputError.
 class Reader {
 public:
-    explicit Reader(const QByteArray &body)
+    Reader(const QByteArray &body, const RunLimits &limits)
         : m_body(body)
+        , m_limits(limits)
     {
         m_device.open(QIODevice::ReadOnly);
         prepare(m_stream);
@@ -230,7 +242,8 @@ private:
         PreparedPage page;
         const double width = number();
         const double height = number();
-        page.sizeMm = QSizeF(inRange(width, 1.0, 10000.0), inRange(height, 1.0, 10000.0));
+        page.sizeMm = QSizeF(inRange(width, PreparedPage::minSideMm, PreparedPage::maxSideMm),
+                             inRange(height, PreparedPage::minSideMm, PreparedPage::maxSideMm));
         page.marginsMm = margins();
         for (quint32 count = this->count(); count > 0; --count) {
             switch (enumValue(ItemKind::Picture)) {
@@ -299,15 +312,27 @@ private:
         PictureItem picture;
         picture.rectMm = rect();
         const auto png = value<QByteArray>();
-        if (!png.isEmpty()) {
-            // The image reader's own allocation limit refuses pictures that claim a huge size.
-            picture.image = QImage::fromData(png, "PNG");
-            if (picture.image.isNull())
-                damaged();
-        }
+        if (!png.isEmpty())
+            picture.image = image(png);
         picture.fit = enumValue(PictureFit::Centre);
         picture.frame = frame();
         return picture;
+    }
+
+    QImage image(const QByteArray &png)
+    {
+        if (const auto found = m_images.constFind(png); found != m_images.cend())
+            return *found;
+        const QImage decoded = decodePicture(png, m_limits.maxPicturePixels, "PNG");
+        if (decoded.isNull())
+            damaged();
+        m_imageBytes += decoded.sizeInBytes();
+        if (m_imageBytes > m_limits.maxMemoryBytes)
+            throw OutputError(QStringLiteral("The pictures of the prepared report take more "
+                                             "than %1 MB")
+                                  .arg(m_limits.maxMemoryBytes / (1024 * 1024)));
+        m_images.insert(png, decoded);
+        return decoded;
     }
 
     QPointF point()
@@ -361,6 +386,9 @@ private:
     QByteArray m_body;
     QBuffer m_device{&m_body};
     QDataStream m_stream{&m_device};
+    RunLimits m_limits;
+    QHash<QByteArray, QImage> m_images; // by their bytes: each decoded once
+    qint64 m_imageBytes = 0;
 };
 
 } // namespace
@@ -374,9 +402,9 @@ void PreparedReportFile::write(const PreparedReport &report, QIODevice &device)
         throw OutputError(device.errorString());
 }
 
-PreparedReport PreparedReportFile::read(QIODevice &device)
+PreparedReport PreparedReportFile::read(QIODevice &device, const RunLimits &limits)
 {
-    return Reader(checkedBody(device.readAll())).report();
+    return Reader(checkedBody(device.readAll()), limits).report();
 }
 
 void PreparedReportFile::save(const PreparedReport &report, const QString &fileName)
@@ -394,13 +422,13 @@ void PreparedReportFile::save(const PreparedReport &report, const QString &fileN
     }
 }
 
-PreparedReport PreparedReportFile::open(const QString &fileName)
+PreparedReport PreparedReportFile::open(const QString &fileName, const RunLimits &limits)
 {
     QFile file(fileName);
     try {
         if (!file.open(QIODevice::ReadOnly))
             throw OutputError(file.errorString());
-        return read(file);
+        return read(file, limits);
     } catch (const OutputError &error) {
         throw OutputError(QStringLiteral("Cannot open %1: %2")
                               .arg(fileName, QString::fromStdString(error.what())));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preparedreport.h"
+#include "runlimits.h"
 
 class QIODevice;
 
@@ -32,17 +33,21 @@ namespace report {
 //   quint16 checksum           CRC-16 (ISO 3309, as qChecksum) of every byte before it
 //
 // A file that is not of this format, is truncated, damaged or holds values out of range is
-// refused with OutputError: reading never trusts a count or a value it has not checked.
+// refused with OutputError: reading never trusts a count or a value it has not checked. Its
+// pictures are held to the limits given: each within maxPicturePixels, checked before it is
+// decoded, and all of them within maxMemoryBytes; a picture stored again and again (a logo on
+// every page) is decoded once and shared, as one image.
 class PreparedReportFile {
 public:
     static inline const QString suffix = QStringLiteral("ordprep");
 
     // Throw OutputError naming the file and the reason.
     static void save(const PreparedReport &report, const QString &fileName);
-    static PreparedReport open(const QString &fileName);
+    static PreparedReport open(const QString &fileName, const RunLimits &limits = {});
 
     static void write(const PreparedReport &report, QIODevice &device);
-    static PreparedReport read(QIODevice &device); // throws OutputError without a file name
+    // Throws OutputError without a file name.
+    static PreparedReport read(QIODevice &device, const RunLimits &limits = {});
 };
 
 } // namespace report

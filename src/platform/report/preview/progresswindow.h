@@ -2,6 +2,7 @@
 
 #include "pagerenderer.h"
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 namespace report {
@@ -17,6 +18,7 @@ public:
 
 private:
     QProgressDialog m_dialog;
+    QElapsedTimer m_sinceFirstProgress;
 };
 
 } // namespace report

@@ -392,7 +392,7 @@ void ReportPreview::loadClicked()
         fileFilter(m_options.texts.preparedReportFiles, PreparedReportFile::suffix));
     if (file.isEmpty())
         return;
-    setReport(PreparedReportFile::open(file));
+    setReport(PreparedReportFile::open(file, m_options.limits));
     m_openedFromFile = true;
     updateControls();
 }

@@ -4,6 +4,7 @@
 #include "preparedreport.h"
 #include "previewsettings.h"
 #include "previewtexts.h"
+#include "runlimits.h"
 #include "textsearch.h"
 
 #include <QDialog>
@@ -32,6 +33,9 @@ struct PreviewOptions {
     double zoom = 1;
     // Where the preview keeps its own settings (group "ReportEngine"); none: not kept.
     QSettings *settings = nullptr;
+    // What a prepared report opened here may decode, and what a report built for this
+    // preview may spend.
+    RunLimits limits;
 };
 
 // The preview of prepared pages: a modal, maximised window (objectName "reportpreview") from

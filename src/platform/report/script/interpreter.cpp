@@ -23,6 +23,8 @@ constexpr qint64 maxArrayLength = 100'000;
 // characters or elements, so that a loop of a few steps cannot copy gigabytes.
 constexpr int charactersPerStep = 4096;
 constexpr int elementsPerStep = 16;
+// Built bytes between two measurements of what the variables hold: measuring walks them all.
+constexpr qint64 bytesBetweenMeasurements = 16 * 1024 * 1024;
 
 const QSet<QString> integerTypes = {u"integer"_s,  u"int64"_s,    u"longint"_s,
                                     u"cardinal"_s, u"longword"_s, u"word"_s,
@@ -83,15 +85,14 @@ Interpreter::Interpreter(std::unique_ptr<Program> program, ScriptHost &host,
 
 // A run may start within another: a host object the script calls prints a band whose
 // handler runs, or expands a memo. The inner run goes on from the outer one's frames, depth
-// and steps; only the outermost starts them afresh.
+// and budget; only the outermost starts them afresh.
 class Interpreter::Run {
 public:
-    Run(Interpreter &interpreter, qint64 stepLimit)
+    Run(Interpreter &interpreter, RunBudget &budget)
         : m_interpreter(interpreter)
     {
         if (interpreter.m_runs++ == 0) {
-            interpreter.m_steps = 0;
-            interpreter.m_stepLimit = stepLimit;
+            interpreter.m_budget = &budget;
             interpreter.m_depth = 0;
             interpreter.m_frames.clear();
         }
@@ -106,11 +107,39 @@ private:
 
 void Interpreter::step(qint64 count)
 {
-    m_steps += count;
-    if (m_steps > m_stepLimit) {
-        throw ScriptError(u"Stopped after %1 steps: an endless loop?"_s.arg(m_stepLimit),
-                          ScriptError::Kind::Limit);
+    if (!m_budget->spendSteps(count))
+        throw ScriptError(m_budget->message(), ScriptError::Kind::Limit);
+}
+
+void Interpreter::built(qint64 bytes)
+{
+    m_builtSinceMeasured += bytes;
+    if (m_builtSinceMeasured < bytesBetweenMeasurements)
+        return;
+    m_builtSinceMeasured = 0;
+    if (!m_budget->setScriptHeld(heldByVariables(m_budget->limits().maxMemoryBytes)))
+        throw ScriptError(m_budget->message(), ScriptError::Kind::Limit);
+}
+
+// Stops counting past `enough`: a measure only has to show that the budget is passed.
+qint64 Interpreter::heldByVariables(qint64 enough) const
+{
+    qint64 bytes = 0;
+    const auto add = [&](const Scope &scope) {
+        for (const Variable &variable : scope) {
+            bytes += heldBytes(variable.value);
+            if (bytes > enough)
+                return false;
+        }
+        return true;
+    };
+    if (!add(m_globals))
+        return bytes;
+    for (const Frame &frame : m_frames) {
+        if (!add(frame.locals))
+            return bytes;
     }
+    return bytes;
 }
 
 QString Interpreter::procedureName() const
@@ -124,23 +153,23 @@ bool Interpreter::isRunning() const
     return m_runs > 0;
 }
 
-void Interpreter::initialiseGlobals(qint64 stepLimit)
+void Interpreter::initialiseGlobals(RunBudget &budget)
 {
-    const Run run(*this, stepLimit);
+    const Run run(*this, budget);
     m_globals.clear();
     declareConstants(m_program->constants, m_globals);
     declareVariables(m_program->variables, m_globals);
 }
 
-void Interpreter::runMain(qint64 stepLimit)
+void Interpreter::runMain(RunBudget &budget)
 {
-    const Run run(*this, stepLimit);
+    const Run run(*this, budget);
     executeList(m_program->main);
 }
 
-void Interpreter::callEvent(const QString &name, const Value &sender, qint64 stepLimit)
+void Interpreter::callEvent(const QString &name, const Value &sender, RunBudget &budget)
 {
-    const Run run(*this, stepLimit);
+    const Run run(*this, budget);
     const Routine *routine = findRoutine(name.toLower());
     if (!routine)
         return;
@@ -150,9 +179,9 @@ void Interpreter::callEvent(const QString &name, const Value &sender, qint64 ste
     invokeRoutine(*routine, arguments);
 }
 
-Value Interpreter::evaluateExpression(const Expression &expression, qint64 stepLimit)
+Value Interpreter::evaluateExpression(const Expression &expression, RunBudget &budget)
 {
-    const Run run(*this, stepLimit);
+    const Run run(*this, budget);
     // An expression sees the globals, also when a procedure's handler expands it.
     m_frames.push_back(Frame{nullptr, {}});
     const FramePopper popper{m_frames};
@@ -247,10 +276,10 @@ Value Interpreter::defaultValue(const QString &type) const
 
 // A value stored in a typed variable takes the variable's type, as a Variant does when
 // assigned to one; what does not convert is an error.
-Value Interpreter::coerce(const Value &value, const QString &type) const
+Value Interpreter::coerce(const Value &value, const QString &type)
 {
     if (value.type() == Value::Type::Array)
-        return value.detached();
+        return charged(value.detached()); // a copy of every element
     const auto cannot = [&]() -> ScriptError {
         return ScriptError(u"Could not convert %1 to %2"_s.arg(value.typeName(), type));
     };
@@ -489,8 +518,15 @@ Value Interpreter::evaluate(const Expression &expression)
 
 Value Interpreter::charged(Value built)
 {
-    if (built.isString())
-        step(built.toStringValue().size() / charactersPerStep);
+    if (built.isString()) {
+        const qsizetype characters = built.toStringValue().size();
+        step(characters / charactersPerStep);
+        this->built(characters * qint64(sizeof(QChar)));
+    } else if (built.type() == Value::Type::Array) {
+        const qsizetype elements = built.toArray().items.size();
+        step(elements / elementsPerStep);
+        this->built(elements * qint64(sizeof(Value)));
+    }
     return built;
 }
 
@@ -739,7 +775,7 @@ void Interpreter::writeBack(const std::vector<ExpressionPtr> &arguments, const Q
 {
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (byReference(int(i)))
-            assign(*arguments[i], values[qsizetype(i)]);
+            assign(*arguments[i], charged(values[qsizetype(i)])); // SetLength builds here
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ast.h"
 #include "formatsettings.h"
+#include "runbudget.h"
 #include "scripthost.h"
 
 #include <QHash>
@@ -17,11 +18,12 @@ class Interpreter {
 public:
     Interpreter(std::unique_ptr<Program> program, ScriptHost &host, const FormatSettings &settings);
 
-    // Every entry starts a run: the step count begins again at zero.
-    void initialiseGlobals(qint64 stepLimit);
-    void runMain(qint64 stepLimit);
-    void callEvent(const QString &name, const Value &sender, qint64 stepLimit);
-    Value evaluateExpression(const Expression &expression, qint64 stepLimit);
+    // Every entry is a run that spends from the budget given (steps, and the memory the
+    // script's variables hold); a run within another spends from the outer one's.
+    void initialiseGlobals(RunBudget &budget);
+    void runMain(RunBudget &budget);
+    void callEvent(const QString &name, const Value &sender, RunBudget &budget);
+    Value evaluateExpression(const Expression &expression, RunBudget &budget);
 
     bool hasRoutine(const QString &name) const;
     bool isRunning() const;
@@ -47,6 +49,10 @@ private:
 
     void step(qint64 count = 1);
     Value charged(Value built);
+    // Text and arrays a script builds: once enough has been built since the last look, what
+    // the variables hold is measured against the budget.
+    void built(qint64 bytes);
+    qint64 heldByVariables(qint64 enough) const;
     QString procedureName() const;
 
     // Runs work, placing an error it raises at the line unless a deeper statement did.
@@ -55,7 +61,7 @@ private:
     void declareVariables(const std::vector<VariableDeclaration> &variables, Scope &scope);
     Variable newVariable(const TypeSpec &type, const Expression *initial);
     Value defaultValue(const QString &type) const;
-    Value coerce(const Value &value, const QString &type) const;
+    Value coerce(const Value &value, const QString &type);
 
     Flow execute(const Statement &statement);
     Flow executeList(const std::vector<StatementPtr> &statements);
@@ -100,8 +106,8 @@ private:
     const FormatSettings &m_settings;
     Scope m_globals;
     std::deque<Frame> m_frames;
-    qint64 m_steps = 0;
-    qint64 m_stepLimit = 0;
+    RunBudget *m_budget = nullptr; // the outermost run's
+    qint64 m_builtSinceMeasured = 0;
     int m_depth = 0;
     int m_runs = 0; // runs under way, one within another
 };

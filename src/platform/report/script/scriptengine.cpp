@@ -44,19 +44,19 @@ bool ScriptEngine::load(const QString &source)
     m_interpreter = std::make_unique<Interpreter>(std::make_unique<Program>(), m_host, m_settings);
     return guarded([&] {
         auto interpreter = std::make_unique<Interpreter>(parseProgram(source), m_host, m_settings);
-        interpreter->initialiseGlobals(m_stepLimit);
+        interpreter->initialiseGlobals(*m_budget);
         m_interpreter = std::move(interpreter);
     });
 }
 
 bool ScriptEngine::runMain()
 {
-    return guarded([&] { m_interpreter->runMain(m_stepLimit); });
+    return guarded([&] { m_interpreter->runMain(*m_budget); });
 }
 
 bool ScriptEngine::callProcedure(const QString &name, const Value &sender)
 {
-    return guarded([&] { m_interpreter->callEvent(name, sender, m_stepLimit); });
+    return guarded([&] { m_interpreter->callEvent(name, sender, *m_budget); });
 }
 
 bool ScriptEngine::hasProcedure(const QString &name) const
@@ -68,7 +68,7 @@ std::optional<Value> ScriptEngine::evaluate(const QString &expression)
 {
     std::optional<Value> result;
     guarded([&] {
-        result = m_interpreter->evaluateExpression(*parseExpression(expression), m_stepLimit);
+        result = m_interpreter->evaluateExpression(*parseExpression(expression), *m_budget);
     });
     return result;
 }
@@ -76,7 +76,7 @@ std::optional<Value> ScriptEngine::evaluate(const QString &expression)
 std::optional<Value> ScriptEngine::evaluate(const Expression &parsed)
 {
     std::optional<Value> result;
-    guarded([&] { result = m_interpreter->evaluateExpression(parsed, m_stepLimit); });
+    guarded([&] { result = m_interpreter->evaluateExpression(parsed, *m_budget); });
     return result;
 }
 

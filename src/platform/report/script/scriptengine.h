@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formatsettings.h"
+#include "runbudget.h"
 #include "scripterror.h"
 #include "scripthost.h"
 #include "value.h"
@@ -24,15 +25,16 @@ class Interpreter;
 //
 // No call throws: each reports failure by returning false or nullopt, with the error
 // (its line, and the procedure at run time) in error(). A failed run leaves the globals as
-// the run left them. Each run (the main block, one event, one expression) may execute at
-// most stepLimit() statements and nest calls at most maxCallDepth deep.
+// the run left them. Every run (the main block, each event, each expression) spends from one
+// RunBudget, the engine's own or the report run's given to setBudget(), so that a script ends
+// with a message rather than a hang or the machine's memory; calls nest at most
+// maxCallDepth deep.
 //
 // A host object may call back while a script runs (Engine.ShowBand printing a band whose
 // handler runs, a memo expanded): the inner run shares the outer one's limits, and load()
 // is refused until the outer run ends.
 class ScriptEngine {
 public:
-    static constexpr qint64 defaultStepLimit = 10'000'000;
     static constexpr int maxCallDepth = 200;
 
     explicit ScriptEngine(ScriptHost &host);
@@ -61,8 +63,9 @@ public:
 
     const std::optional<ScriptError> &error() const { return m_error; }
 
-    qint64 stepLimit() const { return m_stepLimit; }
-    void setStepLimit(qint64 steps) { m_stepLimit = steps; }
+    RunBudget &budget() { return *m_budget; }
+    // The budget of the run this engine is part of; not owned, it must outlive the runs.
+    void setBudget(RunBudget &budget) { m_budget = &budget; }
     const FormatSettings &formatSettings() const { return m_settings; }
     void setFormatSettings(const FormatSettings &settings) { m_settings = settings; }
 
@@ -71,7 +74,8 @@ private:
 
     ScriptHost &m_host;
     FormatSettings m_settings;
-    qint64 m_stepLimit = defaultStepLimit;
+    RunBudget m_ownBudget;
+    RunBudget *m_budget = &m_ownBudget;
     std::unique_ptr<Interpreter> m_interpreter;
     std::optional<ScriptError> m_error;
 };

@@ -250,4 +250,16 @@ bool Value::operator==(const Value &other) const
     return m_data == other.m_data;
 }
 
+qint64 heldBytes(const Value &value)
+{
+    if (value.isString())
+        return value.toStringValue().size() * qint64(sizeof(QChar));
+    if (value.type() != Value::Type::Array)
+        return 0;
+    qint64 bytes = 0;
+    for (const Value &item : value.toArray().items)
+        bytes += qint64(sizeof(Value)) + heldBytes(item);
+    return bytes;
+}
+
 } // namespace report

@@ -103,6 +103,10 @@ private:
         m_data;
 };
 
+// The bytes a value keeps alive: its text, or its array's elements. A string shared between
+// values counts for each, which errs on the safe side of a memory budget.
+qint64 heldBytes(const Value &value);
+
 // A float turned into a 64-bit integer by Pascal's Round (half to even) or Trunc, with
 // an error where it does not fit.
 qint64 roundToInteger(double value);

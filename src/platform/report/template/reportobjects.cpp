@@ -87,9 +87,14 @@ Shape::Kind Shape::shape() const
     return valueNamed(kinds, element().value(u"Shape"), Kind::Rectangle);
 }
 
+QByteArray Picture::imageData() const
+{
+    return embeddedImageData(element().value(u"Picture.PropData"));
+}
+
 QImage Picture::image() const
 {
-    const QByteArray data = embeddedImageData(element().value(u"Picture.PropData"));
+    const QByteArray data = imageData();
     return data.isEmpty() ? QImage() : QImage::fromData(data);
 }
 

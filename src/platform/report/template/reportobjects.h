@@ -95,6 +95,8 @@ public:
     // The image embedded in Picture.PropData (PNG, JPEG or BMP); a null image when there is
     // none or it cannot be decoded.
     QImage image() const;
+    // Its bytes as stored, not decoded; empty when there are none.
+    QByteArray imageData() const;
     QString fileLink() const { return element().value(u"FileLink"); }
     QString dataSetName() const { return element().value(u"DataSetName"); }
     QString dataField() const { return element().value(u"DataField"); }

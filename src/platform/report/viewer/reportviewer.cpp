@@ -83,13 +83,17 @@ private:
     std::vector<std::unique_ptr<WindowValues>> m_values;
 };
 
-// Moves the progress window on every few records: asking it at each record would spend
-// more time in its events than in building.
-std::function<bool(int)> throttled(ProgressCallback callback)
+// The build asks its progress every few hundred milliseconds, script loops included.
+BuildOptions buildOptions(ProgressWindow &progress, const ViewerOptions &options,
+                          std::optional<QPageLayout> layout = std::nullopt)
 {
-    return [callback = std::move(callback)](int records) {
-        return records % 50 != 0 || callback(records, 0);
+    BuildOptions build;
+    build.progress = [callback = progress.callback()](int records) {
+        return callback(records, 0);
     };
+    build.layout = std::move(layout);
+    build.limits = options.preview.limits;
+    return build;
 }
 
 } // namespace
@@ -102,7 +106,7 @@ void showReport(Report &report, const ViewerOptions &options, QWidget *parent)
     {
         ProgressWindow progress(parent, options.progressLabel, options.progressCancel);
         result = report.prepare([&](const DialogPage &page) { return dialogs.run(page); },
-                                {throttled(progress.callback()), std::nullopt});
+                                buildOptions(progress, options));
     }
     if (result.status == PrepareResult::Status::Cancelled)
         return;
@@ -115,7 +119,7 @@ void showReport(Report &report, const ViewerOptions &options, QWidget *parent)
     if (report.hasTemplate()) {
         preview.setRebuild([&](const QPageLayout &layout) {
             ProgressWindow progress(&preview, options.progressLabel, options.progressCancel);
-            const PrepareResult rebuilt = report.build({throttled(progress.callback()), layout});
+            const PrepareResult rebuilt = report.build(buildOptions(progress, options, layout));
             if (rebuilt.status == PrepareResult::Status::Failed)
                 throw ReportError(rebuilt.message);
             if (rebuilt.status == PrepareResult::Status::Cancelled)

@@ -559,14 +559,15 @@ void TestPageBuilder::cancelledBuildHasNoPages()
     report::Report report;
     report.setTemplate(loadTestTemplate(u"engine-pages.fr3"_s));
     report.setDataSource(u"Rows"_s, &source);
+    // The progress is asked at the first record and then by time: it says stop at once.
     int seen = 0;
-    const auto cancelAtTen = [&](int records) {
+    const auto cancelAtOnce = [&](int records) {
         seen = records;
-        return records < 10;
+        return false;
     };
-    QCOMPARE(report.prepare({}, {cancelAtTen, std::nullopt}).status,
+    QCOMPARE(report.prepare({}, {cancelAtOnce, std::nullopt}).status,
              PrepareResult::Status::Cancelled);
-    QCOMPARE(seen, 10);
+    QCOMPARE(seen, 1);
     QVERIFY(report.preparedReport().pages.isEmpty());
 }
 

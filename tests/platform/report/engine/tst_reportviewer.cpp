@@ -54,6 +54,7 @@ private slots:
     void cancelledDialogShowsNoPreview();
     void confirmedDialogBuildsFromTheQueriesTheScriptSet();
     void scriptErrorIsShownAndOpensNoPreview();
+    void progressCancelReachesAScriptLoop();
 
 private:
     std::unique_ptr<PlanDatabase> m_db;
@@ -152,6 +153,34 @@ void TestReportViewer::scriptErrorIsShownAndOpensNoPreview()
     QCOMPARE(messages.texts().size(), 1);
     QVERIFY2(messages.texts().first().contains(u"Line 3 (BitBtn1OnClick)"_s),
              qPrintable(messages.texts().first()));
+}
+
+// A handler that loops for ever between two records still lets the progress window appear
+// and hear its cancel button: the run ends cancelled, with no preview and no message.
+void TestReportViewer::progressCancelReachesAScriptLoop()
+{
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-script.fr3"_s);
+    reportTemplate.root().set(u"ScriptText.Text"_s,
+                              u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+                              "begin\r\n  while True do ;\r\nend;\r\nbegin\r\nend."_s);
+    RowsSource source(namedRows({u"a"_s, u"b"_s}));
+    report::Report report;
+    report.setTemplate(std::move(reportTemplate));
+    report.setDataSource(u"Rows"_s, &source);
+    int progressWindows = 0;
+    WindowWatcher<QProgressDialog> cancelling([&](QProgressDialog *progress) {
+        ++progressWindows;
+        QMetaObject::invokeMethod(progress, &QProgressDialog::cancel, Qt::QueuedConnection);
+    });
+    SeenPreview seen;
+    const auto previews = closingPreviews(seen);
+    MessageBoxCatcher messages;
+    report::ViewerOptions options;
+    options.preview.limits.maxScriptSteps = qint64(1) << 60; // only the cancel ends the loop
+    report::showReport(report, options);
+    QCOMPARE(progressWindows, 1);
+    QCOMPARE(seen.count, 0);
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(u'|')));
 }
 
 QTEST_MAIN(TestReportViewer)

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -27,7 +28,11 @@ private slots:
     void everyByteFlipped();
     void forgedValuesAreCheckedOrSound();
     void fileErrorsNameTheFile();
+    void picturesAreHeldToTheLimits_data();
+    void picturesAreHeldToTheLimits();
 };
+
+Q_DECLARE_METATYPE(report::RunLimits)
 
 namespace {
 
@@ -103,6 +108,25 @@ QByteArray forged(const std::function<void(QDataStream &)> &body, quint16 versio
 void onePage(QDataStream &stream, quint32 items)
 {
     stream << u"title"_s << quint32(1) << 210.0 << 297.0 << 0.0 << 0.0 << 0.0 << 0.0 << items;
+}
+
+// Pages that each show a picture of `side` pixels square: one image on every page, or a
+// picture of its own on each.
+PreparedReport picturePages(int pages, int side, bool shared)
+{
+    PreparedReport report;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int i = 0; i < pages; ++i) {
+        if (!shared) {
+            image = QImage(side, side, QImage::Format_RGB32);
+            image.fill(QColor(i, 0, 0));
+        }
+        PreparedPage page;
+        page.items.append(PictureItem{QRectF(10, 10, 50, 50), image, PictureFit::Stretch, {}});
+        report.pages.append(page);
+    }
+    return report;
 }
 
 } // namespace
@@ -247,6 +271,51 @@ void TestPreparedReportFile::fileErrorsNameTheFile()
         QVERIFY(QString::fromStdString(error.what())
                     .startsWith(u"Cannot save "_s + unwritable + u": "_s));
     }
+}
+
+// A few kilobytes of PNG may claim pictures of gigabytes: each is checked against the pixel
+// limit before it is decoded and all of them against the memory limit, and the same picture
+// on every page is decoded once and shared.
+void TestPreparedReportFile::picturesAreHeldToTheLimits_data()
+{
+    QTest::addColumn<PreparedReport>("report");
+    QTest::addColumn<RunLimits>("limits");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("one picture on every page")
+        << picturePages(20, 1500, true) << RunLimits{} << QString();
+    QTest::newRow("a picture of more pixels than allowed")
+        << picturePages(1, 1500, true) << RunLimits{.maxPicturePixels = 2'000'000}
+        << u"A picture of 1500 x 1500 pixels is larger than the 2000000 pixels"_s;
+    QTest::newRow("pictures of more memory than allowed")
+        << picturePages(5, 1000, false) << RunLimits{.maxMemoryBytes = 8 << 20}
+        << u"The pictures of the prepared report take more than 8 MB"_s;
+}
+
+void TestPreparedReportFile::picturesAreHeldToTheLimits()
+{
+    QFETCH(PreparedReport, report);
+    QFETCH(RunLimits, limits);
+    QFETCH(QString, error);
+
+    QByteArray bytes = bytesOf(report);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!error.isEmpty()) {
+        try {
+            PreparedReportFile::read(buffer, limits);
+            QFAIL("the file was read");
+        } catch (const OutputError &refused) {
+            QVERIFY2(QString::fromUtf8(refused.what()).startsWith(error), refused.what());
+        }
+        return;
+    }
+    const PreparedReport read = PreparedReportFile::read(buffer, limits);
+    QCOMPARE(read.pages.size(), report.pages.size());
+    QSet<qint64> images;
+    for (const PreparedPage &page : read.pages)
+        images.insert(std::get<PictureItem>(page.items.first()).image.cacheKey());
+    QCOMPARE(images.size(), 1);
 }
 
 QTEST_MAIN(TestPreparedReportFile)

@@ -21,6 +21,10 @@ private slots:
     void errors();
     void stepLimitEndsEndlessLoops_data();
     void stepLimitEndsEndlessLoops();
+    void stepsCountForTheWholeRun();
+    void memoryBudgetEndsBuildingLoops_data();
+    void memoryBudgetEndsBuildingLoops();
+    void aStopFromOutsideEndsALoop();
     void deepRecursionEndsWithAMessage();
     void deepNestingIsRefused();
     void deepNestingAtRunTimeEndsWithAMessage();
@@ -327,12 +331,74 @@ void TestScriptLanguage::stepLimitEndsEndlessLoops()
 {
     QFETCH(QString, script);
     ScriptEngine engine(m_noHost);
-    engine.setStepLimit(10'000);
+    RunBudget budget(RunLimits{.maxScriptSteps = 10'000});
+    engine.setBudget(budget);
     QVERIFY(engine.load(script));
     QVERIFY(!engine.runMain());
     QCOMPARE(engine.error()->kind(), ScriptError::Kind::Limit);
     QCOMPARE(engine.error()->message(), u"Stopped after 10000 steps: an endless loop?"_s);
     QVERIFY(engine.error()->line() >= 2);
+}
+
+// One budget for every event of a run: handlers that each stay well within it still spend it
+// together.
+void TestScriptLanguage::stepsCountForTheWholeRun()
+{
+    ScriptEngine engine(m_noHost);
+    RunBudget budget(RunLimits{.maxScriptSteps = 1000});
+    engine.setBudget(budget);
+    QVERIFY(engine.load(u"var I: Integer;\nprocedure Work;\nbegin\n  for I := 1 to 100 do ;\n"
+                        u"end;\nbegin\nend."_s));
+    int calls = 0;
+    while (calls < 100 && engine.callProcedure(u"Work"_s))
+        ++calls;
+    QVERIFY2(calls > 0 && calls < 100, qPrintable(QString::number(calls)));
+    QCOMPARE(engine.error()->kind(), ScriptError::Kind::Limit);
+    QCOMPARE(engine.error()->message(), u"Stopped after 1000 steps: an endless loop?"_s);
+}
+
+// Building text and arrays into variables is held against the memory budget, whichever
+// way the script builds them, and try cannot catch it.
+void TestScriptLanguage::memoryBudgetEndsBuildingLoops_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("SetLength into an array")
+        << u"var A: array[0..99] of String; I: Integer;\n"
+           u"begin\n  for I := 0 to 99 do SetLength(A[I], 1000000);\nend."_s;
+    QTest::newRow("StringOfChar into an array, within try")
+        << u"var A: array[0..99] of String; I: Integer;\nbegin\n  try\n"
+           u"    for I := 0 to 99 do A[I] := StringOfChar('x', 1000000);\n"
+           u"  except\n  end;\nend."_s;
+    QTest::newRow("copies of an array into an array")
+        << u"var A: array[0..99] of Variant; B: array[0..19999] of Integer; I: Integer;\n"
+           u"begin\n  for I := 0 to 99 do A[I] := B;\nend."_s;
+}
+
+void TestScriptLanguage::memoryBudgetEndsBuildingLoops()
+{
+    QFETCH(QString, script);
+    ScriptEngine engine(m_noHost);
+    RunBudget budget(RunLimits{.maxMemoryBytes = 16 << 20});
+    engine.setBudget(budget);
+    QVERIFY(engine.load(script));
+    QVERIFY(!engine.runMain());
+    QCOMPARE(engine.error()->kind(), ScriptError::Kind::Limit);
+    QCOMPARE(engine.error()->message(), u"Stopped holding more than 16 MB of text and pictures"_s);
+}
+
+// A progress window's cancel reaches a script that never returns to the report.
+void TestScriptLanguage::aStopFromOutsideEndsALoop()
+{
+    ScriptEngine engine(m_noHost);
+    RunBudget budget;
+    int asked = 0;
+    budget.setCheck([&](qint64) { return ++asked < 2; });
+    engine.setBudget(budget);
+    QVERIFY(engine.load(u"begin\n  try while True do ; except end;\nend."_s));
+    QVERIFY(!engine.runMain());
+    QCOMPARE(engine.error()->kind(), ScriptError::Kind::Limit);
+    QVERIFY(budget.stoppedFromOutside());
+    QCOMPARE(asked, 2);
 }
 
 void TestScriptLanguage::deepRecursionEndsWithAMessage()

@@ -1,0 +1,47 @@
+#include "picturecache.h"
+
+#include "outputerror.h"
+#include "picturedecoder.h"
+#include "reporterror.h"
+
+namespace report {
+
+PictureCache::PictureCache(RunBudget &budget)
+    : m_budget(budget)
+{
+}
+
+PictureCache::~PictureCache()
+{
+    m_budget.release(m_held);
+}
+
+QImage PictureCache::embedded(const Picture &picture)
+{
+    if (const auto found = m_embedded.constFind(&picture.element()); found != m_embedded.cend())
+        return *found;
+    return *m_embedded.insert(&picture.element(), decoded(picture, picture.imageData()));
+}
+
+QImage PictureCache::fromField(const Picture &picture, const QByteArray &bytes)
+{
+    if (const auto found = m_fromFields.constFind(bytes); found != m_fromFields.cend())
+        return *found;
+    return *m_fromFields.insert(bytes, decoded(picture, bytes));
+}
+
+QImage PictureCache::decoded(const Picture &picture, const QByteArray &bytes)
+{
+    QImage image;
+    try {
+        image = decodePicture(bytes, m_budget.limits().maxPicturePixels);
+    } catch (const OutputError &error) {
+        throw ReportError(picture.name() + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    }
+    m_held += image.sizeInBytes();
+    if (!m_budget.hold(image.sizeInBytes()))
+        throw ReportError(picture.name() + QStringLiteral(": ") + m_budget.message());
+    return image;
+}
+
+} // namespace report
