@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "connection.h"
+
 #include "reporterror.h"
 #include "reporthost.h"
 #include "templatereader.h"
@@ -10,9 +12,9 @@ namespace report {
 
 namespace {
 
-PrepareResult failed(const QString &message)
+PrepareResult failed(const QString &message, const QStringList &warnings)
 {
-    return {PrepareResult::Status::Failed, message};
+    return {PrepareResult::Status::Failed, message, warnings};
 }
 
 // Where a value given as text (a command line's NAME=VALUE) meets a control whose property
@@ -50,6 +52,29 @@ QVariant converted(const QVariant &value, const QVariant &stored)
     default:
         return value;
     }
+}
+
+// The template's database components that name a server or a database other than the
+// one its queries read from.
+QStringList unfollowedConnections(const ReportTemplate &reportTemplate, const Connection *reading)
+{
+    const QString host = reading ? reading->params().host : QString();
+    const QString database = reading ? reading->params().database : QString();
+    QStringList warnings;
+    for (const DatabaseComponent &component : reportTemplate.databaseComponents()) {
+        QStringList named;
+        const QString server = component.server();
+        if (!server.isEmpty() && server.compare(host, Qt::CaseInsensitive) != 0)
+            named << QStringLiteral("the server \"%1\"").arg(server);
+        const QString componentDatabase = component.database();
+        if (!componentDatabase.isEmpty() && componentDatabase != database)
+            named << QStringLiteral("the database \"%1\"").arg(componentDatabase);
+        if (!named.isEmpty())
+            warnings << QStringLiteral("The connection %1 names %2, which is not followed: its "
+                                       "queries read through the report connection")
+                            .arg(component.name(), named.join(QStringLiteral(" and ")));
+    }
+    return warnings;
 }
 
 std::optional<DialogControl> findControl(const ReportTemplate &reportTemplate, const QString &name)
@@ -117,8 +142,10 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
 {
     m_prepared = {};
     m_host.reset();
+    m_warnings.clear();
     if (!m_template)
         return {};
+    m_warnings = unfollowedConnections(*m_template, m_connection ? m_connection() : nullptr);
     m_host = std::make_unique<ReportHost>(*m_template, m_connection, m_sources);
     for (const auto &[control, property, value] : std::as_const(m_controlValues))
         m_host->setControlValue(control, property, value);
@@ -132,15 +159,15 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
                 dialogs ? dialogs(page) : runWithoutWindow(*m_host, page, m_controlValues);
             if (result == ModalCancel) {
                 m_host->endRun();
-                return {PrepareResult::Status::Cancelled, {}};
+                return {PrepareResult::Status::Cancelled, {}, m_warnings};
             }
         }
     } catch (const ReportError &error) {
         m_host->endRun();
-        return failed(error.message());
+        return failed(error.message(), m_warnings);
     } catch (const std::exception &error) {
         m_host->endRun();
-        return failed(QString::fromUtf8(error.what()));
+        return failed(QString::fromUtf8(error.what()), m_warnings);
     }
     return build(options);
 }
@@ -153,15 +180,15 @@ PrepareResult Report::build(const BuildOptions &options)
     try {
         auto pages = PageBuilder(*m_host, options).build();
         if (!pages)
-            return {PrepareResult::Status::Cancelled, {}};
+            return {PrepareResult::Status::Cancelled, {}, m_warnings};
         m_host->fire(m_template->root(), u"OnStopReport");
         m_prepared = std::move(*pages);
-        return {};
+        return {PrepareResult::Status::Built, {}, m_warnings};
     } catch (const ReportError &error) {
-        return failed(error.message());
+        return failed(error.message(), m_warnings);
     } catch (const std::exception &error) {
         // A query's ScriptError when a band opens it, a database error.
-        return failed(QString::fromUtf8(error.what()));
+        return failed(QString::fromUtf8(error.what()), m_warnings);
     }
 }
 
