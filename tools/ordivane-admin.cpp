@@ -104,10 +104,11 @@ int usageError(const QString &problem)
     return exitUsage;
 }
 
-// Migrates the database and makes again what its version lacks, saying what that was.
-// Answers the version.
-int upToDateSchema(Connection &connection)
+// Migrates the database and makes again what its version lacks, saying what that was, and
+// lets reports read what was made. Answers the version.
+int upToDateSchema(PreparedDatabase &database)
 {
+    Connection &connection = database.connection();
     const int version = Schema::migrate(connection);
     for (const Schema::Repair &repair : Schema::repair(connection)) {
         const QString table = QString::fromUtf8(repair.table);
@@ -117,13 +118,14 @@ int upToDateSchema(Connection &connection)
             out() << "Coluna " << QString::fromUtf8(repair.column) << " da tabela " << table
                   << " recriada, sem valores.\n";
     }
+    database.grantReading();
     return version;
 }
 
 int runInit(const DatabaseSettings &settings, const QStringList &)
 {
     PreparedDatabase database(settings);
-    const int version = upToDateSchema(database.connection());
+    const int version = upToDateSchema(database);
     out() << "Banco de dados " << settings.name << " pronto: esquema na versão " << version
           << ".\n";
     return 0;
@@ -329,7 +331,7 @@ int runRestore(const DatabaseSettings &settings, const QStringList &arguments)
         throw DumpError(error.message() +
                         QStringLiteral("\nO banco de dados anterior está em %1.").arg(keptCopy));
     }
-    const int version = upToDateSchema(connection);
+    const int version = upToDateSchema(database);
     out() << "Banco de dados " << settings.name << " restaurado de " << path
           << ": esquema na versão " << version << ".\n";
     return 0;

@@ -21,3 +21,16 @@ PreparedDatabase::~PreparedDatabase()
     if (m_localServer)
         m_localServer->stopIfLastCopy();
 }
+
+std::optional<ConnectionParams> PreparedDatabase::readerParams() const
+{
+    if (!m_localServer)
+        return std::nullopt;
+    return m_localServer->readerParams();
+}
+
+void PreparedDatabase::grantReading()
+{
+    if (m_localServer)
+        m_localServer->grantReading();
+}

@@ -19,6 +19,11 @@ public:
     PreparedDatabase &operator=(const PreparedDatabase &) = delete;
 
     Connection &connection() { return m_connection; }
+    // The private server's read-only account for reports; none on a configured server.
+    std::optional<ConnectionParams> readerParams() const;
+    // Lets reports read the tables the tool has made since (the private server's read-only
+    // account is granted them); nothing to do on a configured server.
+    void grantReading();
 
 private:
     std::optional<LocalServer> m_localServer;

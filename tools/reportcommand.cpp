@@ -13,9 +13,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <optional>
-#include <stdexcept>
+#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -82,6 +80,9 @@ void build(report::Report &report, const ReportRequest &request, const QDeadline
     };
     const report::PrepareResult result = report.prepare({}, options);
     const QString &templatePath = request.templatePath;
+    QTextStream warnings(stderr);
+    for (const QString &warning : result.warnings)
+        warnings << "aviso: " << warning << '\n';
     switch (result.status) {
     case report::PrepareResult::Status::Built:
         return;
@@ -135,14 +136,9 @@ int writeReport(const DatabaseSettings &settings, const ReportRequest &request)
     report::ReportTemplate reportTemplate = readTemplate(request.templatePath);
 
     PreparedDatabase database(settings);
-    std::optional<Tdm> module;
-    try {
-        module.emplace(database.connection().params(), ReportDatabaseSettings::load());
-    } catch (const std::invalid_argument &error) {
-        throw ReportCommandError(u"as configurações do grupo ReportDatabase não servem: %1"_s.arg(
-            QString::fromUtf8(error.what())));
-    }
-    Tdm &data = *module;
+    const ConnectionParams &params = database.connection().params();
+    Tdm data(params,
+             ReportDatabaseSettings::load().connectionParams(params, database.readerParams()));
     data.DataModuleCreate();
     data.qRelatorio.setTemplate(std::move(reportTemplate));
     for (const ReportRequest::ControlEntry &entry : request.entries) {

@@ -24,6 +24,12 @@ bool isSecret(const QString &table, const QByteArray &column)
             column.compare("senhahash", Qt::CaseInsensitive) == 0);
 }
 
+bool isHistoryTable(const QString &table)
+{
+    return table.compare(u"historico"_s, Qt::CaseInsensitive) == 0 ||
+           table.compare(u"historicocampo"_s, Qt::CaseInsensitive) == 0;
+}
+
 QString actionName(RowChange::Action action)
 {
     switch (action) {

@@ -23,6 +23,8 @@ void recordWritesOf(Connection &connection);
 
 // Whether the column's values are secrets that the history never keeps.
 bool isSecret(const QString &table, const QByteArray &column);
+// Whether the table is one of the history's own (`historico`, `historicocampo`).
+bool isHistoryTable(const QString &table);
 
 struct Author {
     QString who; // the user's name, or the OS account

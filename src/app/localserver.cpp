@@ -2,6 +2,7 @@
 
 #include "databaseerror.h"
 #include "privateumask.h"
+#include "readeraccount.h"
 #include "schema.h"
 #include "settings.h"
 
@@ -70,6 +71,17 @@ QString refusedUserMessage(const QString &user)
         .arg(user, DatabaseSettings::filePath());
 }
 
+// Creates the account `user`@localhost with `password`, or gives the existing one that
+// password; answers the account as SQL.
+QByteArray setPassword(Connection &admin, const QString &user, const QString &password)
+{
+    const QByteArray account = admin.quote(user) + "@'localhost'";
+    const QByteArray secret = admin.quote(password);
+    admin.execute("CREATE USER IF NOT EXISTS " + account + " IDENTIFIED BY " + secret);
+    admin.execute("ALTER USER " + account + " IDENTIFIED BY " + secret);
+    return account;
+}
+
 } // namespace
 
 LocalServerError::LocalServerError(const QString &message)
@@ -127,6 +139,10 @@ QString LocalServer::startLockPath() const
 QString LocalServer::registrationPath() const
 {
     return m_folder + QStringLiteral("/ordivane.copies");
+}
+QString LocalServer::readerSecretPath() const
+{
+    return m_folder + QStringLiteral("/leitura.senha");
 }
 
 ConnectionParams LocalServer::superuserParams() const
@@ -199,9 +215,12 @@ void LocalServer::refuseSuperuser(const QString &user) const
 ConnectionParams LocalServer::start(const DatabaseSettings &settings)
 {
     refuseSuperuser(settings.user);
+    refuseSuperuser(ReaderAccount::name(settings.user));
     ensureRunning();
+    QString readerPassword;
     try {
-        createDatabase(settings);
+        readerPassword = readerSecret();
+        createDatabase(settings, readerPassword);
     } catch (...) {
         stopIfLastCopy();
         throw;
@@ -212,6 +231,9 @@ ConnectionParams LocalServer::start(const DatabaseSettings &settings)
     params.database = settings.name;
     params.user = settings.user;
     params.password = settings.password;
+    m_readerParams = params;
+    m_readerParams.user = ReaderAccount::name(settings.user);
+    m_readerParams.password = readerPassword;
     return params;
 }
 
@@ -257,7 +279,9 @@ void LocalServer::ensureRunning()
 
 void LocalServer::restartWhenLost(Connection &connection)
 {
-    connection.setServerLostHandler([this] { ensureRunning(); });
+    const ConnectionParams &params = connection.params();
+    if (params.host.isEmpty() && params.socket == socketPath())
+        connection.setServerLostHandler([this] { ensureRunning(); });
 }
 
 void LocalServer::initialiseDataDir()
@@ -329,35 +353,73 @@ bool LocalServer::waitUntilAnswering(qint64 pid)
     fail(QStringLiteral("O servidor não respondeu em %1 segundos.").arg(startTimeoutMs / 1000));
 }
 
-void LocalServer::createDatabase(const DatabaseSettings &settings)
+void LocalServer::createDatabase(const DatabaseSettings &settings, const QString &readerPassword)
 {
     Connection admin;
     admin.setParams(superuserParams());
     const QByteArray database = Connection::quoteIdentifier(settings.name.toUtf8());
-    const QByteArray user = admin.quote(settings.user);
-    const QByteArray account = user + "@'localhost'";
+    const QString reader = ReaderAccount::name(settings.user);
     admin.execute("CREATE DATABASE IF NOT EXISTS " + database +
                   " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
-    // Only the application's own account is altered: one it made, logging in by password
-    // and holding no right on the whole server. Any other is the server's or the user's.
-    const auto foreign =
-        admin.query("SELECT COUNT(*) FROM mysql.global_priv WHERE User = " + user +
-                    " AND Host = 'localhost' AND (JSON_VALUE(Priv, '$.access') <> 0"
-                    " OR JSON_VALUE(Priv, '$.plugin') <> 'mysql_native_password'"
-                    " OR JSON_CONTAINS(Priv, 'true', '$.account_locked'))");
-    if (foreign->value(0, 0).view() != "0")
-        throw LocalServerError(refusedUserMessage(settings.user));
+    // Both accounts are checked before either is touched.
+    refuseForeignAccount(admin, settings.user, false);
+    refuseForeignAccount(admin, reader, true);
     // The server is ours alone: the user follows the settings file, so a password changed
     // there keeps working instead of locking the application out.
-    const QByteArray password = admin.quote(settings.password);
-    admin.execute("CREATE USER IF NOT EXISTS " + account + " IDENTIFIED BY " + password);
-    admin.execute("ALTER USER " + account + " IDENTIFIED BY " + password);
+    const QByteArray account = setPassword(admin, settings.user, settings.password);
     admin.execute("GRANT ALL PRIVILEGES ON " + database + ".* TO " + account);
+    setPassword(admin, reader, readerPassword);
 
     ConnectionParams onDatabase = superuserParams();
     onDatabase.database = settings.name;
     admin.setParams(onDatabase);
     Schema::migrate(admin);
+    ReaderAccount::grantReading(admin, settings.name, reader);
+}
+
+void LocalServer::refuseForeignAccount(Connection &admin, const QString &user, bool readsOnly) const
+{
+    // Only the application's own accounts are altered: ones it made, logging in by password
+    // and holding no right on the whole server. Any other is the server's or the user's.
+    const QByteArray name = admin.quote(user);
+    const QByteArray ofAccount = " WHERE User = " + name + " AND Host = 'localhost'";
+    QByteArray count = "(SELECT COUNT(*) FROM mysql.global_priv" + ofAccount +
+                       " AND (JSON_VALUE(Priv, '$.access') <> 0"
+                       " OR JSON_VALUE(Priv, '$.plugin') <> 'mysql_native_password'"
+                       " OR JSON_CONTAINS(Priv, 'true', '$.account_locked')))";
+    // The read-only account holds nothing but the column and table reads it is given.
+    if (readsOnly)
+        count += " + (SELECT COUNT(*) FROM mysql.db" + ofAccount +
+                 ") + (SELECT COUNT(*) FROM mysql.tables_priv" + ofAccount +
+                 " AND Table_priv NOT IN ('', 'Select')) + (SELECT COUNT(*) FROM "
+                 "mysql.columns_priv" +
+                 ofAccount +
+                 " AND Column_priv <> 'Select') + (SELECT COUNT(*) FROM mysql.procs_priv" +
+                 ofAccount + ") + (SELECT COUNT(*) FROM mysql.proxies_priv" + ofAccount +
+                 ") + (SELECT COUNT(*) FROM mysql.roles_mapping" + ofAccount + ')';
+    if (admin.query("SELECT " + count)->value(0, 0).view() != "0")
+        throw LocalServerError(refusedUserMessage(user));
+}
+
+QString LocalServer::readerSecret()
+{
+    // Under the start lock: two copies starting at once find or make one secret, and a
+    // second copy never changes the password of the first one's report connection.
+    const PrivateUmask privateFiles;
+    FileLock startLock(startLockPath());
+    if (!startLock.lock(FileLock::Mode::Exclusive))
+        fail(QStringLiteral("O arquivo %1 não pôde ser bloqueado.").arg(startLockPath()));
+    const QString secret = ReaderAccount::secret(readerSecretPath());
+    if (secret.isEmpty())
+        fail(QStringLiteral("O arquivo %1 não pôde ser gravado.").arg(readerSecretPath()));
+    return secret;
+}
+
+void LocalServer::grantReading()
+{
+    Connection admin;
+    admin.setParams(superuserParams());
+    ReaderAccount::grantReading(admin, m_readerParams.database, m_readerParams.user);
 }
 
 bool LocalServer::stopIfLastCopy()

@@ -61,17 +61,26 @@ public:
     QString logFilePath() const;
     QString startLockPath() const;
     QString registrationPath() const;
+    QString readerSecretPath() const;
 
     // Makes the server run and the configured database ready to use: refuses a `User`
     // that is the server's superuser, runs ensureRunning(), then creates the database
     // (utf8mb4) if it is missing and the configured user with the configured password (the
     // application's own account, created here earlier, takes the configured password;
     // any other existing account is refused, never altered), grants the user the database
-    // and migrates the schema. Answers the parameters the application connects with: the
-    // configured user over the socket. Throws LocalServerError when the server cannot be
-    // started or the user is refused, DatabaseError when setting up the database fails; on
-    // failure this copy is no longer registered.
+    // and migrates the schema. Then makes the read-only account of ReaderAccount, with the
+    // secret kept in readerSecretPath(), and grants it reading (refused like the user, and
+    // also when it holds any right but reading). Answers the parameters the application
+    // connects with: the configured user over the socket. Throws LocalServerError when the
+    // server cannot be started or an account is refused, DatabaseError when setting up the
+    // database fails; on failure this copy is no longer registered.
     ConnectionParams start(const DatabaseSettings &settings);
+
+    // After start(): the read-only account's parameters, for reports.
+    const ConnectionParams &readerParams() const { return m_readerParams; }
+    // After start(): grants the read-only account reading of the tables the database has
+    // now, for a caller that made tables since (a repair, a restore).
+    void grantReading();
 
     // Makes the server run (initialising the data folder on the first start, launching
     // mariadbd unless it answers already, waiting until it answers) and registers this
@@ -80,6 +89,8 @@ public:
 
     // Has `connection` bring the server back when one of its commands finds it gone: the
     // command still fails with its own error, and the next one finds the server running.
+    // A connection to another server (its parameters name a host or another socket) is left
+    // alone.
     void restartWhenLost(Connection &connection);
 
     // Whether a server answers on the socket.
@@ -101,7 +112,9 @@ private:
     void initialiseDataDir();
     void launchServer();
     bool waitUntilAnswering(qint64 pid);
-    void createDatabase(const DatabaseSettings &settings);
+    void createDatabase(const DatabaseSettings &settings, const QString &readerPassword);
+    QString readerSecret();
+    void refuseForeignAccount(Connection &admin, const QString &user, bool readsOnly) const;
     bool stopServer();
     QString findProgram(const QString &name) const;
     [[noreturn]] void fail(const QString &reason) const;
@@ -109,4 +122,5 @@ private:
     QString m_folder;
     QStringList m_programDirs;
     FileLock m_registration;
+    ConnectionParams m_readerParams;
 };

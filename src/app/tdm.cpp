@@ -213,13 +213,18 @@ void addFields(Tdm *module, Dataset *dataset, std::span<const FieldRow> rows)
 
 } // namespace
 
-Tdm::Tdm(const ConnectionParams &params, const DatabaseSettings &reportDatabase, QObject *parent)
+Tdm::Tdm(const ConnectionParams &params, const std::optional<ConnectionParams> &reportParams,
+         QObject *parent)
     : QObject(parent)
 {
     setObjectName(u"dm"_s);
     conexao.setObjectName(u"conexao"_s);
     conexao.setParams(params);
     ChangeHistory::recordWritesOf(conexao);
+    conexaoRelatorio.setObjectName(u"conexaoRelatorio"_s);
+    ConnectionParams reading = reportParams.value_or(params);
+    reading.readOnly = true;
+    conexaoRelatorio.setParams(reading);
 
     addFields(this, qUsuario = createDataset(u"qUsuario"_s, sqlUsuario), usuarioFields);
     addFields(this, qClientes = createDataset(u"qClientes"_s, sqlClientes), clientesFields);
@@ -234,8 +239,8 @@ Tdm::Tdm(const ConnectionParams &params, const DatabaseSettings &reportDatabase,
     addFields(this, qEmpresa = createDataset(u"qEmpresa"_s, sqlEmpresa), empresaFields);
     addFields(this, qHistorico = createDataset(u"qHistorico"_s, sqlHistorico), historicoFields);
 
-    qRelatorio.setTemplate(embeddedPlanReport(reportDatabase));
-    qRelatorio.setConnectionProvider([this] { return &conexao; });
+    qRelatorio.setTemplate(embeddedPlanReport());
+    qRelatorio.setConnectionProvider([this] { return &conexaoRelatorio; });
     const auto offer = [this](std::unique_ptr<report::DatasetSource> &source, const QString &name,
                               Dataset *dataset) {
         source = std::make_unique<report::DatasetSource>(*dataset);

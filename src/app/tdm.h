@@ -4,13 +4,13 @@
 #include "dataset.h"
 #include "report.h"
 #include "reportdatasource.h"
-#include "reportsettings.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // The data module: the one connection and every dataset of the application, each with its
 // persistent fields. Screens own no data; they bind to these datasets and call them
@@ -37,11 +37,12 @@ public:
     // The history of the row :chave of the table :tabela, newest change first.
     static const QStringList sqlHistorico;
 
-    // Creates every dataset and the report component with its embedded plan report, whose
-    // connection takes `reportDatabase`; none is opened and nothing is connected yet. Throws
-    // std::invalid_argument for report database settings that the template cannot hold.
+    // Creates every dataset and the report component with its embedded plan report; none
+    // is opened and nothing is connected yet. Template queries run on `reportParams`
+    // (ReportDatabaseSettings::connectionParams), made read-only in any case; without them,
+    // on the application's database and account over a read-only connection of their own.
     explicit Tdm(const ConnectionParams &params,
-                 const DatabaseSettings &reportDatabase = ReportDatabaseSettings::defaults(),
+                 const std::optional<ConnectionParams> &reportParams = std::nullopt,
                  QObject *parent = nullptr);
     ~Tdm() override;
 
@@ -56,6 +57,10 @@ public:
     void ListarTodosTecnicos();
 
     Connection conexao;
+    // The report connection: template queries read through it and never through `conexao`,
+    // so a template cannot write, or change the application's session. It connects when a
+    // template query first opens.
+    Connection conexaoRelatorio;
 
     Dataset *qUsuario = nullptr;
     Field *qUsuarioidusuario = nullptr;
@@ -159,7 +164,7 @@ public:
     Field *qHistoricodepois = nullptr;
 
     // The report component: one template at a time (the embedded plan report until a file is
-    // loaded), whose own queries run on `conexao`, and the report datasets through which
+    // loaded), whose own queries run on `conexaoRelatorio`, and the report datasets through which
     // templates read qPda, qPdaItens and qSolicitacoes by these names, as the screens left
     // them.
     report::Report qRelatorio;

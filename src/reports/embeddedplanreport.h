@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reporttemplate.h"
-#include "settings.h"
 
 #include <QByteArray>
 
@@ -10,12 +9,10 @@
 // connection `conexao` and the queries `qPda` and `qPdaItens`, the report page `Page1`, the
 // filter dialog `DialogPage1` and the script with `DialogPage1OnShow` and `BitBtn1OnClick`.
 //
-// The template is compiled in without the connection's secrets. Its server, database, user
-// and password come from `reportDatabase` (ReportDatabaseSettings) at every call and live
-// only in the returned model, never in a file. Throws std::invalid_argument, naming the
-// setting, when one of them holds a line break: it would end that parameter's line of the
-// connection's parameter list and start another parameter.
-report::ReportTemplate embeddedPlanReport(const DatabaseSettings &reportDatabase);
+// The template is compiled in as it is, without a server or a password: its queries read
+// through the report connection (ReportDatabaseSettings), which holds the settings' secrets,
+// so no template, in memory or saved, ever carries them.
+report::ReportTemplate embeddedPlanReport();
 
-// The compiled-in template text, before the settings are put in.
+// The compiled-in template text.
 QByteArray embeddedPlanReportText();

@@ -56,7 +56,7 @@ QString shippedTemplatesFolder()
     return shippedTemplatesFolder(QCoreApplication::applicationDirPath());
 }
 
-DatabaseSettings ReportDatabaseSettings::load()
+ReportDatabaseSettings ReportDatabaseSettings::load()
 {
     QSettings settings(DatabaseSettings::filePath(), QSettings::IniFormat);
     return load(settings);
@@ -71,7 +71,33 @@ DatabaseSettings ReportDatabaseSettings::defaults()
     return defaults;
 }
 
-DatabaseSettings ReportDatabaseSettings::load(QSettings &settings)
+ReportDatabaseSettings ReportDatabaseSettings::load(QSettings &settings)
 {
-    return DatabaseSettings::load(settings, databaseGroup, defaults());
+    ReportDatabaseSettings result;
+    result.database = DatabaseSettings::load(settings, databaseGroup, defaults());
+    settings.beginGroup(databaseGroup);
+    result.isConfigured =
+        settings.contains(QStringLiteral("Server")) || settings.contains(QStringLiteral("User"));
+    settings.endGroup();
+    return result;
+}
+
+ConnectionParams
+ReportDatabaseSettings::connectionParams(const ConnectionParams &application,
+                                         const std::optional<ConnectionParams> &reader) const
+{
+    ConnectionParams params = application;
+    if (isConfigured) {
+        if (!database.server.isEmpty() || !database.socket.isEmpty()) {
+            params.host = database.server;
+            params.port = database.port;
+            params.socket = database.socket;
+        }
+        params.database = database.name;
+        params.user = database.user;
+        params.password = database.password;
+    } else if (reader) {
+        params = *reader;
+    }
+    return params;
 }

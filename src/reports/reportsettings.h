@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QSettings;
 
 // Where the three report templates are: group `Reports` of the user's settings file
@@ -29,14 +31,27 @@ QString shippedTemplatesFolder(const QString &programFolder);
 // The same for the running program.
 QString shippedTemplatesFolder();
 
-// The embedded plan report's own database connection: group `ReportDatabase`, laid out as
-// `Database` is. Its defaults are the report database's: `Name` and `User` "dazerazoz", an
-// empty `Server` (Ordivane's private local server, as for `Database`).
+// The report connection's own database: group `ReportDatabase`, laid out as `Database` is,
+// for a separate report database or a read-only account on a shared server. Its defaults are
+// the report database's: `Name` and `User` "dazerazoz", an empty `Server` (the
+// application's server). The defaults alone connect nothing: the group counts only when the
+// file writes its `Server` or its `User`.
 //
-// `password` is a secret: nothing may log it, show it or write it into a template file.
+// `password` is a secret: nothing may log it, show it or write it into a template.
 struct ReportDatabaseSettings {
+    DatabaseSettings database;
+    bool isConfigured = false; // `Server` or `User` is written in the group
+
     // What an absent key takes.
     static DatabaseSettings defaults();
-    static DatabaseSettings load();
-    static DatabaseSettings load(QSettings &settings);
+    static ReportDatabaseSettings load();
+    static ReportDatabaseSettings load(QSettings &settings);
+
+    // Where template queries read (the data module makes the connection read-only). When
+    // configured, the group's database and account on its server (an empty `Server` and
+    // `Socket`: the application's server); otherwise the application's database as
+    // `reader`, a read-only account, when there is one (the private server makes its own),
+    // or as the application's own account when there is none.
+    ConnectionParams connectionParams(const ConnectionParams &application,
+                                      const std::optional<ConnectionParams> &reader) const;
 };

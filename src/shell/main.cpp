@@ -8,6 +8,7 @@
 #include "localserver.h"
 #include "messages.h"
 #include "privateumask.h"
+#include "reportsettings.h"
 #include "schema.h"
 #include "settings.h"
 #include "tdm.h"
@@ -77,23 +78,19 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::optional<Tdm> data;
-    try {
-        data.emplace(params, ReportDatabaseSettings::load());
-    } catch (const std::exception &error) {
-        Messages::showError(error);
-        if (localServer)
-            localServer->stopIfLastCopy();
-        return 1;
-    }
-    dm = &*data;
+    Tdm data(params,
+             ReportDatabaseSettings::load().connectionParams(
+                 params, localServer ? std::optional(localServer->readerParams()) : std::nullopt));
+    dm = &data;
     Messages::setErrorDescriber(
-        [&data](const std::exception &error) { return describeError(error, data->conexao); });
-    if (localServer)
-        localServer->restartWhenLost(data->conexao);
+        [&data](const std::exception &error) { return describeError(error, data.conexao); });
+    if (localServer) {
+        localServer->restartWhenLost(data.conexao);
+        localServer->restartWhenLost(data.conexaoRelatorio);
+    }
     runGuarded([&data] {
-        data->DataModuleCreate();
-        Schema::checkCompatible(data->conexao);
+        data.DataModuleCreate();
+        Schema::checkCompatible(data.conexao);
     });
     int exitCode = 0;
     {

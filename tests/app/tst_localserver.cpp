@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const auto nobody = QStringLiteral("65534");
@@ -70,6 +72,28 @@ QString scalar(Connection &connection, const QByteArray &sql)
     return QString::fromUtf8(result->value(0, 0).view().toByteArray());
 }
 
+// What `sql` answers, or its error as "error: …": a refused statement then fails a
+// comparison instead of ending the test executable before it stops its server.
+QString answerOf(Connection &connection, const QByteArray &sql)
+{
+    try {
+        return scalar(connection, sql);
+    } catch (const DatabaseError &error) {
+        return QStringLiteral("error: ") + error.message();
+    }
+}
+
+// Runs a statement that returns no rows; answers its error, empty when it ran.
+QString errorOf(Connection &connection, const QByteArray &sql)
+{
+    try {
+        connection.execute(sql);
+        return {};
+    } catch (const DatabaseError &error) {
+        return error.message();
+    }
+}
+
 } // namespace
 
 // The private local server, started by this test in a folder of its own (not the
@@ -86,6 +110,11 @@ private slots:
     void everyFileIsPrivate();
     void otherUsersAreShutOut();
     void secondStartReusesTheRunningServer();
+    void readerReadsNoSecret_data();
+    void readerReadsNoSecret();
+    void readerSurvivesASecondCopy();
+    void tablesMadeLaterAreReadable();
+    void reportOnThePrivateServerReadsNoPassword();
     void startFollowsAChangedPassword();
     void refusesAccountsNotItsOwn_data();
     void refusesAccountsNotItsOwn();
@@ -248,6 +277,110 @@ void TestLocalServer::secondStartReusesTheRunningServer()
              QStringLiteral("ordivaneteste@localhost"));
 }
 
+void TestLocalServer::readerReadsNoSecret_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("a register") << "SELECT COUNT(*) FROM cliente"_ba << true;
+    QTest::newRow("users without their passwords")
+        << "SELECT usuario, status, tipousuario FROM usuario"_ba << true;
+    QTest::newRow("password hashes") << "SELECT senhahash FROM usuario"_ba << false;
+    QTest::newRow("old passwords") << "SELECT senha FROM usuario"_ba << false;
+    QTest::newRow("every column of the users") << "SELECT * FROM usuario"_ba << false;
+    QTest::newRow("the history") << "SELECT * FROM historico"_ba << false;
+    QTest::newRow("the history's values") << "SELECT * FROM historicocampo"_ba << false;
+    QTest::newRow("a write") << "UPDATE cliente SET clinome = 'X'"_ba << false;
+    QTest::newRow("a new table") << "CREATE TABLE copia (x INT)"_ba << false;
+}
+
+// The read-only account the start makes for reports: refused by the server itself (no
+// read-only session here), not only by the report connection.
+void TestLocalServer::readerReadsNoSecret()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(bool, allowed);
+    Connection reader;
+    reader.setParams(m_server->readerParams());
+    QCOMPARE(answerOf(reader, "SELECT CURRENT_USER()"),
+             QStringLiteral("ordivaneteste_leitura@localhost"));
+    try {
+        reader.execute(sql);
+        QVERIFY2(allowed, "the statement ran");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(!allowed, qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("denied")), qPrintable(error.message()));
+    }
+}
+
+// A second copy of the program finds the account's secret and keeps it: the first copy's
+// report connection connects again with the password it has. The secret is the OS user's
+// alone and in no settings file.
+void TestLocalServer::readerSurvivesASecondCopy()
+{
+    const ConnectionParams first = m_server->readerParams();
+    LocalServer second(m_server->folder());
+    try {
+        second.start(m_settings);
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+    QCOMPARE(second.readerParams().password, first.password);
+    QCOMPARE(first.password.size(), 64);
+    Connection reader;
+    reader.setParams(first);
+    QCOMPARE(answerOf(reader, "SELECT CURRENT_USER()"),
+             QStringLiteral("ordivaneteste_leitura@localhost"));
+
+    QCOMPARE(modeOf(m_server->readerSecretPath()), mode_t(0600));
+    QFile settings(m_tool.configHome + QStringLiteral("/Ordivane/Ordivane.conf"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(!settings.readAll().contains(first.password.toUtf8()));
+}
+
+// Tables made after the account are granted: a new table at the next start, a table made
+// again by the tool's repair at once.
+void TestLocalServer::tablesMadeLaterAreReadable()
+{
+    ConnectionParams superuser;
+    superuser.socket = m_server->socketPath();
+    superuser.user = osUser();
+    superuser.database = m_settings.name;
+    Connection admin;
+    admin.setParams(superuser);
+    for (const QByteArray &statement :
+         {"CREATE TABLE novatabela (x INT)"_ba, "INSERT INTO novatabela VALUES (7)"_ba,
+          // As for an account made while the table was missing.
+          "REVOKE SELECT ON tecnico FROM 'ordivaneteste_leitura'@'localhost'"_ba,
+          "DROP TABLE tecnico"_ba})
+        QCOMPARE(errorOf(admin, statement), QString());
+    Connection reader;
+    reader.setParams(m_server->readerParams());
+    QVERIFY(answerOf(reader, "SELECT x FROM novatabela").contains(QStringLiteral("denied")));
+
+    const AdminTool::Result result = m_tool.run({QStringLiteral("init")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+    QVERIFY2(result.output.contains(QStringLiteral("Tabela tecnico recriada")),
+             qPrintable(result.output));
+    QCOMPARE(answerOf(reader, "SELECT x FROM novatabela"), QStringLiteral("7"));
+    QCOMPARE(answerOf(reader, "SELECT COUNT(*) FROM tecnico"), QStringLiteral("0"));
+    QCOMPARE(errorOf(admin, "DROP TABLE novatabela"), QString());
+}
+
+// Through the real command on the private server: a template reading the passwords fails,
+// naming its query, and writes no PDF.
+void TestLocalServer::reportOnThePrivateServerReadsNoPassword()
+{
+    const QString pdf = m_home.filePath(QStringLiteral("segredos.pdf"));
+    const AdminTool::Result result = m_tool.run(
+        {QStringLiteral("report"), QStringLiteral(ORDIVANE_ADMIN_TEST_TEMPLATES "/readsecrets.fr3"),
+         QStringLiteral("-o"), pdf});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(QStringLiteral("Query qSegredos: ")),
+             qPrintable(result.errors));
+    QVERIFY2(result.errors.contains(QStringLiteral("senhahash")), qPrintable(result.errors));
+    QVERIFY(!QFile::exists(pdf));
+}
+
 // A password changed in the settings file takes effect at the next start.
 void TestLocalServer::startFollowsAChangedPassword()
 {
@@ -271,15 +404,25 @@ void TestLocalServer::startFollowsAChangedPassword()
 void TestLocalServer::refusesAccountsNotItsOwn_data()
 {
     QTest::addColumn<QString>("user");
-    QTest::addColumn<QByteArray>("create"); // run as the superuser before the start
+    QTest::addColumn<QByteArray>("create");      // run as the superuser before the start
+    QTest::addColumn<QString>("refusedAccount"); // the account the message names
 
-    QTest::newRow("the OS account") << osUser() << QByteArray();
-    QTest::newRow("root") << QStringLiteral("root") << QByteArray();
+    QTest::newRow("the OS account") << osUser() << QByteArray() << osUser();
+    QTest::newRow("root") << QStringLiteral("root") << QByteArray() << QStringLiteral("root");
     QTest::newRow("an account with rights on the whole server")
         << QStringLiteral("gerente")
         << QByteArray("CREATE OR REPLACE USER 'gerente'@'localhost' IDENTIFIED BY 'antiga';"
-                      "GRANT ALL PRIVILEGES ON *.* TO 'gerente'@'localhost'");
-    QTest::newRow("the server's system account") << QStringLiteral("mariadb.sys") << QByteArray();
+                      "GRANT ALL PRIVILEGES ON *.* TO 'gerente'@'localhost'")
+        << QStringLiteral("gerente");
+    QTest::newRow("the server's system account")
+        << QStringLiteral("mariadb.sys") << QByteArray() << QStringLiteral("mariadb.sys");
+    // The read-only account's name is taken by one that may write.
+    QTest::newRow("a reader that may write")
+        << QStringLiteral("caixa")
+        << QByteArray("CREATE OR REPLACE USER 'caixa_leitura'@'localhost' IDENTIFIED BY 'antiga';"
+                      "GRANT SELECT, INSERT ON ordivaneteste.cliente TO "
+                      "'caixa_leitura'@'localhost'")
+        << QStringLiteral("caixa_leitura");
 }
 
 // The server's superusers log in through the socket without a password: the start must
@@ -288,6 +431,7 @@ void TestLocalServer::refusesAccountsNotItsOwn()
 {
     QFETCH(QString, user);
     QFETCH(QByteArray, create);
+    QFETCH(QString, refusedAccount);
 
     ConnectionParams superuser;
     superuser.socket = m_server->socketPath();
@@ -313,7 +457,7 @@ void TestLocalServer::refusesAccountsNotItsOwn()
         QVERIFY2(error.message().startsWith(
                      QStringLiteral("O usuário \"%1\" é um administrador do servidor MariaDB local "
                                     "e não pode ser usado pelo Ordivane")
-                         .arg(user)),
+                         .arg(refusedAccount)),
                  qPrintable(error.message()));
     }
 
@@ -325,13 +469,13 @@ void TestLocalServer::refusesAccountsNotItsOwn()
     QCOMPARE(scalar(stillSuperuser, accounts), accountsBefore);
     if (!create.isEmpty()) {
         ConnectionParams own = superuser;
-        own.user = user;
+        own.user = refusedAccount;
         own.password = QStringLiteral("antiga");
         Connection withOwnPassword;
         withOwnPassword.setParams(own);
         QCOMPARE(scalar(withOwnPassword, "SELECT CURRENT_USER()"),
-                 user + QStringLiteral("@localhost"));
-        admin.execute("DROP USER 'gerente'@'localhost'");
+                 refusedAccount + QStringLiteral("@localhost"));
+        admin.execute("DROP USER " + admin.quote(refusedAccount) + "@'localhost'");
     }
     QVERIFY(m_server->isRunning());
 }

@@ -1,10 +1,14 @@
 #include "databaseerror.h"
+#include "reportsettings.h"
 #include "schema.h"
 #include "session.h"
 #include "tdm.h"
+#include "templatereader.h"
+#include "templatewriter.h"
 #include "testdatabase.h"
 #include "textsearch.h"
 
+#include <QSettings>
 #include <QtTest>
 #include <memory>
 
@@ -18,6 +22,31 @@ const QList<QByteArray> tables = {"usuario", "cliente", "empresa",      "produto
                                   "tecnico", "pda",     "solicitacoes", "pdaitens"};
 
 const QDate someDay(2024, 5, 6);
+
+QString attribute(const QString &text)
+{
+    return text.toHtmlEscaped().replace(u"\n"_s, u"&#13;&#10;"_s);
+}
+
+// A template whose one band walks the query qHostil (`sql`) and prints `memo` for each row,
+// its script's main block `script`; `connection`, the attributes of a database component.
+report::ReportTemplate queryTemplate(const QString &sql, const QString &script = {},
+                                     const QString &memo = u"x"_s, const QString &connection = {})
+{
+    QString text = uR"(<TfrxReport ScriptLanguage="PascalScript" ScriptText.Text="%1">
+<TfrxDataPage Name="Data">%2
+<TfrxFDQuery Name="qHostil" UserName="qHostil" SQL.Text="%3" Database="conexao"/>
+</TfrxDataPage><TfrxReportPage Name="Page1">
+<TfrxMasterData Name="MasterData1" Height="20" DataSet="qHostil" DataSetName="qHostil">
+<TfrxMemoView Name="Memo1" Width="700" Height="20" Text="%4"/>
+</TfrxMasterData></TfrxReportPage></TfrxReport>)"_s;
+    text =
+        text.arg(attribute(script.isEmpty() ? u"begin\nend."_s : script),
+                 connection.isEmpty() ? QString()
+                                      : u"<TfrxFDDatabase Name=\"conexao\" %1/>"_s.arg(connection),
+                 attribute(sql), attribute(memo));
+    return report::readTemplate(text.toUtf8());
+}
 
 } // namespace
 
@@ -50,6 +79,11 @@ private slots:
 
     void embeddedPlanReportRunsOnItsDialogDefaults();
     void reportDatasetsShowTheQueriesAsLeft();
+    void templatesNeverWrite_data();
+    void templatesNeverWrite();
+    void templateLeavesTheApplicationsSessionAlone();
+    void templateQueriesReadThroughTheReportConnection();
+    void reportDatabaseSettingsAreFollowedAndTemplatesAreNot();
 
 private:
     Dataset *dataset(const QString &name) const;
@@ -557,6 +591,116 @@ void TestTdm::reportDatasetsShowTheQueriesAsLeft()
     QCOMPARE(text, u"SEGUNDA\nTERCEIRA"_s);
     QVERIFY(m_dm->qPda->isActive());
     QCOMPARE(m_dm->qPdaidpda->asInteger(), 3);
+}
+
+void TestTdm::templatesNeverWrite_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("script");
+    const QString select = u"select * from cliente"_s;
+    QTest::newRow("update") << u"UPDATE cliente SET clinome = 'ALTERADO'"_s << QString();
+    QTest::newRow("delete") << u"delete from cliente"_s << QString();
+    QTest::newRow("drop table") << u"DROP TABLE cliente"_s << QString();
+    QTest::newRow("a local file into a table")
+        << u"LOAD DATA LOCAL INFILE '/etc/passwd' INTO TABLE cliente (clinome)"_s << QString();
+    QTest::newRow("a write in a comment the server runs")
+        << u"/*!50000 DELETE FROM cliente */"_s << QString();
+    QTest::newRow("a delete from the script")
+        << select
+        << u"begin\n  qHostil.Close;\n  qHostil.SQL.Text := 'DELETE FROM cliente';\n"
+           u"  qHostil.Open;\nend."_s;
+    QTest::newRow("an update from the script, line by line")
+        << select
+        << u"begin\n  qHostil.SQL.Clear;\n  qHostil.SQL.Add('UPDATE cliente');\n"
+           u"  qHostil.SQL.Add('SET clinome = ''ALTERADO''');\n  qHostil.Open;\nend."_s;
+}
+
+// A template from elsewhere may hold any statement: one that is not a read is refused with
+// the query's name, and the database is as it was.
+void TestTdm::templatesNeverWrite()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, script);
+    m_db.exec("INSERT INTO cliente (clinome, dtcadastro) VALUES ('ANA', '2024-01-01')");
+
+    m_dm->qRelatorio.setTemplate(queryTemplate(sql, script));
+    const report::PrepareResult result = m_dm->qRelatorio.prepare();
+    QCOMPARE(result.status, report::PrepareResult::Status::Failed);
+    QVERIFY2(result.message.contains(u"qHostil"_s), qPrintable(result.message));
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(clinome) FROM cliente"), u"ANA"_s);
+}
+
+// A template's statement that would change the session (no more auto-commit) never reaches
+// the application's connection: a later "Salvar" is stored for everyone at once.
+void TestTdm::templateLeavesTheApplicationsSessionAlone()
+{
+    m_dm->qRelatorio.setTemplate(queryTemplate(u"SET autocommit = 0"_s));
+    const report::PrepareResult result = m_dm->qRelatorio.prepare();
+    QCOMPARE(result.status, report::PrepareResult::Status::Failed);
+    QVERIFY2(result.message.contains(u"qHostil"_s), qPrintable(result.message));
+
+    appendWith(m_dm->qClientesclinome, u"DEPOIS DO RELATORIO"_s);
+    m_dm->qClientes->post();
+    QCOMPARE(m_db.scalar("SELECT clinome FROM cliente"), u"DEPOIS DO RELATORIO"_s);
+}
+
+void TestTdm::templateQueriesReadThroughTheReportConnection()
+{
+    m_dm->qRelatorio.setTemplate(
+        queryTemplate(u"select connection_id() as id, @@tx_read_only as somenteleitura"_s, {},
+                      u"[qHostil.\"id\"] [qHostil.\"somenteleitura\"]"_s));
+    const report::PrepareResult result = m_dm->qRelatorio.prepare();
+    QVERIFY2(result.status == report::PrepareResult::Status::Built, qPrintable(result.message));
+    const QString application = QString::fromUtf8(
+        m_dm->conexao.query("select connection_id()")->value(0, 0).view().toByteArray());
+    const QStringList printed =
+        report::pageText(m_dm->qRelatorio.preparedReport().pages.first()).split(u' ');
+    QCOMPARE(printed.size(), 2);
+    QVERIFY2(printed.first() != application, qPrintable(application));
+    QCOMPARE(printed.last(), u"1"_s);
+}
+
+// Written [ReportDatabase] settings are where reports read; a server or database a template
+// names is not followed, and said so; the settings' password is in no template text.
+void TestTdm::reportDatabaseSettingsAreFollowedAndTemplatesAreNot()
+{
+    const QString database = m_db.name() + u"_rel"_s;
+    const QString reader = u"tst_tdm_leitor_%1"_s.arg(QCoreApplication::applicationPid());
+    const QString password = u"L3itura#rel"_s;
+    Connection &admin = m_db.admin();
+    const QByteArray schema = Connection::quoteIdentifier(database.toUtf8());
+    const QByteArray account = admin.quote(reader) + "@'localhost'";
+    m_db.exec("CREATE DATABASE " + schema);
+    m_db.exec("CREATE TABLE " + schema + ".cliente (clinome VARCHAR(60))");
+    m_db.exec("INSERT INTO " + schema + ".cliente VALUES ('DO BANCO DE RELATORIOS')");
+    m_db.exec("CREATE USER " + account + " IDENTIFIED BY " + admin.quote(password));
+    m_db.exec("GRANT SELECT ON " + schema + ".* TO " + account);
+    m_db.exec("INSERT INTO cliente (clinome, dtcadastro) VALUES ('DO APLICATIVO', '2024-01-01')");
+
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(u"Ordivane.conf"_s), QSettings::IniFormat);
+    settings.setValue(u"ReportDatabase/Socket"_s, TestDatabase::socketPath());
+    settings.setValue(u"ReportDatabase/Name"_s, database);
+    settings.setValue(u"ReportDatabase/User"_s, reader);
+    settings.setValue(u"ReportDatabase/Password"_s, password);
+    Tdm module(m_db.params(), ReportDatabaseSettings::load(settings).connectionParams(
+                                  m_db.params(), std::nullopt));
+    report::Report &report = module.qRelatorio;
+    QVERIFY(!report::writeTemplate(report.reportTemplate()).contains(password.toUtf8()));
+
+    report.setTemplate(queryTemplate(
+        u"select clinome from cliente"_s, {}, u"[qHostil.\"clinome\"]"_s,
+        uR"(DatabaseName="outro" Params.Text="Server=intruso.example&#13;&#10;Password=alheia")"_s));
+    const report::PrepareResult result = report.prepare();
+    QVERIFY2(result.status == report::PrepareResult::Status::Built, qPrintable(result.message));
+    QCOMPARE(report::pageText(report.preparedReport().pages.first()), u"DO BANCO DE RELATORIOS"_s);
+    QCOMPARE(result.warnings.size(), 1);
+    for (const QString &named : {u"conexao"_s, u"\"intruso.example\""_s, u"\"outro\""_s})
+        QVERIFY2(result.warnings.first().contains(named), qPrintable(result.warnings.first()));
+    QVERIFY(!report::writeTemplate(report.reportTemplate()).contains(password.toUtf8()));
+
+    m_db.exec("DROP USER " + account);
+    m_db.exec("DROP DATABASE " + schema);
 }
 
 QTEST_MAIN(TestTdm)

@@ -45,6 +45,11 @@ private slots:
     void sqlParameters();
     void firstFromTable_data();
     void firstFromTable();
+    void readStatements_data();
+    void readStatements();
+    void readOnlyConnectionNeverWrites_data();
+    void readOnlyConnectionNeverWrites();
+    void localFilesAreNeverSent();
 
     void closedDatasetRefusesOperations_data();
     void closedDatasetRefusesOperations();
@@ -195,6 +200,101 @@ void TestDataset::firstFromTable()
     QFETCH(QString, sql);
     QFETCH(QString, table);
     QCOMPARE(SqlText::firstFromTable(sql), table);
+}
+
+void TestDataset::readStatements_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("select") << u"select * from item"_s << true;
+    QTest::newRow("select in parentheses after a comment")
+        << u"/* list */ (select 1) union (select 2)"_s << true;
+    QTest::newRow("with") << u"WITH x AS (SELECT 1) SELECT * FROM x"_s << true;
+    QTest::newRow("show") << u"show tables"_s << true;
+    QTest::newRow("describe") << u"DESCRIBE item"_s << true;
+    QTest::newRow("desc") << u"desc item"_s << true;
+    QTest::newRow("explain") << u"explain select * from item"_s << true;
+    QTest::newRow("keywords inside texts and names")
+        << u"select 'delete into outfile', `for` from item where name = 'for update'"_s << true;
+    QTest::newRow("a variable named like a keyword") << u"select 1 into @outfile"_s << true;
+    QTest::newRow("update") << u"UPDATE item SET qty = 0"_s << false;
+    QTest::newRow("delete after a line comment") << u"-- limpeza\ndelete from item"_s << false;
+    QTest::newRow("insert") << u"insert into item (name) values ('x')"_s << false;
+    QTest::newRow("drop") << u"drop table item"_s << false;
+    QTest::newRow("set") << u"SET autocommit = 0"_s << false;
+    QTest::newRow("load data") << u"LOAD DATA LOCAL INFILE '/etc/passwd' INTO TABLE item"_s
+                               << false;
+    QTest::newRow("call") << u"call limpa()"_s << false;
+    QTest::newRow("into outfile") << u"select * from item into outfile '/tmp/x'"_s << false;
+    QTest::newRow("into dumpfile across a comment")
+        << u"select name from item into/**/dumpfile '/tmp/x'"_s << false;
+    QTest::newRow("for update") << u"select * from item for update"_s << false;
+    QTest::newRow("lock in share mode") << u"select * from item lock in share mode"_s << false;
+    // The server runs what stands in these comments.
+    QTest::newRow("executable comment") << u"/*! delete from item */"_s << false;
+    QTest::newRow("executable comment with a version")
+        << u"select * from item /*!50100 into outfile '/tmp/x' */"_s << false;
+    QTest::newRow("executable comment for this server")
+        << u"select 1 /*M!100100 for update */"_s << false;
+    // "--" without a blank after it is two minus signs, not a comment.
+    QTest::newRow("minus minus") << u"select 1 --1 into outfile '/tmp/x'"_s << false;
+    QTest::newRow("empty") << u"  /* nada */ "_s << false;
+}
+
+void TestDataset::readStatements()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, read);
+    QCOMPARE(SqlText::isRead(sql), read);
+}
+
+void TestDataset::readOnlyConnectionNeverWrites_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a write, refused before it is sent")
+        << "delete from item"_ba << u"a statement beginning with \"DELETE\" is refused"_s;
+    // A read that writes through a function: the session refuses it.
+    QTest::newRow("a read that writes") << "select wipe()"_ba << u"READ ONLY"_s;
+}
+
+// A read-only connection is so from its first connect and after every reconnect.
+void TestDataset::readOnlyConnectionNeverWrites()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(QString, error);
+    m_db->exec("CREATE FUNCTION wipe() RETURNS INT MODIFIES SQL DATA"
+               " BEGIN DELETE FROM item; RETURN 1; END");
+    ConnectionParams params = m_db->params();
+    params.readOnly = true;
+    Connection reader;
+    reader.setParams(params);
+    for (int connect = 0; connect < 2; ++connect) {
+        reader.close();
+        const QString message = errorOf([&] { reader.query(sql); });
+        QVERIFY2(message.contains(error), qPrintable(message));
+        QCOMPARE(itemCount(), 3);
+    }
+    QCOMPARE(reader.query("select count(*) from item")->value(0, 0).view().toByteArray(), "3"_ba);
+    m_db->exec("DROP FUNCTION wipe");
+}
+
+// The server may ask for any file of this machine by name; the client library must refuse,
+// whatever the server's local_infile setting.
+void TestDataset::localFilesAreNeverSent()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"local.txt"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1\tSECRET\n");
+    file.close();
+    m_db->exec("SET GLOBAL local_infile = 1");
+    const QString message = errorOf([&] {
+        m_connection->execute("LOAD DATA LOCAL INFILE " + m_connection->quote(file.fileName()) +
+                              " INTO TABLE item (id, name)");
+    });
+    QVERIFY(!message.isEmpty());
+    QCOMPARE(m_db->scalar("select count(*) from item where name = 'SECRET'"), u"0"_s);
 }
 
 void TestDataset::closedDatasetRefusesOperations_data()

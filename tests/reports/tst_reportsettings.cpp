@@ -8,12 +8,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
-// The report settings (groups `Reports` and `ReportDatabase`) and the embedded plan
-// report's connection, which takes its secrets from them.
+// The report settings (groups `Reports` and `ReportDatabase`), the report connection they
+// choose, and templates that carry no secret.
 class TestReportSettings : public QObject {
     Q_OBJECT
 private slots:
@@ -25,12 +24,10 @@ private slots:
     void shippedFolderOfAnInstallation();
     void reportDatabaseDefaults();
     void reportDatabaseOverrides();
-    void embeddedConnectionFromSettings_data();
-    void embeddedConnectionFromSettings();
+    void reportConnection_data();
+    void reportConnection();
     void noTemplateTextHoldsASecret_data();
     void noTemplateTextHoldsASecret();
-    void lineBreakInASettingIsRefused_data();
-    void lineBreakInASettingIsRefused();
     void runLimitsFromTheEngineGroup_data();
     void runLimitsFromTheEngineGroup();
 
@@ -44,18 +41,6 @@ private:
 namespace {
 
 const auto defaultPassword = u"T8wnkd5@7319"_s;
-
-// An attribute of the embedded template's connection component.
-QString connectionAttribute(const report::ReportTemplate &plan, QStringView name)
-{
-    for (const report::Element &page : plan.root().children()) {
-        for (const report::Element &component : page.children()) {
-            if (component.value(u"Name") == u"conexao")
-                return component.value(name);
-        }
-    }
-    return {};
-}
 
 } // namespace
 
@@ -135,7 +120,9 @@ void TestReportSettings::reportDatabaseDefaults()
     // The application's own connection settings are not the report database's.
     auto settings = settingsFile("[Database]\nServer=banco\nPort=3307\nSocket=/run/x.sock\n"
                                  "Name=outro\nUser=outro\nPassword=outra\n");
-    const DatabaseSettings reportDatabase = ReportDatabaseSettings::load(*settings);
+    const ReportDatabaseSettings loaded = ReportDatabaseSettings::load(*settings);
+    QVERIFY(!loaded.isConfigured);
+    const DatabaseSettings &reportDatabase = loaded.database;
     QCOMPARE(reportDatabase.server, QString());
     QCOMPARE(reportDatabase.port, 3306);
     QCOMPARE(reportDatabase.socket, QString());
@@ -149,7 +136,9 @@ void TestReportSettings::reportDatabaseOverrides()
     auto settings = settingsFile("[ReportDatabase]\nServer= relatorios.local \nPort=3310\n"
                                  "Socket=/run/mysqld/mysqld.sock\nName=rel\nUser=leitor\n"
                                  "Password=\"s3nh@;x\"\n");
-    const DatabaseSettings reportDatabase = ReportDatabaseSettings::load(*settings);
+    const ReportDatabaseSettings loaded = ReportDatabaseSettings::load(*settings);
+    QVERIFY(loaded.isConfigured);
+    const DatabaseSettings &reportDatabase = loaded.database;
     QCOMPARE(reportDatabase.server, u"relatorios.local"_s);
     QCOMPARE(reportDatabase.port, 3310);
     QCOMPARE(reportDatabase.socket, u"/run/mysqld/mysqld.sock"_s);
@@ -158,38 +147,48 @@ void TestReportSettings::reportDatabaseOverrides()
     QCOMPARE(reportDatabase.password, u"s3nh@;x"_s);
 }
 
-void TestReportSettings::embeddedConnectionFromSettings_data()
+void TestReportSettings::reportConnection_data()
 {
     QTest::addColumn<QByteArray>("group");
-    QTest::addColumn<QString>("parameters");
-    QTest::addColumn<QString>("databaseName");
-    QTest::newRow("defaults") << QByteArray()
-                              << u"Database=dazerazoz\r\nUser_Name=dazerazoz\r\nServer=\r\n"
-                                 u"Password=T8wnkd5@7319\r\nDriverID=MySQL"_s
-                              << u"dazerazoz"_s;
-    QTest::newRow("own server and password")
-        << "[ReportDatabase]\nServer=relatorios.local\nPassword=\"a=b;c\"\n"_ba
-        << u"Database=dazerazoz\r\nUser_Name=dazerazoz\r\nServer=relatorios.local\r\n"
-           u"Password=a=b;c\r\nDriverID=MySQL"_s
-        << u"dazerazoz"_s;
-    QTest::newRow("own database and user")
-        << "[ReportDatabase]\nName=rel\nUser=leitor\n"_ba
-        << u"Database=rel\r\nUser_Name=leitor\r\nServer=\r\nPassword=T8wnkd5@7319\r\n"
-           u"DriverID=MySQL"_s
-        << u"rel"_s;
+    QTest::addColumn<bool>("privateServer"); // the private server's read-only account exists
+    // Where the report connection goes: host:port socket database user password.
+    QTest::addColumn<QString>("expected");
+
+    const QString application = u" 3306 /app.sock app aplicacao segredo"_s;
+    const QString reader = u" 3306 /app.sock app aplicacao_leitura aleatorio"_s;
+    QTest::newRow("nothing written, private server") << QByteArray() << true << reader;
+    QTest::newRow("nothing written, shared server") << QByteArray() << false << application;
+    // The defaults alone connect nothing, nor do keys that name no server or account.
+    QTest::newRow("only a database and a password written")
+        << "[ReportDatabase]\nName=rel\nPassword=x\n"_ba << true << reader;
+    QTest::newRow("a report database server")
+        << "[ReportDatabase]\nServer=relatorios.local\nPort=3310\nPassword=\"a=b;c\"\n"_ba << true
+        << u"relatorios.local 3310  dazerazoz dazerazoz a=b;c"_s;
+    QTest::newRow("a read-only account on the application's server")
+        << "[ReportDatabase]\nName=app\nUser=leitor\nPassword=l3r\n"_ba << false
+        << u" 3306 /app.sock app leitor l3r"_s;
 }
 
-void TestReportSettings::embeddedConnectionFromSettings()
+void TestReportSettings::reportConnection()
 {
     QFETCH(QByteArray, group);
-    QFETCH(QString, parameters);
-    QFETCH(QString, databaseName);
+    QFETCH(bool, privateServer);
+    QFETCH(QString, expected);
+    const ConnectionParams application{.socket = u"/app.sock"_s,
+                                       .database = u"app"_s,
+                                       .user = u"aplicacao"_s,
+                                       .password = u"segredo"_s};
+    ConnectionParams readerAccount = application;
+    readerAccount.user = u"aplicacao_leitura"_s;
+    readerAccount.password = u"aleatorio"_s;
+
     auto settings = settingsFile(group);
-    const report::ReportTemplate plan = embeddedPlanReport(ReportDatabaseSettings::load(*settings));
-    QCOMPARE(connectionAttribute(plan, u"Params.Text"), parameters);
-    QCOMPARE(connectionAttribute(plan, u"DatabaseName"), databaseName);
-    QCOMPARE(connectionAttribute(plan, u"DriverName"), u"MySQL"_s);
-    QCOMPARE(connectionAttribute(plan, u"LoginPrompt"), u"False"_s);
+    const ConnectionParams params = ReportDatabaseSettings::load(*settings).connectionParams(
+        application, privateServer ? std::optional(readerAccount) : std::nullopt);
+    QCOMPARE(QStringList({params.host, QString::number(params.port), params.socket, params.database,
+                          params.user, params.password})
+                 .join(u' '),
+             expected);
 }
 
 void TestReportSettings::noTemplateTextHoldsASecret_data()
@@ -211,29 +210,6 @@ void TestReportSettings::noTemplateTextHoldsASecret()
     QVERIFY(!text.contains(defaultPassword.toUtf8()));
     QVERIFY(!text.contains("Password"));
     QVERIFY(!text.contains("Server="));
-}
-
-void TestReportSettings::lineBreakInASettingIsRefused_data()
-{
-    QTest::addColumn<QByteArray>("key");
-    for (const char *key : {"Server", "Name", "User", "Password"})
-        QTest::newRow(key) << QByteArray(key);
-}
-
-void TestReportSettings::lineBreakInASettingIsRefused()
-{
-    QFETCH(QByteArray, key);
-    // A value that would add a parameter line of its own.
-    auto settings = settingsFile({});
-    settings->setValue(u"ReportDatabase/"_s + QString::fromLatin1(key), u"x\r\nServer=intruso"_s);
-    const DatabaseSettings reportDatabase = ReportDatabaseSettings::load(*settings);
-    try {
-        embeddedPlanReport(reportDatabase);
-        QFAIL("a line break in a report database setting was written into the template");
-    } catch (const std::invalid_argument &error) {
-        QVERIFY(!QByteArray(error.what()).contains("intruso"));
-        QVERIFY(QByteArray(error.what()).contains("ReportDatabase/" + key));
-    }
 }
 
 void TestReportSettings::runLimitsFromTheEngineGroup_data()

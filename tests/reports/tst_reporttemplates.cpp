@@ -2,7 +2,6 @@
 #include "fakereport.h"
 #include "maker.h"
 #include "parser.h"
-#include "reportsettings.h"
 #include "scriptengine.h"
 #include "scripttesting.h"
 #include "templatereader.h"
@@ -203,7 +202,7 @@ std::shared_ptr<FakeControl> fakeControl(const QList<std::pair<QString, Value>> 
 
 void TestReportTemplates::initTestCase()
 {
-    m_templates.emplace(embedded, embeddedPlanReport(ReportDatabaseSettings::defaults()));
+    m_templates.emplace(embedded, embeddedPlanReport());
     const QDir folder(QStringLiteral(ORDIVANE_REPORTS_SOURCE_DIR));
     for (const QString &name : shippedNames) {
         try {
@@ -361,7 +360,8 @@ void TestReportTemplates::embeddedMemos_data()
     caption(u"PageHeader1"_s, u"Memo5"_s, u"Dt. Cadastro"_s, 175, 200);
 
     const auto cell = [&](const QString &band, const QString &name, const QString &text,
-                          double left, double right, double top, MemoHorizontalAlignment alignment) {
+                          double left, double right, double top,
+                          MemoHorizontalAlignment alignment) {
         row(band, name, text, left, right, top, 5, 11, false, alignment, 0);
     };
     cell(u"MasterData1"_s, u"frxPdaidpda"_s, u"[qPda.\"idpda\"]"_s, 0, 22, 0, Center);

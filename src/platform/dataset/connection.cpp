@@ -2,6 +2,7 @@
 
 #include "busycursor.h"
 #include "databaseerror.h"
+#include "sqltext.h"
 
 #include <errmsg.h>
 
@@ -67,6 +68,11 @@ void Connection::open()
     mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &m_params.writeTimeoutSeconds);
     my_bool reconnect = 0;
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    // The client library would otherwise send any file the server asks for by name.
+    unsigned localInfile = 0;
+    mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    if (m_params.readOnly)
+        mysql_options(mysql, MYSQL_INIT_COMMAND, "SET SESSION TRANSACTION READ ONLY");
 
     const QByteArray host = m_params.host.toUtf8();
     const QByteArray user = m_params.user.toUtf8();
@@ -124,6 +130,14 @@ void Connection::reconnectIfLost()
 
 void Connection::run(const QByteArray &sql, Repeat repeat)
 {
+    if (m_params.readOnly) {
+        const QString text = QString::fromUtf8(sql);
+        if (!SqlText::isRead(text))
+            throw DatabaseError(
+                QStringLiteral("This connection only reads: a statement beginning with \"%1\" "
+                               "is refused")
+                    .arg(SqlText::firstKeyword(text)));
+    }
     if (inUnitOfWork()) {
         if (m_unitLost)
             throw DatabaseError(

@@ -21,9 +21,14 @@ struct ConnectionParams {
     unsigned connectTimeoutSeconds = 10;
     unsigned readTimeoutSeconds = 300;
     unsigned writeTimeoutSeconds = 300;
+    // A connection that only reads: its session is read-only (set again at every connect),
+    // and a statement that is not a read (SqlText::isRead) is refused before it is sent.
+    bool readOnly = false;
 };
 
-// One MariaDB/MySQL connection through the client library, in utf8mb4 and auto-commit.
+// One MariaDB/MySQL connection through the client library, in utf8mb4 and auto-commit, one
+// statement at a time. It never sends a local file to the server (LOAD DATA LOCAL INFILE is
+// refused by the client library).
 //
 // It connects on demand: every command connects first when needed, so a failed connect
 // is reported by the command that needed it and the next command tries again. A lost

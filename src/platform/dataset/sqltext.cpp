@@ -1,5 +1,11 @@
 #include "sqltext.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace SqlText {
 namespace {
 
@@ -31,6 +37,8 @@ public:
     }
 
     // Skips whitespace, comments and string literals; stops at the next code character.
+    // The server runs what stands in a comment opened by "/*!" or "/*M!" (with an optional
+    // version number): that is code, and only its opening and closing marks are skipped.
     void skipNonCode()
     {
         while (!atEnd()) {
@@ -39,12 +47,14 @@ public:
                 ++m_pos;
             } else if (c == u'\'' || c == u'"') {
                 skipQuoted(c);
-            } else if (c == u'#' || (c == u'-' && peek(1) == u'-')) {
+            } else if (c == u'#' || isDashComment()) {
                 while (!atEnd() && peek() != u'\n')
                     ++m_pos;
             } else if (c == u'/' && peek(1) == u'*') {
-                const qsizetype end = m_sql.indexOf(u"*/", m_pos + 2);
-                m_pos = end < 0 ? m_sql.size() : end + 2;
+                skipComment();
+            } else if (m_inExecutableComment && c == u'*' && peek(1) == u'/') {
+                m_inExecutableComment = false;
+                m_pos += 2;
             } else {
                 return;
             }
@@ -79,6 +89,29 @@ public:
     void advance() { ++m_pos; }
 
 private:
+    // "--" begins a comment only before a blank or a control character: "1--1" is 1 - -1.
+    bool isDashComment() const
+    {
+        if (peek() != u'-' || peek(1) != u'-')
+            return false;
+        const QChar after = peek(2);
+        return after.isNull() || after.isSpace() || after.category() == QChar::Other_Control;
+    }
+
+    void skipComment()
+    {
+        const qsizetype bang = peek(2) == u'M' ? 3 : 2;
+        if (peek(bang) == u'!' && !m_inExecutableComment) {
+            m_pos += bang + 1;
+            while (!atEnd() && peek().isDigit())
+                ++m_pos;
+            m_inExecutableComment = true;
+            return;
+        }
+        const qsizetype end = m_sql.indexOf(u"*/", m_pos + 2);
+        m_pos = end < 0 ? m_sql.size() : end + 2;
+    }
+
     void skipQuoted(QChar quote)
     {
         ++m_pos;
@@ -99,7 +132,44 @@ private:
 
     QStringView m_sql;
     qsizetype m_pos = 0;
+    bool m_inExecutableComment = false;
 };
+
+// The statement's words that are code, upper-cased, in order: keywords and plain names. A
+// quoted name or a variable (@name, @@name) counts as an empty word, so that it is never
+// taken for a keyword.
+QStringList codeWords(QStringView sql)
+{
+    QStringList words;
+    Scanner scanner(sql);
+    for (scanner.skipNonCode(); !scanner.atEnd(); scanner.skipNonCode()) {
+        const QChar c = scanner.peek();
+        if (c == u'`') {
+            scanner.readIdentifier();
+            words << QString();
+        } else if (c == u'@') {
+            while (scanner.peek() == u'@')
+                scanner.advance();
+            if (scanner.peek() == u'`' || isIdentifierPart(scanner.peek()))
+                scanner.readIdentifier();
+            words << QString();
+        } else if (isIdentifierPart(c)) {
+            words << scanner.readIdentifier().toUpper();
+        } else {
+            scanner.advance();
+        }
+    }
+    return words;
+}
+
+bool containsPhrase(const QStringList &words, std::initializer_list<QStringView> phrase)
+{
+    for (qsizetype start = 0; start + qsizetype(phrase.size()) <= words.size(); ++start) {
+        if (std::equal(phrase.begin(), phrase.end(), words.begin() + start))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -158,6 +228,26 @@ QString firstFromTable(QStringView sql)
         }
     }
     return {};
+}
+
+QString firstKeyword(QStringView sql)
+{
+    const QStringList words = codeWords(sql);
+    return words.isEmpty() ? QString() : words.first();
+}
+
+bool isRead(QStringView sql)
+{
+    static const QStringList reads = {u"SELECT"_s, u"WITH"_s,    u"SHOW"_s,  u"DESCRIBE"_s,
+                                      u"DESC"_s,   u"EXPLAIN"_s, u"VALUES"_s};
+    const QStringList words = codeWords(sql);
+    if (words.isEmpty() || !reads.contains(words.first()))
+        return false;
+    // A read that writes a file on the server or locks the rows it reads.
+    return !containsPhrase(words, {u"INTO", u"OUTFILE"}) &&
+           !containsPhrase(words, {u"INTO", u"DUMPFILE"}) &&
+           !containsPhrase(words, {u"FOR", u"UPDATE"}) &&
+           !containsPhrase(words, {u"LOCK", u"IN", u"SHARE", u"MODE"});
 }
 
 } // namespace SqlText

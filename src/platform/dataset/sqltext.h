@@ -24,4 +24,13 @@ QList<ParameterRef> parameters(QStringView sql);
 // the statement has none.
 QString firstFromTable(QStringView sql);
 
+// The first word of the statement's code, upper-cased ("DELETE"); empty when it has none.
+QString firstKeyword(QStringView sql);
+
+// Whether the statement only reads: it begins (after comments and opening parentheses) with
+// SELECT, WITH, SHOW, DESCRIBE, DESC, EXPLAIN or VALUES, and neither writes a file on the
+// server (INTO OUTFILE, INTO DUMPFILE) nor locks the rows it reads (FOR UPDATE, LOCK IN
+// SHARE MODE). What the server runs inside a "/*!...*/" comment counts as code.
+bool isRead(QStringView sql);
+
 } // namespace SqlText

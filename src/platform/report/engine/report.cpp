@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "connection.h"
+
 #include "reporterror.h"
 #include "reporthost.h"
 #include "templatereader.h"
@@ -47,6 +49,29 @@ QVariant converted(const QVariant &value, const QVariant &stored)
     default:
         return value;
     }
+}
+
+// The template's database components that name a server or a database other than the
+// one its queries read from.
+QStringList unfollowedConnections(const ReportTemplate &reportTemplate, const Connection *reading)
+{
+    const QString host = reading ? reading->params().host : QString();
+    const QString database = reading ? reading->params().database : QString();
+    QStringList warnings;
+    for (const DatabaseComponent &component : reportTemplate.databaseComponents()) {
+        QStringList named;
+        const QString server = component.server();
+        if (!server.isEmpty() && server.compare(host, Qt::CaseInsensitive) != 0)
+            named << QStringLiteral("the server \"%1\"").arg(server);
+        const QString componentDatabase = component.database();
+        if (!componentDatabase.isEmpty() && componentDatabase != database)
+            named << QStringLiteral("the database \"%1\"").arg(componentDatabase);
+        if (!named.isEmpty())
+            warnings << QStringLiteral("The connection %1 names %2, which is not followed: its "
+                                       "queries read through the report connection")
+                            .arg(component.name(), named.join(QStringLiteral(" and ")));
+    }
+    return warnings;
 }
 
 std::optional<DialogControl> findControl(const ReportTemplate &reportTemplate, const QString &name)
@@ -114,9 +139,11 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
 {
     m_prepared = {};
     m_host.reset();
+    m_warnings.clear();
     if (!m_template)
         return {};
     startBudget(options);
+    m_warnings = unfollowedConnections(*m_template, m_connection ? m_connection() : nullptr);
     m_host = std::make_unique<ReportHost>(*m_template, m_connection, m_sources);
     m_host->setBudget(m_budget);
     for (const auto &[control, property, value] : std::as_const(m_controlValues))
@@ -131,7 +158,7 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
                 dialogs ? dialogs(page) : runWithoutWindow(*m_host, page, m_controlValues);
             if (result == ModalCancel) {
                 m_host->endRun();
-                return {PrepareResult::Status::Cancelled, {}};
+                return {PrepareResult::Status::Cancelled, {}, m_warnings};
             }
         }
     } catch (const ReportError &error) {
@@ -163,8 +190,8 @@ void Report::startBudget(const BuildOptions &options)
 PrepareResult Report::failed(const QString &message) const
 {
     if (m_budget.stoppedFromOutside())
-        return {PrepareResult::Status::Cancelled, {}};
-    return {PrepareResult::Status::Failed, message};
+        return {PrepareResult::Status::Cancelled, {}, m_warnings};
+    return {PrepareResult::Status::Failed, message, m_warnings};
 }
 
 PrepareResult Report::buildPages(const BuildOptions &options)
@@ -175,10 +202,10 @@ PrepareResult Report::buildPages(const BuildOptions &options)
     try {
         auto pages = PageBuilder(*m_host, m_budget, options).build();
         if (!pages)
-            return {PrepareResult::Status::Cancelled, {}};
+            return {PrepareResult::Status::Cancelled, {}, m_warnings};
         m_host->fire(m_template->root(), u"OnStopReport");
         m_prepared = std::move(*pages);
-        return {};
+        return {PrepareResult::Status::Built, {}, m_warnings};
     } catch (const ReportError &error) {
         return failed(error.message());
     } catch (const std::exception &error) {

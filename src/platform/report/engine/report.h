@@ -26,6 +26,8 @@ struct PrepareResult {
     };
     Status status = Status::Built;
     QString message;
+    // What the run did not follow, for the user to read; the pages are built all the same.
+    QStringList warnings;
 };
 
 // Shows a dialog page and returns its modal result (ModalCancel ends the run). The widgets side
@@ -44,7 +46,9 @@ using DialogRunner = std::function<int(const DialogPage &page)>;
 // prepare() runs the script's main block, then each dialog page in page order through the
 // runner (the cancel result ends the run with nothing built), then builds the pages.
 // The template's queries are closed after every run; the registered sources are left as
-// they were found. Nothing throws out of prepare() and build().
+// they were found. Nothing throws out of prepare() and build(). The template's database
+// components are never connected: its queries run on the provider's connection, and a
+// component that names another server or database is a warning of every result.
 class Report {
 public:
     Report();
@@ -113,6 +117,7 @@ private:
     RunBudget m_budget; // before the host, which spends from it until it goes
     std::unique_ptr<ReportHost> m_host;
     PreparedReport m_prepared;
+    QStringList m_warnings; // the last run's
 };
 
 } // namespace report

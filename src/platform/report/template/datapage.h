@@ -42,6 +42,29 @@ private:
 // Whether a tag is a query component's.
 bool isQueryTag(QStringView tag);
 
+// A database component of the data page (every Tfrx*Database class): the connection the
+// template was made with. The host never connects with it; what it names is read only so
+// that the user can be told it is not followed.
+class DatabaseComponent {
+public:
+    explicit DatabaseComponent(const Element &element);
+
+    QString name() const { return m_element->value(u"Name"); }
+    // The server and the database it names, from its DatabaseName, its parameter list
+    // ("Server=...", "HostName=...", "Database=...") or its connection string ("Data
+    // Source=...;Initial Catalog=..."); empty when it names none.
+    QString server() const;
+    QString database() const;
+
+private:
+    QString setting(std::initializer_list<QStringView> keys) const;
+
+    const Element *m_element;
+};
+
+// Whether a tag is a database component's.
+bool isDatabaseTag(QStringView tag);
+
 // One entry of the report's dataset list: the host's component name (may be empty) and the
 // name expressions and bands use, by which datasets are resolved.
 struct DatasetReference {

@@ -6,6 +6,26 @@ using namespace Qt::StringLiterals;
 
 namespace report {
 
+namespace {
+
+// The components of the data page(s) whose tag is of one kind, as typed views.
+template<typename View>
+QList<View> dataPageComponents(const Element &root, bool (*isKind)(QStringView tag))
+{
+    QList<View> components;
+    for (const Element &page : root.children()) {
+        if (page.tag() != u"TfrxDataPage")
+            continue;
+        for (const Element &component : page.children()) {
+            if (isKind(component.tag()))
+                components.append(View(component));
+        }
+    }
+    return components;
+}
+
+} // namespace
+
 ReportTemplate::ReportTemplate()
     : m_root(u"TfrxReport"_s)
 {
@@ -78,16 +98,12 @@ QList<ReportVariable> ReportTemplate::variables() const
 
 QList<Query> ReportTemplate::queries() const
 {
-    QList<Query> queries;
-    for (const Element &page : m_root.children()) {
-        if (page.tag() != u"TfrxDataPage")
-            continue;
-        for (const Element &component : page.children()) {
-            if (isQueryTag(component.tag()))
-                queries.append(Query(component));
-        }
-    }
-    return queries;
+    return dataPageComponents<Query>(m_root, isQueryTag);
+}
+
+QList<DatabaseComponent> ReportTemplate::databaseComponents() const
+{
+    return dataPageComponents<DatabaseComponent>(m_root, isDatabaseTag);
 }
 
 QList<ReportPage> ReportTemplate::reportPages() const

@@ -42,6 +42,8 @@ public:
 
     // The query components of the data page(s).
     QList<Query> queries() const;
+    // The database components of the data page(s).
+    QList<DatabaseComponent> databaseComponents() const;
     // Report pages (dot-matrix pages included) and dialog pages, each in page order.
     QList<ReportPage> reportPages() const;
     QList<DialogPage> dialogPages() const;
