@@ -251,65 +251,71 @@ void TestReportData::failuresNameTheirBandOrObject()
     report::Element *element = findNamed(reportTemplate.root(), object);
     QVERIFY(element);
     element->set(property, value);
-    void TestReportData::namedConnectionIsNotFollowed_data()
-    {
-        QTest::addColumn<QString>("databaseName");
-        QTest::addColumn<QString>("params");
-        QTest::addColumn<QString>("connectionString");
-        QTest::addColumn<QStringList>("named"); // in the one warning; none when empty
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    report.setTemplate(std::move(reportTemplate));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Failed);
+    QVERIFY2(result.message.startsWith(start), qPrintable(result.message));
+}
 
-        const QString reading = m_db->connection()->params().database;
-        QTest::newRow("names nothing")
-            << QString() << u"DriverID=MySQL"_s << QString() << QStringList{};
-        QTest::newRow("names the database it reads")
-            << reading << u"Database="_s + reading << QString() << QStringList{};
-        QTest::newRow("another database") << u"vendas"_s << u"DriverID=MySQL"_s << QString()
-                                          << QStringList{u"the database \"vendas\""_s};
-        QTest::newRow("a server in its parameters")
-            << QString() << u"User_Name=x\r\nHostName=intruso.example\r\nPassword=y"_s << QString()
-            << QStringList{u"the server \"intruso.example\""_s};
-        QTest::newRow("a connection string")
-            << QString() << QString() << u"Provider=SQLOLEDB;Data Source=srv;Initial Catalog=erp"_s
-            << QStringList{u"the server \"srv\""_s, u"the database \"erp\""_s};
-    }
+void TestReportData::namedConnectionIsNotFollowed_data()
+{
+    QTest::addColumn<QString>("databaseName");
+    QTest::addColumn<QString>("params");
+    QTest::addColumn<QString>("connectionString");
+    QTest::addColumn<QStringList>("named"); // in the one warning; none when empty
 
-    // A template's database component is never connected: the report reads through the host's
-    // connection all the same and warns of a server or database it does not follow.
-    void TestReportData::namedConnectionIsNotFollowed()
-    {
-        QFETCH(QString, databaseName);
-        QFETCH(QString, params);
-        QFETCH(QString, connectionString);
-        QFETCH(QStringList, named);
+    const QString reading = m_db->connection()->params().database;
+    QTest::newRow("names nothing")
+        << QString() << u"DriverID=MySQL"_s << QString() << QStringList{};
+    QTest::newRow("names the database it reads")
+        << reading << u"Database="_s + reading << QString() << QStringList{};
+    QTest::newRow("another database") << u"vendas"_s << u"DriverID=MySQL"_s << QString()
+                                      << QStringList{u"the database \"vendas\""_s};
+    QTest::newRow("a server in its parameters")
+        << QString() << u"User_Name=x\r\nHostName=intruso.example\r\nPassword=y"_s << QString()
+        << QStringList{u"the server \"intruso.example\""_s};
+    QTest::newRow("a connection string")
+        << QString() << QString() << u"Provider=SQLOLEDB;Data Source=srv;Initial Catalog=erp"_s
+        << QStringList{u"the server \"srv\""_s, u"the database \"erp\""_s};
+}
 
-        report::ReportTemplate reportTemplate = loadTestTemplate(u"plan.fr3"_s);
-        for (report::Element &page : reportTemplate.root().children()) {
-            for (report::Element &component : page.children()) {
-                if (component.value(u"Name") != u"conexao")
-                    continue;
-                component.set(u"DatabaseName"_s, databaseName);
-                component.set(u"Params.Text"_s, params);
-                component.set(u"ConnectionString"_s, connectionString);
-            }
+// A template's database component is never connected: the report reads through the host's
+// connection all the same and warns of a server or database it does not follow.
+void TestReportData::namedConnectionIsNotFollowed()
+{
+    QFETCH(QString, databaseName);
+    QFETCH(QString, params);
+    QFETCH(QString, connectionString);
+    QFETCH(QStringList, named);
+
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"plan.fr3"_s);
+    for (report::Element &page : reportTemplate.root().children()) {
+        for (report::Element &component : page.children()) {
+            if (component.value(u"Name") != u"conexao")
+                continue;
+            component.set(u"DatabaseName"_s, databaseName);
+            component.set(u"Params.Text"_s, params);
+            component.set(u"ConnectionString"_s, connectionString);
         }
-        report::Report report;
-        report.setConnectionProvider([this] { return m_db->connection(); });
-        report.setTemplate(std::move(reportTemplate));
-        const PrepareResult result = report.prepare();
-        QCOMPARE(result.status, PrepareResult::Status::Failed);
-        QVERIFY2(result.message.startsWith(start), qPrintable(result.message));
-        QCOMPARE(result.status, PrepareResult::Status::Built);
-        QVERIFY(reportTexts(report.preparedReport()).contains(u"Plano três"_s));
-        if (named.isEmpty()) {
-            QCOMPARE(result.warnings, QStringList{});
-            return;
-        }
-        QCOMPARE(result.warnings.size(), 1);
-        const QString &warning = result.warnings.first();
-        QVERIFY2(warning.startsWith(u"The connection conexao names "_s), qPrintable(warning));
-        for (const QString &part : std::as_const(named))
-            QVERIFY2(warning.contains(part), qPrintable(warning));
     }
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    report.setTemplate(std::move(reportTemplate));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Built);
+    QVERIFY(reportTexts(report.preparedReport()).contains(u"Plano três"_s));
+    if (named.isEmpty()) {
+        QCOMPARE(result.warnings, QStringList{});
+        return;
+    }
+    QCOMPARE(result.warnings.size(), 1);
+    const QString &warning = result.warnings.first();
+    QVERIFY2(warning.startsWith(u"The connection conexao names "_s), qPrintable(warning));
+    for (const QString &part : std::as_const(named))
+        QVERIFY2(warning.contains(part), qPrintable(warning));
+}
 
-    QTEST_MAIN(TestReportData)
+QTEST_MAIN(TestReportData)
 #include "tst_reportdata.moc"
