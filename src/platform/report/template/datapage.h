@@ -40,7 +40,7 @@ private:
 };
 
 // Whether a tag is a query component's.
-bool isQueryTag(QStringView tag);
+bool isQueryTag(QStringView tag, Qt::CaseSensitivity sensitivity = Qt::CaseSensitive);
 
 // One entry of the report's dataset list: the host's component name (may be empty) and the
 // name expressions and bands use, by which datasets are resolved.
