@@ -410,6 +410,15 @@ void PageBuilder::newPage()
 
 void PageBuilder::printBand(const Band &band)
 {
+    // A loop, not a recursion: templates chain thousands of children (BandTree refuses loops).
+    for (std::optional<Band> next = band; next;)
+        next = printSingleBand(*next) ? m_tree->child(*next) : std::nullopt;
+    if (std::exchange(m_host.buildState().newPageRequested, false) && !m_startingPage)
+        newPage();
+}
+
+bool PageBuilder::printSingleBand(const Band &band)
+{
     ViewObject &view = m_host.view(band);
     BuildState &state = m_host.buildState();
     state.curYMm = m_y;
@@ -444,15 +453,7 @@ void PageBuilder::printBand(const Band &band)
         m_host.countRow(band, false);
     }
     m_host.totals().restart(band.element());
-    if (const auto child = m_tree->child(band); child &&
-                                                (view.visible || band.printsChildIfInvisible()) &&
-                                                !m_childChain.contains(&child->element())) {
-        m_childChain << &band.element();
-        printBand(*child);
-        m_childChain.removeLast();
-    }
-    if (std::exchange(state.newPageRequested, false) && !m_startingPage)
-        newPage();
+    return view.visible || band.printsChildIfInvisible();
 }
 
 PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObject &bandView)

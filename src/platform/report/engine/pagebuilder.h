@@ -72,7 +72,10 @@ private:
     void startPage(bool firstOfReportPage);
     void finishPage(bool last);
     void newPage();
+    // Prints a band and the chain of child bands that follows it.
     void printBand(const Band &band);
+    // Prints one band alone; answers whether its child band follows.
+    bool printSingleBand(const Band &band);
     void printDataNode(const BandTree::DataNode &node);
     void printGroupChanges(const BandTree::DataNode &node, QList<Value> &conditions, bool first,
                            bool last);
@@ -107,9 +110,6 @@ private:
     double m_bodyTop = 0;   // below the page header: a page with nothing under it takes any band
     QList<int> m_reprinted; // headers printed again at the top of each new page
     bool m_startingPage = false; // Engine.NewPage in a page header would start pages forever
-    // The bands being printed as children of one another: a child naming a band of its own
-    // chain would print forever.
-    QList<const Element *> m_childChain;
     QHash<const Element *, MemoSettings> m_memoSettings;
     QHash<const Element *, Placement> m_placements;
 };
