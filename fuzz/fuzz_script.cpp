@@ -120,6 +120,11 @@ public:
         return std::nullopt;
     }
 
+    bool isClassName(const QString &name) override
+    {
+        return name.compare(u"TfrxMemoView"_s, Qt::CaseInsensitive) == 0;
+    }
+
 private:
     QHash<QString, std::shared_ptr<FuzzObject>> m_objects;
 };

@@ -5,6 +5,7 @@
 #include "exitonsignal.h"
 #include "frmlogin.h"
 #include "guardedhandler.h"
+#include "handoverfolder.h"
 #include "localserver.h"
 #include "messages.h"
 #include "privateumask.h"
@@ -57,6 +58,9 @@ int main(int argc, char *argv[])
     });
     // SIGTERM and SIGINT end the run as "Sair" does, through the end of main below.
     const ExitOnSignal exitOnSignal;
+    // Files an earlier run handed to the mail program and could not remove (it crashed or was
+    // killed) go now; this run's go when it ends.
+    report::HandOverFolder::forThisProcess();
 
     const DatabaseSettings settings = DatabaseSettings::load();
     std::optional<LocalServer> localServer;

@@ -477,6 +477,20 @@ void PageBuilder::newPage()
 
 bool PageBuilder::printBand(const Band &band)
 {
+    bool outlined = false;
+    // A loop, not a recursion: templates chain thousands of children (BandTree refuses loops).
+    for (std::optional<Band> next = band; next;) {
+        const PrintedBand printed = printSingleBand(*next);
+        outlined = outlined || printed.outlined;
+        next = printed.childFollows ? m_tree->child(*next) : std::nullopt;
+    }
+    if (std::exchange(m_host.buildState().newPageRequested, false) && !m_startingPage)
+        newPage();
+    return outlined;
+}
+
+PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
+{
     ViewObject &view = m_host.view(band);
     BuildState &state = m_host.buildState();
     state.curYMm = m_y;
@@ -513,16 +527,7 @@ bool PageBuilder::printBand(const Band &band)
         m_host.countRow(band, false);
     }
     m_host.totals().restart(band.element());
-    if (const auto child = m_tree->child(band); child &&
-                                                (view.visible || band.printsChildIfInvisible()) &&
-                                                !m_childChain.contains(&child->element())) {
-        m_childChain << &band.element();
-        printBand(*child);
-        m_childChain.removeLast();
-    }
-    if (std::exchange(state.newPageRequested, false) && !m_startingPage)
-        newPage();
-    return outlined;
+    return {outlined, view.visible || band.printsChildIfInvisible()};
 }
 
 bool PageBuilder::addOutlineEntry(const Band &band)

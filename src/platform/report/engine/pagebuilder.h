@@ -87,9 +87,15 @@ private:
     void startPage(bool firstOfReportPage);
     void finishPage(bool last);
     void newPage();
-    // True when the band added an entry to the outline: what prints under it goes a level
-    // deeper.
+    // Prints a band and the chain of child bands that follows it. True when one of them added
+    // an entry to the outline: what prints under it goes a level deeper.
     bool printBand(const Band &band);
+    struct PrintedBand {
+        bool outlined = false;
+        bool childFollows = false;
+    };
+    // Prints one band alone.
+    PrintedBand printSingleBand(const Band &band);
     bool addOutlineEntry(const Band &band);
     void printDataNode(const BandTree::DataNode &node);
     // `outlined` says which of the node's open groups have an outline entry.
@@ -132,9 +138,6 @@ private:
     QList<int> m_reprinted; // headers printed again at the top of each new page
     int m_outlineLevel = 0; // of the next outline entry
     bool m_startingPage = false; // Engine.NewPage in a page header would start pages forever
-    // The bands being printed as children of one another: a child naming a band of its own
-    // chain would print forever.
-    QList<const Element *> m_childChain;
     QHash<const Element *, MemoSettings> m_memoSettings;
     QHash<const Element *, Placement> m_placements;
 };

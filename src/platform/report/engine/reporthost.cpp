@@ -49,9 +49,9 @@ public:
         if (member::is(name, u"Name"))
             font.name = value.toStringValue();
         else if (member::is(name, u"Size"))
-            font.height = -int(qRound(value.toFloat() * 96.0 / 72.0));
+            font.height = -fontHeightWithin(value.toFloat() * 96.0 / 72.0);
         else if (member::is(name, u"Height"))
-            font.height = int(value.toInteger());
+            font.height = fontHeightWithin(value.toFloat());
         else if (member::is(name, u"Style"))
             font.style = int(value.toInteger());
         else if (member::is(name, u"Color"))
@@ -142,7 +142,7 @@ public:
     {
         if (!member::is(name, u"CurY"))
             return false;
-        m_state.curYMm = units::pixelsToMillimetres(value.toFloat());
+        m_state.curYMm = units::pixelsToMillimetres(units::pixelsWithin(value.toFloat()));
         return true;
     }
 
@@ -190,7 +190,7 @@ ViewObject::ViewObject(const Element &element, const ReportFont &font)
     : visible(element.boolean(u"Visible", true))
     , font(font)
     , fill(readFill(element))
-    , heightPx(element.number(u"Height"))
+    , heightPx(units::pixelsWithin(element.number(u"Height")))
     , m_element(&element)
 {
 }
@@ -221,7 +221,7 @@ bool ViewObject::set(const QString &name, const QList<Value> &, const Value &val
     else if (member::is(name, u"Text"))
         text = valueToText(value, FormatSettings()); // Memo1.Text := 5 prints 5, as Pascal's would
     else if (member::is(name, u"Height"))
-        heightPx = std::max(0.0, value.toFloat());
+        heightPx = std::max(units::pixelsWithin(value.toFloat()), 0.0);
     else if (member::is(name, u"Color"))
         fill = colorFromStored(value.toInteger());
     else

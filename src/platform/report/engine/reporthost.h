@@ -127,6 +127,7 @@ public:
     std::optional<Value> fieldValue(const QString &dataset, const QString &field) override;
     std::optional<Value> variable(const QString &name) override;
     std::optional<Value> aggregate(const Expression &call) override;
+    bool isClassName(const QString &name) override { return isComponentClass(name); }
 
     std::optional<Value> reportVariable(const QString &name);
     void setReportVariable(const QString &name, const Value &value);

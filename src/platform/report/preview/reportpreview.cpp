@@ -1,6 +1,7 @@
 #include "reportpreview.h"
 
 #include "guardedhandler.h"
+#include "handoverfolder.h"
 #include "messages.h"
 #include "outputerror.h"
 #include "pagepainter.h"
@@ -28,7 +29,6 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -438,18 +438,19 @@ bool ReportPreview::exportPdf(const QString &fileName)
 
 void ReportPreview::emailClicked()
 {
-    // A private folder (0700) of its own that outlives the preview: the mail program reads
-    // the file when the user sends the message, long after this returns.
-    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("report-XXXXXX")));
-    if (!folder.isValid())
-        throw OutputError(folder.errorString());
+    // A private folder of its own that outlives the preview: the mail program reads the file
+    // when the user sends the message, long after this returns. It goes when the program ends.
+    QDir folder(HandOverFolder::forThisProcess().newFolder());
     const QString file = folder.filePath(m_options.exportFileName);
-    if (!exportPdf(file))
-        return;
     const QString program = QStringLiteral("xdg-email");
-    if (!m_launcher(program, {QStringLiteral("--attach"), file}))
+    if (!exportPdf(file)) {
+        folder.removeRecursively();
+        return;
+    }
+    if (!m_launcher(program, {QStringLiteral("--attach"), file})) {
+        folder.removeRecursively();
         throw OutputError(m_options.texts.emailFailed.arg(program));
-    folder.setAutoRemove(false);
+    }
 }
 
 void ReportPreview::findClicked()

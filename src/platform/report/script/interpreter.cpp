@@ -32,6 +32,8 @@ const QSet<QString> integerTypes = {u"integer"_s,  u"int64"_s,    u"longint"_s,
 const QSet<QString> floatTypes = {u"extended"_s, u"double"_s, u"real"_s, u"single"_s,
                                   u"currency"_s};
 const QSet<QString> dateTimeTypes = {u"tdatetime"_s, u"tdate"_s, u"ttime"_s};
+// The classes every host object is, as scripts declare and cast them.
+const QSet<QString> baseClasses = {u"tobject"_s, u"tpersistent"_s, u"tcomponent"_s};
 const QSet<QString> stringTypes = {u"string"_s,        u"ansistring"_s,  u"widestring"_s,
                                    u"unicodestring"_s, u"shortstring"_s, u"char"_s,
                                    u"ansichar"_s,      u"widechar"_s};
@@ -671,7 +673,8 @@ QList<Value> Interpreter::evaluateArguments(const std::vector<ExpressionPtr> &ar
 // ---- calls ----
 
 // A call by name: a procedure of the script, a standard function, a function of the
-// report, or a type cast such as TfrxMemoView(Sender), which passes its value through.
+// report, or a type cast. Only a real type casts: TfrxMemoView(Sender) passes its object
+// through and TDateTime(x) converts as a variable of the type would; Tan(1) is no cast.
 Value Interpreter::callNamed(const Name &name, const std::vector<ExpressionPtr> &arguments)
 {
     if (const Routine *routine = findRoutine(name.lower))
@@ -681,8 +684,12 @@ Value Interpreter::callNamed(const Name &name, const std::vector<ExpressionPtr> 
     const QList<Value> values = evaluateArguments(arguments);
     if (std::optional<Value> value = m_host.callFunction(name.text, values))
         return *value;
-    if (values.size() == 1 && name.lower.startsWith(u't') && name.lower.size() > 1)
-        return values.front();
+    if (values.size() == 1) {
+        if (dateTimeTypes.contains(name.lower))
+            return coerce(values.front(), name.lower);
+        if (baseClasses.contains(name.lower) || m_host.isClassName(name.text))
+            return values.front();
+    }
     fail(u"Unknown procedure or function '%1'"_s.arg(name.text));
 }
 

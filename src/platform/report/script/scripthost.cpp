@@ -27,4 +27,9 @@ std::optional<Value> ScriptHost::aggregate(const Expression &)
     return std::nullopt;
 }
 
+bool ScriptHost::isClassName(const QString &)
+{
+    return false;
+}
+
 } // namespace report

@@ -58,6 +58,9 @@ public:
     // the standard functions, whose Min and Max share names with two totals; nullopt
     // when the call is none of the host's, and the call then goes on as any other.
     virtual std::optional<Value> aggregate(const Expression &call);
+    // Whether a name is a class of the host's objects, which a type cast names
+    // (TfrxMemoView(Sender) passes the object through).
+    virtual bool isClassName(const QString &name);
 };
 
 } // namespace report

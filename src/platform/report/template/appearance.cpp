@@ -1,6 +1,8 @@
 #include "appearance.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +59,14 @@ QColor colorFromStored(qint64 stored)
     return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
 }
 
+int fontHeightWithin(double pixels)
+{
+    if (std::isnan(pixels))
+        return 0;
+    return static_cast<int>(
+        std::lround(std::clamp(pixels, -double(largestFontHeight), double(largestFontHeight))));
+}
+
 QFont ReportFont::toQFont() const
 {
     QFont font(name);
@@ -76,7 +86,7 @@ ReportFont resolveFont(const Element &element, const ReportFont &parent)
         return parent;
     ReportFont font;
     font.name = element.value(u"Font.Name", font.name);
-    font.height = static_cast<int>(element.integer(u"Font.Height", font.height));
+    font.height = fontHeightWithin(element.number(u"Font.Height", font.height));
     font.style = static_cast<int>(element.integer(u"Font.Style", font.style)) & 0xF;
     if (element.has(u"Font.Color"))
         font.color = colorFromStored(element.integer(u"Font.Color"));
@@ -90,7 +100,7 @@ ReportFrame readFrame(const Element &element)
 {
     ReportFrame frame;
     frame.sides = static_cast<int>(element.integer(u"Frame.Typ", 0)) & 0xF;
-    frame.width = element.number(u"Frame.Width", frame.width);
+    frame.width = std::clamp(element.number(u"Frame.Width", frame.width), 0.0, largestFrameWidth);
     if (element.has(u"Frame.Color"))
         frame.color = colorFromStored(element.integer(u"Frame.Color"));
     frame.style = element.value(u"Frame.Style", frame.style);

@@ -13,6 +13,13 @@ namespace report {
 // low byte of a negative value). None and default give an invalid QColor: nothing is drawn.
 QColor colorFromStored(qint64 stored);
 
+// The tallest font a template or a script may ask for, in pixels (1,500 points); taller
+// heights are held to it.
+inline constexpr int largestFontHeight = 2000;
+// A font height given as a number, held to ±largestFontHeight and rounded to whole pixels; a
+// script's NaN is 0, the default size.
+int fontHeightWithin(double pixels);
+
 // A font as the template describes it. The height is in pixels at 96 dpi, negative for the
 // character height (the usual form).
 struct ReportFont {
@@ -32,6 +39,9 @@ struct ReportFont {
 // the engine's default font changed by the element's own Font.* attributes. Elements that have
 // no ParentFont property (pages, dialog pages) use theirs when they write any.
 ReportFont resolveFont(const Element &element, const ReportFont &parent);
+
+// The widest border line a template may draw, in pixels; wider ones are held to it.
+inline constexpr double largestFrameWidth = 100;
 
 // The drawn border of an object or band.
 struct ReportFrame {

@@ -41,9 +41,9 @@ QList<QueryParameter> Query::parameters() const
     return parameters;
 }
 
-bool isQueryTag(QStringView tag)
+bool isQueryTag(QStringView tag, Qt::CaseSensitivity sensitivity)
 {
-    return tag.startsWith(u"Tfrx") && tag.endsWith(u"Query");
+    return tag.startsWith(u"Tfrx", sensitivity) && tag.endsWith(u"Query", sensitivity);
 }
 
 DatabaseComponent::DatabaseComponent(const Element &element)

@@ -40,7 +40,7 @@ private:
 };
 
 // Whether a tag is a query component's.
-bool isQueryTag(QStringView tag);
+bool isQueryTag(QStringView tag, Qt::CaseSensitivity sensitivity = Qt::CaseSensitive);
 
 // A database component of the data page (every Tfrx*Database class): the connection the
 // template was made with. The host never connects with it; what it names is read only so

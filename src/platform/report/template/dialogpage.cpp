@@ -49,6 +49,15 @@ constexpr ButtonKindName buttonKinds[] = {
     {u"bkHelp", DialogControl::ButtonKind::Help, ModalNone},
 };
 
+} // namespace
+
+bool isControlClass(QStringView name)
+{
+    return findNamed(controlClasses, name, Qt::CaseInsensitive);
+}
+
+namespace {
+
 int rounded(double value)
 {
     return static_cast<int>(std::lround(std::clamp(value, -1.0e6, 1.0e6)));

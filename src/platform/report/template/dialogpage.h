@@ -29,6 +29,9 @@ enum class ControlKind {
     Unsupported,
 };
 
+// Whether a class name, in any case, is one of the dialog controls this engine shows.
+bool isControlClass(QStringView name);
+
 // Modal results as dialogs report them.
 enum ModalResult {
     ModalNone = 0,

@@ -68,6 +68,11 @@ qint64 Element::integer(QStringView name, qint64 fallback) const
     return static_cast<qint64>(*parsed);
 }
 
+int Element::integerWithin(QStringView name, int fallback, int lowest, int highest) const
+{
+    return static_cast<int>(std::clamp(number(name, fallback), double(lowest), double(highest)));
+}
+
 bool Element::boolean(QStringView name, bool fallback) const
 {
     const QString text = value(name);

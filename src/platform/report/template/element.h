@@ -41,6 +41,8 @@ public:
     // Typed readers; a missing or unreadable value gives `fallback`.
     double number(QStringView name, double fallback = 0) const;
     qint64 integer(QStringView name, qint64 fallback = 0) const;
+    // An integer a file may give out of range, held to [lowest, highest]; a fraction is cut.
+    int integerWithin(QStringView name, int fallback, int lowest, int highest) const;
     bool boolean(QStringView name, bool fallback) const;
 
     const std::vector<Element> &children() const { return m_children; }
@@ -56,12 +58,15 @@ private:
 };
 
 // A stored name (a class, an enumeration identifier) looked up in a table of entries that
-// each have a `name`; null when the table does not have it.
+// each have a `name`; null when the table does not have it. Files spell names exactly; a
+// script, being Pascal, in any case.
 template<typename Entry, std::size_t Size>
-const Entry *findNamed(const Entry (&table)[Size], QStringView name)
+const Entry *findNamed(const Entry (&table)[Size], QStringView name,
+                       Qt::CaseSensitivity sensitivity = Qt::CaseSensitive)
 {
     for (const Entry &entry : table) {
-        if (entry.name == name)
+        if (sensitivity == Qt::CaseSensitive ? entry.name == name
+                                             : entry.name.compare(name, sensitivity) == 0)
             return &entry;
     }
     return nullptr;

@@ -6,6 +6,25 @@ using namespace Qt::StringLiterals;
 
 namespace report {
 
+namespace {
+
+struct ObjectClass {
+    QStringView name;
+    ObjectKind value;
+};
+
+constexpr ObjectClass objectClasses[] = {
+    {u"TfrxMemoView", ObjectKind::Memo},          {u"TfrxDMPMemoView", ObjectKind::Memo},
+    {u"TfrxSysMemoView", ObjectKind::SystemMemo}, {u"TfrxLineView", ObjectKind::Line},
+    {u"TfrxShapeView", ObjectKind::Shape},        {u"TfrxPictureView", ObjectKind::Picture}};
+
+} // namespace
+
+bool isObjectClass(QStringView name)
+{
+    return findNamed(objectClasses, name, Qt::CaseInsensitive);
+}
+
 ReportObject::ReportObject(const Element &element, const ReportFont &parentFont)
     : m_element(&element)
     , m_parentFont(parentFont)
@@ -14,21 +33,16 @@ ReportObject::ReportObject(const Element &element, const ReportFont &parentFont)
 
 ObjectKind ReportObject::kind() const
 {
-    struct ObjectClass {
-        QStringView name;
-        ObjectKind value;
-    };
-    static constexpr ObjectClass classes[] = {
-        {u"TfrxMemoView", ObjectKind::Memo},          {u"TfrxDMPMemoView", ObjectKind::Memo},
-        {u"TfrxSysMemoView", ObjectKind::SystemMemo}, {u"TfrxLineView", ObjectKind::Line},
-        {u"TfrxShapeView", ObjectKind::Shape},        {u"TfrxPictureView", ObjectKind::Picture}};
-    return valueNamed(classes, m_element->tag(), ObjectKind::Unsupported);
+    return valueNamed(objectClasses, m_element->tag(), ObjectKind::Unsupported);
 }
 
 QRectF ReportObject::geometry() const
 {
-    return {m_element->number(u"Left"), m_element->number(u"Top"), m_element->number(u"Width"),
-            m_element->number(u"Height")};
+    // Lines keep the sign of their width and height: it says which way they go.
+    return {units::pixelsWithin(m_element->number(u"Left")),
+            units::pixelsWithin(m_element->number(u"Top")),
+            units::pixelsWithin(m_element->number(u"Width")),
+            units::pixelsWithin(m_element->number(u"Height"))};
 }
 
 QString Memo::text() const

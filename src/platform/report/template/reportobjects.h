@@ -17,6 +17,9 @@ namespace report {
 
 enum class ObjectKind { Memo, SystemMemo, Line, Shape, Picture, Unsupported };
 
+// Whether a class name, in any case, is one of the objects this engine prints.
+bool isObjectClass(QStringView name);
+
 class ReportObject {
 public:
     // `parentFont` is the font of the band or page the object sits on.
@@ -59,8 +62,8 @@ public:
     bool wordWrap() const { return element().boolean(u"WordWrap", true); }
     StretchMode stretchMode() const;
     MemoDisplayFormat displayFormat() const { return readDisplayFormat(element()); }
-    double gapX() const { return element().number(u"GapX", 2); }
-    double gapY() const { return element().number(u"GapY", 1); }
+    double gapX() const { return units::pixelsWithin(element().number(u"GapX", 2)); }
+    double gapY() const { return units::pixelsWithin(element().number(u"GapY", 1)); }
     double lineSpacing() const { return element().number(u"LineSpacing", 2); }
     int rotation() const { return static_cast<int>(element().integer(u"Rotation", 0)); }
     bool allowExpressions() const { return element().boolean(u"AllowExpressions", true); }
@@ -86,7 +89,7 @@ public:
     using ReportObject::ReportObject;
     enum class Kind { Rectangle, RoundRectangle, Ellipse, Triangle, Diamond, Diagonal1, Diagonal2 };
     Kind shape() const;
-    double curve() const { return element().number(u"Curve", 0); }
+    double curve() const { return units::pixelsWithin(element().number(u"Curve", 0)); }
 };
 
 class Picture : public ReportObject {

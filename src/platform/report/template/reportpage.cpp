@@ -1,5 +1,7 @@
 #include "reportpage.h"
 
+#include "templatereader.h"
+
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -36,10 +38,11 @@ constexpr BandClass bandClasses[] = {
 
 } // namespace
 
-bool isBandTag(QStringView tag)
+bool isBandTag(QStringView tag, Qt::CaseSensitivity sensitivity)
 {
     // Vertical and other bands of later versions are still bands: never printed as objects.
-    return findNamed(bandClasses, tag) || (tag.startsWith(u"Tfrx") && tag.endsWith(u"Band"));
+    return findNamed(bandClasses, tag, sensitivity) ||
+           (tag.startsWith(u"Tfrx", sensitivity) && tag.endsWith(u"Band", sensitivity));
 }
 
 Band::Band(const Element &element, const ReportFont &pageFont)
@@ -153,6 +156,9 @@ BandTree::BandTree(const ReportPage &page)
                              [&](int a, int b) { return fileOrder[a].top() < fileOrder[b].top(); });
     for (int index : order)
         m_bands.append(fileOrder[index]);
+    m_firstOfKind.fill(-1);
+    for (int i = int(m_bands.size()) - 1; i >= 0; --i)
+        m_firstOfKind[std::size_t(m_bands[i].kind())] = i;
 
     // Data bands first, so headers and footers find them; node i is for band nodeBand[i].
     QList<int> nodeOfBand(m_bands.size(), -1);
@@ -231,28 +237,60 @@ BandTree::BandTree(const ReportPage &page)
             break;
         }
     }
+    linkChildren();
+}
+
+// Templates chain thousands of child bands: each link is found once, by name, and the chains
+// are walked without recursion, each band visited once.
+void BandTree::linkChildren()
+{
+    QHash<QString, int> childBands; // the first child band of each name, in designer order
+    for (int i = 0; i < m_bands.size(); ++i) {
+        const QString name = m_bands[i].name().toLower();
+        if (m_bands[i].kind() == BandKind::Child && !childBands.contains(name))
+            childBands.insert(name, i);
+    }
+    QList<int> next(m_bands.size(), -1);
+    for (int i = 0; i < m_bands.size(); ++i) {
+        const QString name = m_bands[i].childName();
+        if (!name.isEmpty())
+            next[i] = childBands.value(name.toLower(), -1);
+        if (next[i] >= 0)
+            m_child.insert(&m_bands[i].element(), next[i]);
+    }
+
+    enum class Walk { NotSeen, OnChain, Done };
+    QList<Walk> state(m_bands.size(), Walk::NotSeen);
+    QList<int> chain;
+    for (int start = 0; start < m_bands.size(); ++start) {
+        chain.clear();
+        int band = start;
+        for (; band >= 0 && state[band] == Walk::NotSeen; band = next[band]) {
+            state[band] = Walk::OnChain;
+            chain << band;
+        }
+        if (band >= 0 && state[band] == Walk::OnChain)
+            throw TemplateError(0, u"band %1: its chain of child bands comes back to it"_s.arg(
+                                       m_bands[band].name()));
+        for (int passed : std::as_const(chain))
+            state[passed] = Walk::Done;
+    }
 }
 
 std::optional<Band> BandTree::first(BandKind kind) const
 {
-    for (const Band &band : m_bands) {
-        if (band.kind() == kind)
-            return band;
-    }
-    return std::nullopt;
+    const int index = m_firstOfKind[std::size_t(kind)];
+    if (index < 0)
+        return std::nullopt;
+    return m_bands.at(index);
 }
 
 std::optional<Band> BandTree::child(const Band &band) const
 {
-    const QString name = band.childName();
-    if (name.isEmpty())
+    const auto found = m_child.constFind(&band.element());
+    if (found == m_child.cend())
         return std::nullopt;
-    for (const Band &candidate : m_bands) {
-        if (candidate.kind() == BandKind::Child &&
-            candidate.name().compare(name, Qt::CaseInsensitive) == 0)
-            return candidate;
-    }
-    return std::nullopt;
+    return m_bands.at(*found);
 }
 
 } // namespace report

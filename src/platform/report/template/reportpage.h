@@ -4,8 +4,11 @@
 #include "element.h"
 #include "reportobjects.h"
 
+#include <QHash>
 #include <QMarginsF>
 #include <QSizeF>
+#include <array>
+#include <climits>
 #include <optional>
 
 namespace report {
@@ -33,7 +36,7 @@ enum class BandKind {
 };
 
 // Whether a tag is a band's; the objects outside bands on a page are the other children.
-bool isBandTag(QStringView tag);
+bool isBandTag(QStringView tag, Qt::CaseSensitivity sensitivity = Qt::CaseSensitive);
 
 class Band {
 public:
@@ -45,7 +48,10 @@ public:
     // Designer position: orders the bands and ties headers and footers to their data band;
     // not a print position.
     double top() const { return m_element->number(u"Top"); }
-    double height() const { return m_element->number(u"Height"); }
+    double height() const
+    {
+        return std::max(units::pixelsWithin(m_element->number(u"Height")), 0.0);
+    }
     double width() const { return m_element->number(u"Width"); }
     double heightMm() const { return units::pixelsToMillimetres(height()); }
     bool isVisible() const { return m_element->boolean(u"Visible", true); }
@@ -73,7 +79,7 @@ public:
     bool isDataBand() const { return dataLevel() > 0; }
     QString dataSetName() const { return m_element->value(u"DataSetName"); }
     // Without a dataset a data band prints this many times.
-    int rowCount() const { return static_cast<int>(m_element->integer(u"RowCount", 0)); }
+    int rowCount() const { return m_element->integerWithin(u"RowCount", 0, 0, INT_MAX); }
     // Expression that skips the records for which it is false; empty when none.
     QString filter() const { return m_element->value(u"Filter"); }
     // The expression whose value names the band's place in the report's outline; empty when
@@ -81,7 +87,7 @@ public:
     QString outlineText() const { return m_element->value(u"OutlineText"); }
     // Group headers: the expression whose change starts a new group.
     QString condition() const { return m_element->value(u"Condition"); }
-    int columns() const { return static_cast<int>(m_element->integer(u"Columns", 1)); }
+    int columns() const { return m_element->integerWithin(u"Columns", 1, 1, INT_MAX); }
     double columnWidth() const { return m_element->number(u"ColumnWidth", 0); }
     double columnGap() const { return m_element->number(u"ColumnGap", 0); }
 
@@ -136,7 +142,8 @@ private:
 // above it; a header belongs to the nearest data band below it that has no header yet and a
 // footer to the nearest one above it that has no footer yet (a master's footer sits below
 // its detail's); group headers stack above their data band (outermost first) and group
-// footers below it (innermost first). Children are linked by name only (Band::childName).
+// footers below it (innermost first). Children are linked by name only (Band::childName);
+// a chain of children that comes back to a band it passed is a TemplateError naming that band.
 class BandTree {
 public:
     struct DataNode {
@@ -148,6 +155,7 @@ public:
         QList<int> details;        // indexes into nodes(): the next level's bands
     };
 
+    // Throws TemplateError when a chain of child bands loops.
     explicit BandTree(const ReportPage &page);
 
     // The page's bands in designer order.
@@ -162,9 +170,14 @@ public:
     std::optional<Band> child(const Band &band) const;
 
 private:
+    void linkChildren();
+
     QList<Band> m_bands;
     QList<DataNode> m_nodes;
     QList<int> m_roots;
+    // By kind, the index of its first band, or -1; asked for every band the builder prints.
+    std::array<int, std::size_t(BandKind::Unsupported) + 1> m_firstOfKind;
+    QHash<const Element *, int> m_child; // a band's element to its child's index in bands()
 };
 
 } // namespace report

@@ -2,6 +2,8 @@
 
 #include "propdata.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace report {
@@ -129,6 +131,21 @@ QList<DialogPage> ReportTemplate::dialogPages() const
 ReportFont ReportTemplate::defaultFont()
 {
     return ReportFont{};
+}
+
+bool isComponentClass(QStringView name)
+{
+    static constexpr QStringView components[] = {
+        u"TfrxComponent",    u"TfrxReportComponent", u"TfrxReport",        u"TfrxPage",
+        u"TfrxReportPage",   u"TfrxDialogPage",      u"TfrxDataPage",      u"TfrxView",
+        u"TfrxStretcheable", u"TfrxCustomMemoView",  u"TfrxDialogControl",
+    };
+    return std::ranges::any_of(components,
+                               [name](QStringView component) {
+                                   return component.compare(name, Qt::CaseInsensitive) == 0;
+                               }) ||
+           isBandTag(name, Qt::CaseInsensitive) || isObjectClass(name) || isControlClass(name) ||
+           isQueryTag(name, Qt::CaseInsensitive);
 }
 
 } // namespace report

@@ -56,4 +56,10 @@ private:
     QString m_standalone;
 };
 
+// Whether a name, in any case, is one of the component classes of a template that this engine
+// knows (TfrxReport, TfrxReportPage, TfrxMasterData, TfrxMemoView, TfrxButtonControl,
+// TfrxADOQuery) or a class they all are (TfrxComponent, TfrxBand, TfrxView): what a script's
+// type cast may name.
+bool isComponentClass(QStringView name);
+
 } // namespace report

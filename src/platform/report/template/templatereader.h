@@ -7,8 +7,9 @@
 
 namespace report {
 
-// Why a template could not be read, and where: the line of the file (1 for the first), or
-// 0 when the file itself could not be opened. what() says both.
+// Why a template could not be read or used, and where: the line of the file (1 for the
+// first), or 0 when no line applies (the file could not be opened; a structure of the read
+// template, such as a chain of child bands, loops). what() says both.
 class TemplateError : public std::runtime_error {
 public:
     TemplateError(int line, const QString &reason);

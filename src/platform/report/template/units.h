@@ -15,6 +15,17 @@ namespace report::units {
 // have it, so that designer grid values such as 18.89765 come back as whole millimetres).
 inline constexpr double pixelsPerMillimetre = 3.77953;
 
+// The farthest position and the largest size a template or a script may give, in pixels of
+// either sign (26 metres): beyond any paper, and near enough that a printer's device
+// coordinates stay inside the painting engines' integer range. Larger values are held to it,
+// and a script's NaN (Sqrt(-1)) is 0.
+inline constexpr double largestPixels = 100'000;
+
+inline double pixelsWithin(double pixels)
+{
+    return std::isnan(pixels) ? 0 : std::clamp(pixels, -largestPixels, largestPixels);
+}
+
 constexpr double pixelsToMillimetres(double pixels)
 {
     return pixels / pixelsPerMillimetre;

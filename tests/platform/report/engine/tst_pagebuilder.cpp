@@ -1,7 +1,9 @@
 #include "enginetesting.h"
+#include "pagepainter.h"
 #include "report.h"
 #include "testtemplates.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -71,7 +73,11 @@ private slots:
     void scripts_data();
     void scripts();
     void scriptChangesAMemosFontABandsHeightAndThePosition();
-    void childBandsFollowTheirBandUntilTheChainComesBack();
+    void scriptsGiveNumbersOutOfRange_data();
+    void scriptsGiveNumbersOutOfRange();
+    void childBandsFollowTheirBand();
+    void longAndLoopingChildChains_data();
+    void longAndLoopingChildChains();
     void bandOverAMissingSourceFails();
     void cancelledBuildHasNoPages();
     void bandsTallerThanThePageAreCutAndTheRunEnds_data();
@@ -460,6 +466,22 @@ void TestPageBuilder::scripts_data()
            "end;\r\n"
            "begin\r\nend."_s
         << QStringList{} << u"MasterData1: Line 3 (MasterData1OnBeforePrint)"_s;
+    QTest::newRow("casts to the template's classes, in any case")
+        << u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  TFRXMASTERDATA(Sender).Visible := <Rows.\"name\"> <> 'b';\r\n"
+           "  tfrxmemoview(mValue).Text := TfrxBand(Sender).Name + ' ' + <Rows.\"name\">;\r\n"
+           "end;\r\n"
+           "begin\r\nend."_s
+        << QStringList{u"MasterData1 a"_s, u"MasterData1 c"_s} << QString();
+    QTest::newRow("a function named with a T is no cast")
+        << u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  mValue.Text := Tan(1);\r\n"
+           "end;\r\n"
+           "begin\r\nend."_s
+        << QStringList{}
+        << u"MasterData1: Line 3 (MasterData1OnBeforePrint): Unknown procedure or function 'Tan'"_s;
     QTest::newRow("error in the main block")
         << u"begin\r\n  mValue.Text := 1 div 0;\r\nend."_s << QStringList{} << u"Line 2"_s;
     QTest::newRow("syntax error") << u"begin\r\n  if then\r\nend."_s << QStringList{}
@@ -528,9 +550,53 @@ void TestPageBuilder::scriptChangesAMemosFontABandsHeightAndThePosition()
     QCOMPARE(texts.at(2).rectMm.top() - texts.at(1).rectMm.top(), 30.0);
 }
 
-// Child2 names Child1 again, and the page header's handler asks for a new page: both would
-// print forever if followed. A memo placed on the page outside the bands prints too.
-void TestPageBuilder::childBandsFollowTheirBandUntilTheChainComesBack()
+// Each row is followed by its chain of two child bands. The page header's handler asks for a
+// new page, which would start pages forever if followed. A memo placed on the page outside the
+// bands prints too.
+// Numbers a script gives out of any sensible range are held to the largest the engine
+// takes (or to nothing for NaN), and the pages still build and paint.
+void TestPageBuilder::scriptsGiveNumbersOutOfRange_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<double>("points"); // the memo's font size once printed: 9.75 its own
+
+    QTest::newRow("font size of 1e10") << u"mValue.Font.Size := 1e10;"_s << 1500.0;
+    QTest::newRow("font size of -1e10") << u"mValue.Font.Size := -1e10;"_s << 1500.0;
+    QTest::newRow("font height of the smallest integer")
+        << u"mValue.Font.Height := -2147483647 - 1;"_s << 1500.0;
+    QTest::newRow("font size of NaN") << u"mValue.Font.Size := Sqrt(-1);"_s << 10.0;
+    QTest::newRow("band height of 1e300") << u"MasterData1.Height := 1e300;"_s << 9.75;
+    QTest::newRow("band height of NaN") << u"MasterData1.Height := Sqrt(-1);"_s << 9.75;
+    QTest::newRow("position far above the page") << u"Engine.CurY := -1e300;"_s << 9.75;
+    QTest::newRow("position far below the page") << u"Engine.CurY := 1e300;"_s << 9.75;
+}
+
+void TestPageBuilder::scriptsGiveNumbersOutOfRange()
+{
+    QFETCH(QString, statement);
+    QFETCH(double, points);
+
+    RowsSource source(namedRows({u"a"_s, u"b"_s}));
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-script.fr3"_s);
+    reportTemplate.root().set(u"ScriptText.Text"_s,
+                              u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+                              "begin\r\n  %1\r\nend;\r\nbegin\r\nend."_s.arg(statement));
+    report::Report report;
+    report.setTemplate(std::move(reportTemplate));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().message, QString());
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(reportTexts(built), (QStringList{u"Row a"_s, u"Row b"_s}));
+    const auto texts = pageTextItems(built.pages.last());
+    QCOMPARE(texts.last().font.pointSizeF(), points);
+    for (const report::PreparedPage &page : built.pages) {
+        QImage image(210, 297, QImage::Format_RGB32);
+        QPainter painter(&image);
+        report::PagePainter(painter, 1).paint(page);
+    }
+}
+
+void TestPageBuilder::childBandsFollowTheirBand()
 {
     RowsSource source(namedRows({u"a"_s, u"b"_s}));
     report::Report report;
@@ -542,6 +608,51 @@ void TestPageBuilder::childBandsFollowTheirBandUntilTheChainComesBack()
              (QStringList{u"Header"_s, u"Draft 1"_s, u"Row a"_s, u"First child of a"_s,
                           u"Second child of a"_s, u"Row b"_s, u"First child of b"_s,
                           u"Second child of b"_s}));
+}
+
+// A title followed by a chain of child bands one millimetre high, each showing its number; the
+// last one names `lastChild` as its own child.
+void TestPageBuilder::longAndLoopingChildChains_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("lastChild");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("twelve thousand children") << 12000 << QString() << QString();
+    QTest::newRow("the last names the first")
+        << 12000 << u"Child1"_s << u"band Child1: its chain of child bands comes back to it"_s;
+    QTest::newRow("a band names itself")
+        << 3 << u"Child3"_s << u"band Child3: its chain of child bands comes back to it"_s;
+}
+
+void TestPageBuilder::longAndLoopingChildChains()
+{
+    QFETCH(int, length);
+    QFETCH(QString, lastChild);
+    QFETCH(QString, failure);
+
+    QString bands = uR"(<TfrxReportTitle Name="Title" Top="0" Height="3.77953" Child="Child1"/>)"_s;
+    for (int i = 1; i <= length; ++i) {
+        const QString child = i < length ? u"Child%1"_s.arg(i + 1) : lastChild;
+        bands +=
+            uR"(<TfrxChild Name="Child%1" Top="%2" Height="3.77953" Child="%3">)"
+            uR"(<TfrxMemoView Name="m%1" Width="100" Height="3.77953" Text="%1"/></TfrxChild>)"_s
+                .arg(i)
+                .arg(i * 10)
+                .arg(child);
+    }
+    report::Report report;
+    report.setTemplate(report::readTemplate(
+        uR"(<TfrxReport><TfrxReportPage Name="Page1">%1</TfrxReportPage></TfrxReport>)"_s.arg(bands)
+            .toUtf8()));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, failure);
+    if (!failure.isEmpty())
+        return;
+    const QStringList texts = reportTexts(report.preparedReport());
+    QCOMPARE(texts.size(), length);
+    QCOMPARE(texts.first(), u"1"_s);
+    QCOMPARE(texts.last(), QString::number(length));
 }
 
 void TestPageBuilder::bandOverAMissingSourceFails()

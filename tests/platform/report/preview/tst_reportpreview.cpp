@@ -1,3 +1,5 @@
+#include "handoverfolder.h"
+#include "outputerror.h"
 #include "popplertools.h"
 #include "preparedreportfile.h"
 #include "reportpreview.h"
@@ -31,6 +33,7 @@ class TestReportPreview : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void windowAndButtons_data();
     void windowAndButtons();
@@ -49,6 +52,7 @@ private slots:
     void printsThroughThePrinter_data();
     void printsThroughThePrinter();
     void emailAttachesTheExport();
+    void handOverFoldersGoWithTheirCopy();
     void pageSetupBuildsThePagesAgain();
     void pageSetupDialogGivesItsLayout();
     void printDialogCancelledPrintsNothing();
@@ -64,6 +68,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QSettings> m_settings;
+    QTemporaryDir m_runtime; // the OS account's runtime folder, for the whole run
 };
 
 namespace {
@@ -107,6 +112,12 @@ private:
 };
 
 } // namespace
+
+void TestReportPreview::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+}
 
 void TestReportPreview::init()
 {
@@ -422,15 +433,70 @@ void TestReportPreview::emailAttachesTheExport()
     const QFileInfo attached(arguments.last());
     QCOMPARE(attached.fileName(), u"proposed.pdf"_s);
     QCOMPARE(pdfInfo(attached.filePath()).value(u"Pages"_s), u"3"_s);
-    QCOMPARE(QFileInfo(attached.path()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
-             QFile::Permissions());
-    QDir(attached.path()).removeRecursively();
+    // In this copy's own folder in the account's runtime folder, which goes when it ends.
+    const QDir ownFolder = QFileInfo(attached.path()).dir();
+    QVERIFY2(
+        ownFolder.dirName().startsWith(QString::number(QCoreApplication::applicationPid()) + u'-'),
+        qPrintable(ownFolder.path()));
+    QCOMPARE(QFileInfo(ownFolder.path()).dir().path(),
+             QDir(m_runtime.path()).filePath(u"tst_reportpreview-reports"_s));
+    for (const QString &folder : {attached.path(), ownFolder.path()})
+        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+    // The file stays for the mail program; a second e-mail has a folder of its own.
+    window->emailClicked();
+    QVERIFY(QFileInfo(arguments.last()).path() != attached.path());
+    QVERIFY(attached.exists());
 
     // A mail program that does not start is said so.
     window->setLauncher([](const QString &, const QStringList &) { return false; });
     MessageBoxCatcher catcher;
     QTest::mouseClick(button(*window, u"pbEmail"_s), Qt::LeftButton);
     QCOMPARE(catcher.texts(), QStringList{u"The e-mail program xdg-email could not be started."_s});
+}
+
+// Two copies of the program share the root; each removes at its start what copies that no
+// longer run left, and its own folder when it ends.
+void TestReportPreview::handOverFoldersGoWithTheirCopy()
+{
+    const QString root = m_folder->filePath(u"reports"_s);
+    auto running = std::make_unique<HandOverFolder>(root);
+    const QString runningFile = QDir(running->newFolder()).filePath(u"sent.pdf"_s);
+    QVERIFY(QFile(runningFile).open(QIODevice::WriteOnly));
+
+    // What a copy that crashed left: its lock file no longer locked, or none at all.
+    const auto leftover = [&](const QString &name, bool withLock) {
+        const QDir folder(QDir(root).filePath(name));
+        QVERIFY(folder.mkpath(u"abc123"_s));
+        QVERIFY(QFile(folder.filePath(u"abc123/old.pdf"_s)).open(QIODevice::WriteOnly));
+        if (withLock)
+            QVERIFY(QFile(folder.filePath(u"lock"_s)).open(QIODevice::WriteOnly));
+    };
+    leftover(u"999999-aaaaaa"_s, true);
+    leftover(u"999998-bbbbbb"_s, false);
+    // Not a folder: nothing a copy makes, left alone.
+    QVERIFY(QFile(QDir(root).filePath(u"notes.txt"_s)).open(QIODevice::WriteOnly));
+
+    auto starting = std::make_unique<HandOverFolder>(root);
+    QVERIFY(!QFileInfo::exists(QDir(root).filePath(u"999999-aaaaaa"_s)));
+    QVERIFY(!QFileInfo::exists(QDir(root).filePath(u"999998-bbbbbb"_s)));
+    QVERIFY(QFileInfo::exists(QDir(root).filePath(u"notes.txt"_s)));
+    QVERIFY(QFileInfo::exists(runningFile));
+    const QString startingFolder = starting->newFolder();
+    QVERIFY(QFileInfo::exists(startingFolder));
+
+    running.reset();
+    QVERIFY(!QFileInfo::exists(QFileInfo(runningFile).path()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(QFileInfo(runningFile).path()).path()));
+    QVERIFY(QFileInfo::exists(startingFolder));
+    starting.reset();
+    QVERIFY(!QFileInfo::exists(startingFolder));
+    QCOMPARE(QFileInfo(root).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+             QFile::Permissions());
+
+    // Without a root there is no folder, and that is said.
+    HandOverFolder nowhere{QString()};
+    QVERIFY_THROWS_EXCEPTION(report::OutputError, nowhere.newFolder());
 }
 
 void TestReportPreview::pageSetupBuildsThePagesAgain()

@@ -64,9 +64,11 @@ public:
     std::optional<report::Value> variable(const QString &name) override;
     std::optional<report::Value> callFunction(const QString &name,
                                               const QList<report::Value> &arguments) override;
+    bool isClassName(const QString &name) override { return classes.contains(name.toLower()); }
 
     QHash<QString, std::shared_ptr<report::ScriptObject>> objects; // by lower-case name
     QHash<QString, report::Value> fields;                          // "dataset.field", lower case
     QHash<QString, report::Value> variables;                       // by lower-case name
     QStringList messages;                                          // ShowMessage
+    QStringList classes{QStringLiteral("tfrxmemoview")};           // by lower-case name
 };

@@ -207,6 +207,10 @@ void TestScriptHost::members_data()
     QTest::newRow("host function") << u"ShowMessage('hi'); R := 1;"_s << u"Integer 1"_s;
     QTest::newRow("type cast passes the object through")
         << u"TfrxMemoView(Memo1).Text := 'x'; R := Memo1.Text;"_s << u"String x"_s;
+    QTest::newRow("cast to a class every object is")
+        << u"TComponent(Memo1).Text := 'y'; R := tobject(Memo1).Text;"_s << u"String y"_s;
+    QTest::newRow("cast to a date converts")
+        << u"R := TDateTime(2.5);"_s << u"DateTime 01/01/1900 12:00:00"_s;
 }
 
 void TestScriptHost::members()
@@ -239,6 +243,14 @@ void TestScriptHost::memberErrors_data()
     QTest::newRow("unknown variable") << u"R := <Nada>;"_s << u"Line 3: Unknown variable <Nada>"_s;
     QTest::newRow("unterminated data reference")
         << u"R := <qPda.\"x\";"_s << u"Line 3: Unterminated data reference"_s;
+    // Only the host's classes and the language's types cast, not any name that starts with T.
+    QTest::newRow("Tan is no cast")
+        << u"R := Tan(1);"_s << u"Line 3: Unknown procedure or function 'Tan'"_s;
+    QTest::newRow("TrimX is no cast")
+        << u"R := TrimX(' a ');"_s << u"Line 3: Unknown procedure or function 'TrimX'"_s;
+    QTest::newRow("a class the host does not have")
+        << u"R := TfrxChartView(Memo1);"_s
+        << u"Line 3: Unknown procedure or function 'TfrxChartView'"_s;
 }
 
 void TestScriptHost::memberErrors()

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace report;
 
@@ -25,7 +27,11 @@ private slots:
     void bandKinds_data();
     void bandKinds();
     void bandStructure();
+    void childChains_data();
+    void childChains();
     void bandProperties();
+    void numbersOutOfRange_data();
+    void numbersOutOfRange();
     void memoWithEveryProperty();
     void memoDefaults();
     void olderMemoForms();
@@ -346,6 +352,151 @@ void TestTemplateModel::bandStructure()
     QCOMPARE(tree.first(BandKind::PageFooter)->name(), u"PageFooter1"_s);
     QVERIFY(!tree.first(BandKind::Unsupported) ||
             tree.first(BandKind::Unsupported)->name() == u"Vertical1");
+}
+
+// Bands given as "Tag Name Child", in designer order; the chain is followed from the first.
+void TestTemplateModel::childChains_data()
+{
+    QTest::addColumn<QStringList>("bands");
+    QTest::addColumn<QStringList>("chain");
+    QTest::addColumn<QString>("loopsAt"); // the band a refused template names
+
+    QTest::newRow("by name, in any case")
+        << QStringList{u"TfrxMasterData MasterData1 child1"_s, u"TfrxChild Child1 CHILD2"_s,
+                       u"TfrxChild Child2"_s}
+        << QStringList{u"MasterData1"_s, u"Child1"_s, u"Child2"_s} << QString();
+    QTest::newRow("only child bands are children")
+        << QStringList{u"TfrxMasterData MasterData1 Footer1"_s, u"TfrxFooter Footer1"_s}
+        << QStringList{u"MasterData1"_s} << QString();
+    QTest::newRow("an unknown name ends the chain")
+        << QStringList{u"TfrxMasterData MasterData1 Child9"_s, u"TfrxChild Child1"_s}
+        << QStringList{u"MasterData1"_s} << QString();
+    QTest::newRow("two bands share a child")
+        << QStringList{u"TfrxMasterData MasterData1 Child1"_s, u"TfrxFooter Footer1 Child1"_s,
+                       u"TfrxChild Child1"_s}
+        << QStringList{u"MasterData1"_s, u"Child1"_s} << QString();
+    QTest::newRow("of two children of one name, the upper")
+        << QStringList{u"TfrxMasterData MasterData1 Child1"_s, u"TfrxChild Child1 Child2"_s,
+                       u"TfrxChild Child2"_s, u"TfrxChild child1"_s}
+        << QStringList{u"MasterData1"_s, u"Child1"_s, u"Child2"_s} << QString();
+    QTest::newRow("a child naming itself")
+        << QStringList{u"TfrxMasterData MasterData1 Child1"_s, u"TfrxChild Child1 child1"_s}
+        << QStringList() << u"Child1"_s;
+    QTest::newRow("a loop behind a chain")
+        << QStringList{u"TfrxMasterData MasterData1 Child1"_s, u"TfrxChild Child1 Child2"_s,
+                       u"TfrxChild Child2 Child3"_s, u"TfrxChild Child3 Child2"_s}
+        << QStringList() << u"Child2"_s;
+    QTest::newRow("a loop no band reaches")
+        << QStringList{u"TfrxMasterData MasterData1"_s, u"TfrxChild Child1 Child2"_s,
+                       u"TfrxChild Child2 Child1"_s}
+        << QStringList() << u"Child1"_s;
+    QStringList longLoop{u"TfrxMasterData MasterData1 Child1"_s};
+    for (int i = 1; i < 20000; ++i)
+        longLoop << u"TfrxChild Child%1 Child%2"_s.arg(i).arg(i + 1);
+    longLoop << u"TfrxChild Child20000 Child1"_s;
+    QTest::newRow("twenty thousand children and back") << longLoop << QStringList() << u"Child1"_s;
+}
+
+void TestTemplateModel::childChains()
+{
+    QFETCH(QStringList, bands);
+    QFETCH(QStringList, chain);
+    QFETCH(QString, loopsAt);
+
+    QString page;
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+        const QStringList parts = bands[i].split(u' ');
+        page += u"<%1 Name=\"%2\" Top=\"%3\" Child=\"%4\"/>"_s.arg(parts[0], parts[1])
+                    .arg(i * 10)
+                    .arg(parts.value(2));
+    }
+    const ReportTemplate report = readTemplate(
+        u"<TfrxReport><TfrxReportPage>%1</TfrxReportPage></TfrxReport>"_s.arg(page).toUtf8());
+    try {
+        const BandTree tree(report.reportPages().first());
+        QVERIFY2(loopsAt.isEmpty(), "the loop was accepted");
+        QStringList followed;
+        for (std::optional<Band> band = tree.bands().first(); band; band = tree.child(*band))
+            followed << band->name();
+        QCOMPARE(followed, chain);
+    } catch (const TemplateError &error) {
+        QCOMPARE(error.reason(),
+                 u"band %1: its chain of child bands comes back to it"_s.arg(loopsAt));
+    }
+}
+
+// What a hostile file stores is read within the range the engine paints: never the wrapped
+// or negated value of a number too large for its type.
+void TestTemplateModel::numbersOutOfRange_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("read");
+
+    const auto row = [](const char *name, const QString &tag, const QString &attribute,
+                        const QString &stored, double read) {
+        QTest::newRow(name) << tag << attribute << stored << read;
+    };
+    const QString memo = u"TfrxMemoView"_s;
+    const QString band = u"TfrxMasterData"_s;
+    row("font height of the smallest integer", memo, u"Font.Height"_s, u"-2147483648"_s, -2000);
+    row("font height beyond 64 bits", memo, u"Font.Height"_s, u"1e30"_s, 2000);
+    row("font height in range", memo, u"Font.Height"_s, u"-16"_s, -16);
+    row("frame width of 1e300", memo, u"Frame.Width"_s, u"1e300"_s, 100);
+    row("negative frame width", memo, u"Frame.Width"_s, u"-5"_s, 0);
+    row("left of 1e300", memo, u"Left"_s, u"1e300"_s, 100000);
+    row("width of -1e300", u"TfrxLineView"_s, u"Width"_s, u"-1e300"_s, -100000);
+    row("line width in range", u"TfrxLineView"_s, u"Width"_s, u"-50"_s, -50);
+    row("band height of -1e300", band, u"Height"_s, u"-1e300"_s, 0);
+    row("band height of 1e30", band, u"Height"_s, u"1e30"_s, 100000);
+    row("row count past 32 bits", band, u"RowCount"_s, u"4294967297"_s, 2147483647);
+    row("negative row count", band, u"RowCount"_s, u"-5"_s, 0);
+    row("no columns", band, u"Columns"_s, u"0"_s, 1);
+    row("columns past 32 bits", band, u"Columns"_s, u"1e20"_s, 2147483647);
+}
+
+void TestTemplateModel::numbersOutOfRange()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, attribute);
+    QFETCH(QString, stored);
+    QFETCH(double, read);
+
+    Element element(tag);
+    element.set(attribute, stored);
+    const ReportFont font = ReportTemplate::defaultFont();
+    const QHash<QString, std::function<double()>> readers = {
+        {u"Font.Height"_s,
+         [&] {
+             return double(ReportObject(element, font).font().height);
+         }},
+        {u"Frame.Width"_s,
+         [&] {
+             return ReportObject(element, font).frame().width;
+         }},
+        {u"Left"_s,
+         [&] {
+             return ReportObject(element, font).geometry().left();
+         }},
+        {u"Width"_s,
+         [&] {
+             return ReportObject(element, font).geometry().width();
+         }},
+        {u"Height"_s,
+         [&] {
+             return Band(element, font).height();
+         }},
+        {u"RowCount"_s,
+         [&] {
+             return double(Band(element, font).rowCount());
+         }},
+        {u"Columns"_s,
+         [&] {
+             return double(Band(element, font).columns());
+         }},
+    };
+    QCOMPARE(readers.value(attribute)(), read);
 }
 
 void TestTemplateModel::bandProperties()
