@@ -241,6 +241,8 @@ Tdm::Tdm(const ConnectionParams &params, const std::optional<ConnectionParams> &
 
     qRelatorio.setTemplate(embeddedPlanReport());
     qRelatorio.setConnectionProvider([this] { return &conexaoRelatorio; });
+    // What a template left in its session (a named lock, variables) ends with its run.
+    qRelatorio.setRunEnded([this] { conexaoRelatorio.close(); });
     const auto offer = [this](std::unique_ptr<report::DatasetSource> &source, const QString &name,
                               Dataset *dataset) {
         source = std::make_unique<report::DatasetSource>(*dataset);

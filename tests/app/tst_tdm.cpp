@@ -82,6 +82,7 @@ private slots:
     void templatesNeverWrite_data();
     void templatesNeverWrite();
     void templateLeavesTheApplicationsSessionAlone();
+    void templatesSessionEndsWithItsRun();
     void templateQueriesReadThroughTheReportConnection();
     void reportDatabaseSettingsAreFollowedAndTemplatesAreNot();
 
@@ -642,6 +643,19 @@ void TestTdm::templateLeavesTheApplicationsSessionAlone()
     appendWith(m_dm->qClientesclinome, u"DEPOIS DO RELATORIO"_s);
     m_dm->qClientes->post();
     QCOMPARE(m_db.scalar("SELECT clinome FROM cliente"), u"DEPOIS DO RELATORIO"_s);
+}
+
+// A named lock a template takes (no write: a read-only session allows it) is gone with the
+// run, so it cannot hold off another workstation's migration or new user until this program
+// ends.
+void TestTdm::templatesSessionEndsWithItsRun()
+{
+    m_dm->qRelatorio.setTemplate(queryTemplate(
+        u"select get_lock('tst_tdm_relatorio', 0) as trava"_s, {}, u"[qHostil.\"trava\"]"_s));
+    const report::PrepareResult result = m_dm->qRelatorio.prepare();
+    QVERIFY2(result.status == report::PrepareResult::Status::Built, qPrintable(result.message));
+    QCOMPARE(report::pageText(m_dm->qRelatorio.preparedReport().pages.first()), u"1"_s);
+    QCOMPARE(m_db.scalar("SELECT IS_FREE_LOCK('tst_tdm_relatorio')"), u"1"_s);
 }
 
 void TestTdm::templateQueriesReadThroughTheReportConnection()

@@ -14,6 +14,25 @@ namespace report {
 
 namespace {
 
+// Tells the host that a run has ended, however it ends.
+class RunEnd {
+public:
+    explicit RunEnd(const std::function<void()> &ended)
+        : m_ended(ended)
+    {
+    }
+    ~RunEnd()
+    {
+        if (m_ended)
+            m_ended();
+    }
+    RunEnd(const RunEnd &) = delete;
+    RunEnd &operator=(const RunEnd &) = delete;
+
+private:
+    const std::function<void()> &m_ended;
+};
+
 // Where a value given as text (a command line's NAME=VALUE) meets a control whose property
 // holds a date, time, number or flag, it takes the control's type; an invalid QVariant when
 // the text is none of that type.
@@ -116,6 +135,11 @@ void Report::setConnectionProvider(ConnectionProvider provider)
     m_connection = std::move(provider);
 }
 
+void Report::setRunEnded(std::function<void()> ended)
+{
+    m_runEnded = std::move(ended);
+}
+
 void Report::setDataSource(const QString &name, ReportDataSource *source)
 {
     m_sources.insert(name, source);
@@ -137,6 +161,7 @@ bool Report::setControlValue(const QString &control, const QString &property, co
 
 PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &options)
 {
+    const RunEnd runEnd(m_runEnded);
     m_prepared = {};
     m_host.reset();
     m_warnings.clear();
@@ -173,6 +198,7 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
 
 PrepareResult Report::build(const BuildOptions &options)
 {
+    const RunEnd runEnd(m_runEnded);
     startBudget(options);
     return buildPages(options);
 }

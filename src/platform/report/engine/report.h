@@ -67,6 +67,10 @@ public:
     const ReportTemplate &reportTemplate() const { return *m_template; }
 
     void setConnectionProvider(ConnectionProvider provider);
+    // Told at the end of every prepare() and build(): the run reads through the connection
+    // no more, so the host may end the session a template used (a lock it took, its session
+    // variables), which would otherwise outlive the report.
+    void setRunEnded(std::function<void()> ended);
     // A source of the application's, by the name the template's bands use. Not owned: it
     // must outlive the runs.
     void setDataSource(const QString &name, ReportDataSource *source);
@@ -112,6 +116,7 @@ private:
 
     std::optional<ReportTemplate> m_template;
     ConnectionProvider m_connection;
+    std::function<void()> m_runEnded;
     QHash<QString, ReportDataSource *> m_sources;
     ControlValues m_controlValues;
     RunBudget m_budget; // before the host, which spends from it until it goes
