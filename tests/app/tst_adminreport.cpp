@@ -265,39 +265,40 @@ void TestAdminReport::timeoutEndsAnEndlessScript()
                  u"o relatório %1 passou de 1 segundos e foi interrompido"_s.arg(loop)),
              qPrintable(result.errors));
     QVERIFY(!QFile::exists(pdf));
-    // A template's query that writes, from its script: the report fails naming the query, no PDF
-    // is written, and the plans are all still there.
-    void TestAdminReport::writingTemplateChangesNothing()
-    {
-        const QString pdf = pdfPath();
-        QFile::remove(pdf);
-        const QString plansBefore =
-            m_db.scalar("SELECT GROUP_CONCAT(idpda ORDER BY idpda) FROM pda");
-        const AdminTool::Result result =
-            m_tool.run({u"report"_s, testTemplate(u"hostilewrite.fr3"_s), u"-o"_s, pdf});
-        QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.errors.contains(u"Query qHostil: "_s), qPrintable(result.errors));
-        QVERIFY2(result.errors.contains(u"DELETE"_s), qPrintable(result.errors));
-        QVERIFY(!QFile::exists(pdf));
-        QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(idpda ORDER BY idpda) FROM pda"), plansBefore);
-    }
+}
 
-    // The server and database a template names are not followed: the report reads the
-    // configured database and says so on standard error.
-    void TestAdminReport::namedServerIsAWarning()
-    {
-        const QString pdf = pdfPath();
-        QFile::remove(pdf);
-        const AdminTool::Result result =
-            m_tool.run({u"report"_s, testTemplate(u"namedserver.fr3"_s), u"-o"_s, pdf});
-        QCOMPARE(result.exitCode, 0);
-        const QStringList warnings = result.errors.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().startsWith(u"aviso: "_s), qPrintable(result.errors));
-        QVERIFY2(warnings.first().contains(u"\"intruso.example\""_s), qPrintable(result.errors));
-        QVERIFY2(!result.errors.contains(u"alheia"_s), qPrintable(result.errors));
-        QVERIFY(popplertools::pdfText(pdf).contains(u"PLANO DELTA"_s));
-    }
+// A template's query that writes, from its script: the report fails naming the query, no PDF
+// is written, and the plans are all still there.
+void TestAdminReport::writingTemplateChangesNothing()
+{
+    const QString pdf = pdfPath();
+    QFile::remove(pdf);
+    const QString plansBefore = m_db.scalar("SELECT GROUP_CONCAT(idpda ORDER BY idpda) FROM pda");
+    const AdminTool::Result result =
+        m_tool.run({u"report"_s, testTemplate(u"hostilewrite.fr3"_s), u"-o"_s, pdf});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errors.contains(u"Query qHostil: "_s), qPrintable(result.errors));
+    QVERIFY2(result.errors.contains(u"DELETE"_s), qPrintable(result.errors));
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(m_db.scalar("SELECT GROUP_CONCAT(idpda ORDER BY idpda) FROM pda"), plansBefore);
+}
 
-    QTEST_GUILESS_MAIN(TestAdminReport)
+// The server and database a template names are not followed: the report reads the
+// configured database and says so on standard error.
+void TestAdminReport::namedServerIsAWarning()
+{
+    const QString pdf = pdfPath();
+    QFile::remove(pdf);
+    const AdminTool::Result result =
+        m_tool.run({u"report"_s, testTemplate(u"namedserver.fr3"_s), u"-o"_s, pdf});
+    QCOMPARE(result.exitCode, 0);
+    const QStringList warnings = result.errors.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(u"aviso: "_s), qPrintable(result.errors));
+    QVERIFY2(warnings.first().contains(u"\"intruso.example\""_s), qPrintable(result.errors));
+    QVERIFY2(!result.errors.contains(u"alheia"_s), qPrintable(result.errors));
+    QVERIFY(popplertools::pdfText(pdf).contains(u"PLANO DELTA"_s));
+}
+
+QTEST_GUILESS_MAIN(TestAdminReport)
 #include "tst_adminreport.moc"

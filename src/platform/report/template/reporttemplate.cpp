@@ -100,7 +100,7 @@ QList<ReportVariable> ReportTemplate::variables() const
 
 QList<Query> ReportTemplate::queries() const
 {
-    return dataPageComponents<Query>(m_root, isQueryTag);
+    return dataPageComponents<Query>(m_root, [](QStringView tag) { return isQueryTag(tag); });
 }
 
 QList<DatabaseComponent> ReportTemplate::databaseComponents() const
