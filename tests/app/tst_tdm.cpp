@@ -655,7 +655,8 @@ void TestTdm::templatesSessionEndsWithItsRun()
     const report::PrepareResult result = m_dm->qRelatorio.prepare();
     QVERIFY2(result.status == report::PrepareResult::Status::Built, qPrintable(result.message));
     QCOMPARE(report::pageText(m_dm->qRelatorio.preparedReport().pages.first()), u"1"_s);
-    QCOMPARE(m_db.scalar("SELECT IS_FREE_LOCK('tst_tdm_relatorio')"), u"1"_s);
+    // The server ends a closed session on its own thread, a moment after the close.
+    QTRY_COMPARE(m_db.scalar("SELECT IS_FREE_LOCK('tst_tdm_relatorio')"), u"1"_s);
 }
 
 void TestTdm::templateQueriesReadThroughTheReportConnection()
