@@ -46,6 +46,7 @@ report::PreviewTexts portugueseTexts()
     texts.printing = QStringLiteral("Imprimindo...");
     texts.cancel = QStringLiteral("Cancelar");
     texts.emailFailed = QStringLiteral("Não foi possível iniciar o programa de e-mail %1.");
+    texts.warnings = QStringLiteral("Ficou de fora deste relatório:");
     return texts;
 }
 

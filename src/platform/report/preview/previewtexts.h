@@ -53,6 +53,8 @@ struct PreviewTexts {
     QString cancel = QStringLiteral("Cancel");
     // %1 the program that should have opened the message.
     QString emailFailed = QStringLiteral("The e-mail program %1 could not be started.");
+    // Above the list of what the report could not print as its template asks.
+    QString warnings = QStringLiteral("Left out of this report:");
 };
 
 } // namespace report

@@ -90,6 +90,20 @@ ReportPreview::ReportPreview(PreviewOptions options, QWidget *parent)
     m_findBar->hide();
     layout->addWidget(m_findBar);
 
+    m_warningBar = new QLabel(this);
+    m_warningBar->setObjectName(QStringLiteral("lbWarnings"));
+    m_warningBar->setWordWrap(true);
+    m_warningBar->setTextFormat(Qt::PlainText);
+    m_warningBar->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_warningBar->setContentsMargins(8, 4, 8, 4);
+    m_warningBar->setAutoFillBackground(true);
+    QPalette warningColours = m_warningBar->palette();
+    warningColours.setColor(QPalette::Window, QColor(255, 244, 206));
+    warningColours.setColor(QPalette::WindowText, Qt::black);
+    m_warningBar->setPalette(warningColours);
+    m_warningBar->hide();
+    layout->addWidget(m_warningBar);
+
     auto *splitter = new QSplitter(this);
     m_outline = new QTreeWidget(splitter);
     m_outline->setObjectName(QStringLiteral("tvOutline"));
@@ -231,6 +245,16 @@ void ReportPreview::setReport(PreparedReport report)
     m_currentPage = -1;
     buildOutline();
     showPage(0);
+}
+
+void ReportPreview::setWarnings(const QStringList &warnings)
+{
+    m_warnings = warnings;
+    QStringList lines{m_options.texts.warnings};
+    for (const QString &warning : warnings)
+        lines << QStringLiteral("• ") + warning;
+    m_warningBar->setText(lines.join(u'\n'));
+    m_warningBar->setVisible(!warnings.isEmpty());
 }
 
 void ReportPreview::setRebuild(Rebuild rebuild)
@@ -393,6 +417,7 @@ void ReportPreview::loadClicked()
     if (file.isEmpty())
         return;
     setReport(PreparedReportFile::open(file, m_options.limits));
+    setWarnings({}); // they were the built report's
     m_openedFromFile = true;
     updateControls();
 }

@@ -58,6 +58,10 @@ public:
     // nothing to print or export.
     void setReport(PreparedReport report);
     const PreparedReport &report() const { return m_report; }
+    // What the build could not print as the template asks, shown in a bar above the pages
+    // (hidden when there is nothing), so that nothing is left out in silence.
+    void setWarnings(const QStringList &warnings);
+    QStringList warnings() const { return m_warnings; }
 
     // Builds the pages again on other paper or margins, after page setup. Without it (and for
     // a report opened from a file, which has no template behind it) page setup is disabled.
@@ -145,6 +149,8 @@ private:
     QSpinBox *m_pageNumber = nullptr;
     QLabel *m_pageLabel = nullptr;
     QWidget *m_findBar = nullptr;
+    QLabel *m_warningBar = nullptr;
+    QStringList m_warnings;
     QLineEdit *m_findText = nullptr;
     QTreeWidget *m_outline = nullptr;
     QScrollArea *m_scrollArea = nullptr;

@@ -116,6 +116,7 @@ void showReport(Report &report, const ViewerOptions &options, QWidget *parent)
     }
     ReportPreview preview(options.preview, parent);
     preview.setReport(report.preparedReport());
+    preview.setWarnings(result.warnings);
     if (report.hasTemplate()) {
         preview.setRebuild([&](const QPageLayout &layout) {
             ProgressWindow progress(&preview, options.progressLabel, options.progressCancel);
@@ -124,6 +125,7 @@ void showReport(Report &report, const ViewerOptions &options, QWidget *parent)
                 throw ReportError(rebuilt.message);
             if (rebuilt.status == PrepareResult::Status::Cancelled)
                 return preview.report(); // cancelled: the pages shown stay
+            preview.setWarnings(rebuilt.warnings);
             return report.preparedReport();
         });
     }

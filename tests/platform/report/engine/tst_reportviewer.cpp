@@ -22,6 +22,7 @@ namespace {
 struct SeenPreview {
     int count = 0;
     report::PreparedReport report;
+    QStringList warnings;
 };
 
 WindowWatcher<report::ReportPreview> closingPreviews(SeenPreview &seen)
@@ -29,6 +30,7 @@ WindowWatcher<report::ReportPreview> closingPreviews(SeenPreview &seen)
     return WindowWatcher<report::ReportPreview>([&seen](report::ReportPreview *preview) {
         ++seen.count;
         seen.report = preview->report();
+        seen.warnings = preview->warnings();
         QMetaObject::invokeMethod(preview, &QDialog::reject, Qt::QueuedConnection);
     });
 }
@@ -55,6 +57,7 @@ private slots:
     void confirmedDialogBuildsFromTheQueriesTheScriptSet();
     void scriptErrorIsShownAndOpensNoPreview();
     void progressCancelReachesAScriptLoop();
+    void previewShowsTheRunsWarnings();
 
 private:
     std::unique_ptr<PlanDatabase> m_db;
@@ -181,6 +184,29 @@ void TestReportViewer::progressCancelReachesAScriptLoop()
     QCOMPARE(progressWindows, 1);
     QCOMPARE(seen.count, 0);
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(u'|')));
+}
+
+// What a run could not do as its template asks reaches the preview's bar.
+void TestReportViewer::previewShowsTheRunsWarnings()
+{
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"plan.fr3"_s);
+    for (report::Element &page : reportTemplate.root().children()) {
+        for (report::Element &component : page.children()) {
+            if (component.value(u"Name") == u"conexao")
+                component.set(u"DatabaseName"_s, u"vendas"_s);
+        }
+    }
+    report::Report report;
+    report.setConnectionProvider([this] { return m_db->connection(); });
+    report.setTemplate(std::move(reportTemplate));
+    WindowWatcher<report::DialogWindow> dialogWatcher(
+        [](report::DialogWindow *window) { clickLater(window, u"BitBtn1"_s); });
+    SeenPreview seen;
+    const auto previews = closingPreviews(seen);
+    report::showReport(report, {});
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.warnings.size(), 1);
+    QVERIFY2(seen.warnings.first().contains(u"\"vendas\""_s), qPrintable(seen.warnings.first()));
 }
 
 QTEST_MAIN(TestReportViewer)

@@ -57,6 +57,7 @@ private slots:
     void pageSetupDialogGivesItsLayout();
     void printDialogCancelledPrintsNothing();
     void saveAndOpenAPreparedReport();
+    void warningsShowInABarOverTheirReport();
     void damagedFileIsAMessage();
     void copyTakesTheSelectionOrThePage();
     void emptyReport();
@@ -582,6 +583,32 @@ void TestReportPreview::saveAndOpenAPreparedReport()
     QCOMPARE(pageLabel(*window), u"Page 1 of 3"_s);
     // An opened report has no template behind it to build again.
     QVERIFY(!button(*window, u"pbPageSetup"_s)->isEnabled());
+}
+
+// What the build left out is listed above the pages, and goes with the report it was said of.
+void TestReportPreview::warningsShowInABarOverTheirReport()
+{
+    const auto window = preview();
+    window->show();
+    auto *bar = window->findChild<QLabel *>(u"lbWarnings"_s);
+    QVERIFY(bar && !bar->isVisible());
+    window->setWarnings({u"Memo7: <unknown> object"_s, u"VerticalBand1"_s});
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->text(),
+             u"Left out of this report:\n• Memo7: <unknown> object\n• VerticalBand1"_s);
+    QCOMPARE(bar->textFormat(), Qt::PlainText); // a template's names are no markup
+
+    const QString file = m_folder->filePath(u"warned.ordprep"_s);
+    {
+        FileDialogAnswer answer(file);
+        window->saveClicked();
+    }
+    {
+        FileDialogAnswer answer(file);
+        window->loadClicked();
+    }
+    QVERIFY(!bar->isVisible());
+    QVERIFY(window->warnings().isEmpty());
 }
 
 void TestReportPreview::damagedFileIsAMessage()
