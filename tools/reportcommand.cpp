@@ -1,10 +1,13 @@
 #include "reportcommand.h"
 
+#include "databaseerror.h"
+#include "dataset.h"
 #include "outputerror.h"
 #include "pdfexport.h"
 #include "pdfexportsettings.h"
 #include "prepareddatabase.h"
 #include "privateumask.h"
+#include "reportdatasource.h"
 #include "reportlimitssettings.h"
 #include "reportsettings.h"
 #include "tdm.h"
@@ -13,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +34,50 @@ ReportRequest::ControlEntry controlEntry(const QString &argument)
                 argument));
     return {argument, match.captured(1), match.captured(2), match.captured(3)};
 }
+
+ReportRequest::DatasetEntry datasetEntry(const QString &argument)
+{
+    static const QRegularExpression form(u"^([A-Za-z_]\\w*)=(.*\\S.*)$"_s,
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = form.match(argument);
+    if (!match.hasMatch())
+        throw ReportCommandError(u"--dataset %1: escreva NOME=\"SELECT ...\", como "
+                                 u"clientes=\"SELECT clinome FROM cliente\"."_s.arg(argument));
+    return {argument, match.captured(1), match.captured(2)};
+}
+
+// The command line's datasets, open on the report connection, for the runs of the data
+// module's report. A name the application gives a dataset of its own is refused: the
+// template would read one or the other without saying which.
+class CommandLineDatasets {
+public:
+    CommandLineDatasets(Tdm &data, const QList<ReportRequest::DatasetEntry> &entries)
+    {
+        QSet<QString> given;
+        for (const ReportRequest::DatasetEntry &entry : entries) {
+            if (data.qRelatorio.hasDataSource(entry.name) || given.contains(entry.name.toLower()))
+                throw ReportCommandError(
+                    u"--dataset %1: já existe um conjunto de dados chamado %2."_s.arg(
+                        entry.argument, entry.name));
+            given.insert(entry.name.toLower());
+            auto dataset = std::make_unique<Dataset>(&data.conexaoRelatorio);
+            dataset->setSql({entry.sql});
+            try {
+                dataset->open();
+            } catch (const DatabaseError &error) {
+                throw ReportCommandError(u"--dataset %1: a consulta não pôde ser aberta: %2"_s.arg(
+                    entry.name, error.message()));
+            }
+            m_sources.push_back(std::make_unique<report::DatasetSource>(*dataset));
+            m_datasets.push_back(std::move(dataset));
+            data.qRelatorio.setDataSource(entry.name, m_sources.back().get());
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<Dataset>> m_datasets;
+    std::vector<std::unique_ptr<report::DatasetSource>> m_sources;
+};
 
 report::ReportTemplate readTemplate(const QString &path)
 {
@@ -106,14 +154,16 @@ ReportRequest ReportRequest::parse(const QStringList &arguments)
     ReportRequest request;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        const bool takesValue =
-            argument == u"-o" || argument == u"--set" || argument == u"--timeout";
+        const bool takesValue = argument == u"-o" || argument == u"--set" ||
+                                argument == u"--dataset" || argument == u"--timeout";
         if (takesValue && i + 1 == arguments.size())
             throw ReportCommandError(u"falta o valor de %1."_s.arg(argument), true);
         if (argument == u"-o")
             request.pdfPath = arguments[++i];
         else if (argument == u"--set")
             request.entries << controlEntry(arguments[++i]);
+        else if (argument == u"--dataset")
+            request.datasets << datasetEntry(arguments[++i]);
         else if (argument == u"--timeout")
             request.timeoutSeconds = secondsArgument(arguments[++i]);
         else if (argument.startsWith(u'-'))
@@ -148,6 +198,7 @@ int writeReport(const DatabaseSettings &settings, const ReportRequest &request)
                 u"serve para ela."_s.arg(entry.argument, entry.control, entry.property));
     }
     openReportDatasets(data);
+    const CommandLineDatasets datasets(data, request.datasets);
     build(data.qRelatorio, request, deadline);
 
     const report::PreparedReport &pages = data.qRelatorio.preparedReport();

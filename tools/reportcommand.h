@@ -28,8 +28,10 @@ private:
 };
 
 // What `ordivane-admin report TEMPLATE.fr3 -o OUT.pdf [--set NAME.PROPERTY=VALUE]...
-// [--timeout SECONDS]` asks for: a template, the PDF to write, values for the controls of the
-// template's dialog pages, which are not shown, and how long the run may take.
+// [--dataset NAME="SELECT ..."]... [--timeout SECONDS]` asks for: a template, the PDF to
+// write, values for the controls of the template's dialog pages, which are not shown, report
+// datasets of its own for a template that reads datasets a host program would give it, and
+// how long the run may take.
 struct ReportRequest {
     struct ControlEntry {
         QString argument; // as given, for messages
@@ -40,9 +42,17 @@ struct ReportRequest {
 
     static constexpr int defaultTimeoutSeconds = 600;
 
+    // A report dataset over a query, read through the read-only report connection.
+    struct DatasetEntry {
+        QString argument; // as given, for messages
+        QString name;
+        QString sql;
+    };
+
     QString templatePath;
     QString pdfPath;
     QList<ControlEntry> entries;
+    QList<DatasetEntry> datasets;
     int timeoutSeconds = defaultTimeoutSeconds;
 
     // The arguments after the command's name; throws ReportCommandError.

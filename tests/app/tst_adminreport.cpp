@@ -28,6 +28,7 @@ private slots:
     void timeoutEndsAnEndlessScript();
     void writingTemplateChangesNothing();
     void namedServerIsAWarning();
+    void datasetsFromTheCommandLine();
 
 private:
     void seed();
@@ -224,6 +225,20 @@ void TestAdminReport::refusesWhatItCannotBuild_data()
     QTest::newRow("--timeout of no seconds")
         << QStringList{plans, u"--timeout"_s, u"0"_s} << 2
         << u"--timeout 0: escreva um número inteiro de segundos maior que zero"_s;
+    const QString listing = testTemplate(u"datasetlist.fr3"_s);
+    QTest::newRow("--dataset of a name the application gives")
+        << QStringList{listing, u"--dataset"_s, u"FRXPDA=select 1"_s} << 1
+        << u"--dataset FRXPDA=select 1: já existe um conjunto de dados chamado FRXPDA"_s;
+    QTest::newRow("--dataset twice by one name")
+        << QStringList{listing, u"--dataset"_s, u"clientes=select 1"_s, u"--dataset"_s,
+                       u"Clientes=select 2"_s}
+        << 1 << u"já existe um conjunto de dados chamado Clientes"_s;
+    QTest::newRow("--dataset without a query")
+        << QStringList{listing, u"--dataset"_s, u"clientes= "_s} << 1
+        << u"--dataset clientes= : escreva NOME=\"SELECT ...\""_s;
+    QTest::newRow("--dataset that writes")
+        << QStringList{listing, u"--dataset"_s, u"clientes=delete from cliente"_s} << 1
+        << u"--dataset clientes: a consulta não pôde ser aberta"_s;
     QTest::newRow("-o twice, the second without a file")
         << QStringList{plans, u"-o"_s} << 2 << u"falta o valor de -o"_s;
 }
@@ -298,6 +313,25 @@ void TestAdminReport::namedServerIsAWarning()
     QVERIFY2(warnings.first().contains(u"\"intruso.example\""_s), qPrintable(result.errors));
     QVERIFY2(!result.errors.contains(u"alheia"_s), qPrintable(result.errors));
     QVERIFY(popplertools::pdfText(pdf).contains(u"PLANO DELTA"_s));
+}
+
+// A template that reads a dataset a host program would give it gets it from the command
+// line: a query on the report connection.
+void TestAdminReport::datasetsFromTheCommandLine()
+{
+    const QString pdf = pdfPath();
+    QFile::remove(pdf);
+    const AdminTool::Result result =
+        m_tool.run({u"report"_s, testTemplate(u"datasetlist.fr3"_s), u"-o"_s, pdf, u"--dataset"_s,
+                    u"clientes=select clinome, fone from cliente order by clinome"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors));
+    const QString text = popplertools::pdfText(pdf);
+    QVERIFY2(text.indexOf(u"Cliente OFICINA SOL fone 1140041234"_s) >= 0, qPrintable(text));
+    QVERIFY2(text.indexOf(u"Cliente OFICINA SOL"_s) < text.indexOf(u"Cliente PADARIA ESTRELA"_s),
+             qPrintable(text));
+    QVERIFY2(result.output.trimmed().endsWith(u": 1 página."_s), qPrintable(result.output));
+    QVERIFY(m_db.scalar("SELECT COUNT(*) FROM cliente") == u"2"_s);
 }
 
 QTEST_GUILESS_MAIN(TestAdminReport)

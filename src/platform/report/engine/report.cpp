@@ -145,6 +145,13 @@ void Report::setDataSource(const QString &name, ReportDataSource *source)
     m_sources.insert(name, source);
 }
 
+bool Report::hasDataSource(const QString &name) const
+{
+    return std::any_of(m_sources.keyBegin(), m_sources.keyEnd(), [&](const QString &registered) {
+        return registered.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
 bool Report::setControlValue(const QString &control, const QString &property, const QVariant &value)
 {
     const auto found = m_template ? findControl(*m_template, control) : std::nullopt;

@@ -74,6 +74,9 @@ public:
     // A source of the application's, by the name the template's bands use. Not owned: it
     // must outlive the runs.
     void setDataSource(const QString &name, ReportDataSource *source);
+    // Whether a source of that name (compared as templates compare names, ignoring case) is
+    // registered.
+    bool hasDataSource(const QString &name) const;
     // A dialog control's value for the next runs, as if the user had entered it into the
     // shown page (eddtinicial.Date), so a run without windows applies it again after the
     // page's OnShow handler. A text for a date, time, number or flag is converted as the
