@@ -133,6 +133,10 @@ void build(report::Report &report, const ReportRequest &request, const QDeadline
         warnings << "aviso: " << warning << '\n';
     switch (result.status) {
     case report::PrepareResult::Status::Built:
+        if (request.strict && !result.warnings.isEmpty())
+            throw ReportCommandError(
+                u"o relatório %1 deixaria de fora o que os avisos dizem (--strict); nenhum PDF "
+                u"foi gravado."_s.arg(templatePath));
         return;
     case report::PrepareResult::Status::Cancelled:
         if (deadline.hasExpired())
@@ -162,6 +166,8 @@ ReportRequest ReportRequest::parse(const QStringList &arguments)
             request.pdfPath = arguments[++i];
         else if (argument == u"--set")
             request.entries << controlEntry(arguments[++i]);
+        else if (argument == u"--strict")
+            request.strict = true;
         else if (argument == u"--dataset")
             request.datasets << datasetEntry(arguments[++i]);
         else if (argument == u"--timeout")

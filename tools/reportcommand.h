@@ -28,7 +28,7 @@ private:
 };
 
 // What `ordivane-admin report TEMPLATE.fr3 -o OUT.pdf [--set NAME.PROPERTY=VALUE]...
-// [--dataset NAME="SELECT ..."]... [--timeout SECONDS]` asks for: a template, the PDF to
+// [--dataset NAME="SELECT ..."]... [--timeout SECONDS] [--strict]` asks for: a template, the PDF to
 // write, values for the controls of the template's dialog pages, which are not shown, report
 // datasets of its own for a template that reads datasets a host program would give it, and
 // how long the run may take.
@@ -54,6 +54,7 @@ struct ReportRequest {
     QList<ControlEntry> entries;
     QList<DatasetEntry> datasets;
     int timeoutSeconds = defaultTimeoutSeconds;
+    bool strict = false; // --strict: a warning stops the run as an error would
 
     // The arguments after the command's name; throws ReportCommandError.
     static ReportRequest parse(const QStringList &arguments);

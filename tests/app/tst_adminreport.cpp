@@ -29,6 +29,7 @@ private slots:
     void writingTemplateChangesNothing();
     void namedServerIsAWarning();
     void datasetsFromTheCommandLine();
+    void strictMakesAWarningAnError();
 
 private:
     void seed();
@@ -332,6 +333,30 @@ void TestAdminReport::datasetsFromTheCommandLine()
              qPrintable(text));
     QVERIFY2(result.output.trimmed().endsWith(u": 1 página."_s), qPrintable(result.output));
     QVERIFY(m_db.scalar("SELECT COUNT(*) FROM cliente") == u"2"_s);
+}
+
+// With --strict a report that would leave something out is not written; the shipped
+// templates leave nothing out.
+void TestAdminReport::strictMakesAWarningAnError()
+{
+    const QString pdf = pdfPath();
+    QFile::remove(pdf);
+    const QString warned = testTemplate(u"namedserver.fr3"_s);
+    const AdminTool::Result refused =
+        m_tool.run({u"report"_s, warned, u"-o"_s, pdf, u"--strict"_s});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.errors.startsWith(u"aviso: "_s), qPrintable(refused.errors));
+    QVERIFY2(refused.errors.contains(u"deixaria de fora o que os avisos dizem (--strict)"_s),
+             qPrintable(refused.errors));
+    QVERIFY(!QFile::exists(pdf));
+
+    for (const QString &shipped :
+         {u"relPda.fr3"_s, u"relPdaBotao.fr3"_s, u"relSolicitacoes.fr3"_s}) {
+        const AdminTool::Result result =
+            m_tool.run({u"report"_s, shippedTemplate(shipped), u"-o"_s, pdf, u"--strict"_s});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAdminReport)

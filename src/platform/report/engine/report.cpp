@@ -5,6 +5,7 @@
 #include "reporterror.h"
 #include "reporthost.h"
 #include "templatereader.h"
+#include "unprintedparts.h"
 
 #include <QFileInfo>
 
@@ -175,7 +176,8 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
     if (!m_template)
         return {};
     startBudget(options);
-    m_warnings = unfollowedConnections(*m_template, m_connection ? m_connection() : nullptr);
+    m_warnings = unfollowedConnections(*m_template, m_connection ? m_connection() : nullptr) +
+                 unprintedParts(*m_template);
     m_host = std::make_unique<ReportHost>(*m_template, m_connection, m_sources);
     m_host->setBudget(m_budget);
     for (const auto &[control, property, value] : std::as_const(m_controlValues))

@@ -55,6 +55,8 @@ QStringList numbered(const QString &prefix, int from, int to)
 class TestPageBuilder : public QObject {
     Q_OBJECT
 private slots:
+    void whatIsNotPrintedIsAWarning_data();
+    void whatIsNotPrintedIsAWarning();
     void pageBreaksWithHeaderAndFooterOnEveryPage_data();
     void pageBreaksWithHeaderAndFooterOnEveryPage();
     void masterDetailWithTheDetailHeaderAndFooter();
@@ -760,6 +762,68 @@ void TestPageBuilder::pageSetupChangesThePaper()
     QCOMPARE(report.build({{}, a4}).status, PrepareResult::Status::Built);
     QCOMPARE(report.preparedReport().pages.size(), 1);
     QCOMPARE(report.preparedReport().pages.first().sizeMm, QSizeF(210, 297));
+}
+
+// A template's part the engine does not print is named in the run's warnings, and the rest
+// is built all the same.
+void TestPageBuilder::whatIsNotPrintedIsAWarning_data()
+{
+    QTest::addColumn<QString>("content"); // of Page1, beside a title band that prints "ok"
+    QTest::addColumn<QString>("rootAttributes");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("everything printed")
+        << uR"(<TfrxMemoView Name="mPage" Align="baNone" FillType="ftBrush" Text=""/>)"_s
+        << QString() << QStringList{};
+    QTest::newRow("an object of an unknown kind")
+        << uR"(<TfrxReportSummary Name="Summary1" Top="50" Height="20">)"
+           uR"(<TfrxBarCodeView Name="BarCode1" Text="123"/></TfrxReportSummary>)"_s
+        << QString() << QStringList{u"BarCode1 (TfrxBarCodeView): not printed"_s};
+    QTest::newRow("bands not printed")
+        << uR"(<TfrxOverlay Name="Overlay1" Top="50" Height="20"/>)"
+           uR"(<TfrxColumnHeader Name="ColumnHeader1" Top="80" Height="20"/>)"_s
+        << QString()
+        << QStringList{u"Overlay1 (TfrxOverlay): not printed, with what it holds"_s,
+                       u"ColumnHeader1 (TfrxColumnHeader): not printed, with what it holds"_s};
+    QTest::newRow("settings not honoured")
+        << uR"(<TfrxMasterData Name="MasterData1" Top="50" Height="20" RowCount="1" )"
+           uR"(KeepTogether="True" Columns="3"><TfrxMemoView Name="mRow" Height="20" )"
+           uR"(HideZeros="True" Highlight.Condition="Value &#62; 0" Align="baRight"/>)"
+           uR"(</TfrxMasterData>)"
+           uR"(<TfrxGroupHeader Name="GroupHeader1" Top="40" Height="0" StartNewPage="True"/>)"_s
+        << QString()
+        << QStringList{u"MasterData1 (TfrxMasterData): KeepTogether is not honoured"_s,
+                       u"MasterData1 (TfrxMasterData): printed in one column, not 3"_s,
+                       u"mRow (TfrxMemoView): HideZeros is not honoured"_s,
+                       u"mRow (TfrxMemoView): Align=\"baRight\" is not honoured"_s,
+                       u"mRow (TfrxMemoView): Highlight.Condition=\"Value > 0\" is not honoured"_s,
+                       u"GroupHeader1 (TfrxGroupHeader): StartNewPage is not honoured"_s};
+    QTest::newRow("a parent template")
+        << QString() << uR"(ParentReport="C:\Relatorios\base.fr3")"_s
+        << QStringList{u"The template inherits from C:\\Relatorios\\base.fr3, which is not read"_s};
+}
+
+void TestPageBuilder::whatIsNotPrintedIsAWarning()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, rootAttributes);
+    QFETCH(QStringList, warnings);
+
+    report::Report report;
+    report.setTemplate(report::readTemplate(
+        uR"(<TfrxReport %1><TfrxReportPage Name="Page1">)"
+        uR"(<TfrxReportTitle Name="Title1" Top="0" Height="20">)"
+        uR"(<TfrxMemoView Name="mOk" Width="100" Height="20" Text="ok"/></TfrxReportTitle>)"
+        uR"(%2</TfrxReportPage></TfrxReport>)"_s.arg(rootAttributes, content)
+            .toUtf8()));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Built);
+    QVERIFY(reportTexts(report.preparedReport()).contains(u"ok"_s));
+    QStringList sortedWarnings = result.warnings;
+    QStringList expected = warnings;
+    sortedWarnings.sort();
+    expected.sort();
+    QCOMPARE(sortedWarnings, expected);
 }
 
 QTEST_MAIN(TestPageBuilder)

@@ -1,0 +1,112 @@
+#include "unprintedparts.h"
+
+#include "reportobjects.h"
+#include "reportpage.h"
+
+namespace report {
+
+namespace {
+
+// Switches the builder does not follow yet, on any band or object: the template prints as
+// though each were off.
+constexpr QStringView ignoredSwitches[] = {
+    u"AllowSplit",       u"KeepChild", u"KeepTogether",    u"KeepHeader",
+    u"KeepFooter",       u"Vertical",  u"FooterAfterEach", u"DrillDown",
+    u"ResetPageNumbers", u"HideZeros", u"SuppressRepeated"};
+
+// Settings with a value the builder does not follow: the property and the value it follows.
+struct IgnoredValue {
+    QStringView property;
+    QStringView followed; // the one value that prints as the template asks
+};
+constexpr IgnoredValue ignoredValues[] = {{u"Align", u"baNone"},
+                                          {u"FillType", u"ftBrush"},
+                                          {u"Highlight.Condition", u""},
+                                          {u"FileLink", u""}};
+
+QString named(const Element &element)
+{
+    return QStringLiteral("%1 (%2)").arg(element.value(u"Name"), element.tag());
+}
+
+void checkSettings(const Element &element, QStringList &parts)
+{
+    for (const QStringView property : ignoredSwitches) {
+        if (element.boolean(property, false))
+            parts << QStringLiteral("%1: %2 is not honoured").arg(named(element), property);
+    }
+    for (const IgnoredValue &ignored : ignoredValues) {
+        const QString value = element.value(ignored.property).trimmed();
+        if (!value.isEmpty() && value != ignored.followed)
+            parts << QStringLiteral("%1: %2=\"%3\" is not honoured")
+                         .arg(named(element), ignored.property, value);
+    }
+}
+
+void checkObject(const ReportObject &object, QStringList &parts)
+{
+    if (object.kind() == ObjectKind::Unsupported) {
+        parts << QStringLiteral("%1: not printed").arg(named(object.element()));
+        return;
+    }
+    checkSettings(object.element(), parts);
+}
+
+bool printsBand(BandKind kind)
+{
+    switch (kind) {
+    case BandKind::ColumnHeader:
+    case BandKind::ColumnFooter:
+    case BandKind::Overlay:
+    case BandKind::Unsupported:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void checkBand(const Band &band, QStringList &parts)
+{
+    if (!printsBand(band.kind())) {
+        parts << QStringLiteral("%1: not printed, with what it holds").arg(named(band.element()));
+        return;
+    }
+    checkSettings(band.element(), parts);
+    if (band.columns() > 1)
+        parts << QStringLiteral("%1: printed in one column, not %2")
+                     .arg(named(band.element()))
+                     .arg(band.columns());
+    // A data band's StartNewPage and a header's ReprintOnNewPage print; a group's do not yet.
+    if (band.kind() == BandKind::GroupHeader) {
+        for (const QStringView property : {u"StartNewPage", u"ReprintOnNewPage"}) {
+            if (band.element().boolean(property, false))
+                parts << QStringLiteral("%1: %2 is not honoured")
+                             .arg(named(band.element()), property);
+        }
+    }
+    for (const ReportObject &object : band.objects())
+        checkObject(object, parts);
+}
+
+} // namespace
+
+QStringList unprintedParts(const ReportTemplate &reportTemplate)
+{
+    QStringList parts;
+    const QString parent = reportTemplate.root().value(u"ParentReport").trimmed();
+    if (!parent.isEmpty())
+        parts << QStringLiteral("The template inherits from %1, which is not read").arg(parent);
+    for (const ReportPage &page : reportTemplate.reportPages()) {
+        if (page.columns() > 1)
+            parts << QStringLiteral("%1: printed in one column, not %2")
+                         .arg(named(page.element()))
+                         .arg(page.columns());
+        for (const Band &band : page.bands())
+            checkBand(band, parts);
+        for (const ReportObject &object : page.objects())
+            checkObject(object, parts);
+    }
+    return parts;
+}
+
+} // namespace report
