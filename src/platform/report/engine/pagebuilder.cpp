@@ -204,16 +204,6 @@ QList<PageItem> cutBelow(QList<PageItem> items, double bottom)
     return kept;
 }
 
-// What fails in an expression of a band or an object says which one it is.
-template<typename Work> auto naming(const QString &name, Work &&work) -> decltype(work())
-{
-    try {
-        return work();
-    } catch (const ReportError &error) {
-        throw ReportError(QStringLiteral("%1: %2").arg(name, error.message()));
-    }
-}
-
 // What an item keeps alive on a page: itself and its text. A picture's pixels are shared
 // between the items that show it and held by the picture cache.
 qint64 heldBytes(const PageItem &item)

@@ -1,11 +1,9 @@
 #include "report.h"
 
-#include "connection.h"
-
 #include "reporterror.h"
 #include "reporthost.h"
 #include "templatereader.h"
-#include "unprintedparts.h"
+#include "templatewarnings.h"
 
 #include <QFileInfo>
 
@@ -69,29 +67,6 @@ QVariant converted(const QVariant &value, const QVariant &stored)
     default:
         return value;
     }
-}
-
-// The template's database components that name a server or a database other than the
-// one its queries read from.
-QStringList unfollowedConnections(const ReportTemplate &reportTemplate, const Connection *reading)
-{
-    const QString host = reading ? reading->params().host : QString();
-    const QString database = reading ? reading->params().database : QString();
-    QStringList warnings;
-    for (const DatabaseComponent &component : reportTemplate.databaseComponents()) {
-        QStringList named;
-        const QString server = component.server();
-        if (!server.isEmpty() && server.compare(host, Qt::CaseInsensitive) != 0)
-            named << QStringLiteral("the server \"%1\"").arg(server);
-        const QString componentDatabase = component.database();
-        if (!componentDatabase.isEmpty() && componentDatabase != database)
-            named << QStringLiteral("the database \"%1\"").arg(componentDatabase);
-        if (!named.isEmpty())
-            warnings << QStringLiteral("The connection %1 names %2, which is not followed: its "
-                                       "queries read through the report connection")
-                            .arg(component.name(), named.join(QStringLiteral(" and ")));
-    }
-    return warnings;
 }
 
 std::optional<DialogControl> findControl(const ReportTemplate &reportTemplate, const QString &name)
@@ -176,8 +151,7 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
     if (!m_template)
         return {};
     startBudget(options);
-    m_warnings = unfollowedConnections(*m_template, m_connection ? m_connection() : nullptr) +
-                 unprintedParts(*m_template);
+    m_warnings = templateWarnings(*m_template, m_connection ? m_connection() : nullptr);
     m_host = std::make_unique<ReportHost>(*m_template, m_connection, m_sources);
     m_host->setBudget(m_budget);
     for (const auto &[control, property, value] : std::as_const(m_controlValues))

@@ -20,4 +20,17 @@ private:
     QString m_message;
 };
 
+// Runs `work`; a ReportError it throws comes out said of the band or object `name`
+// ("MasterData1: Line 4 …"). Without a name the error goes on as it is.
+template<typename Work> auto naming(const QString &name, Work &&work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const ReportError &error) {
+        if (name.isEmpty())
+            throw;
+        throw ReportError(name + QStringLiteral(": ") + error.message());
+    }
+}
+
 } // namespace report

@@ -296,13 +296,7 @@ void ReportHost::runHandler(const QString &handler, const QString &sender)
 void ReportHost::fire(const Element &element, QStringView event)
 {
     const QString name = element.value(u"Name");
-    try {
-        runHandler(eventHandler(element, event), name);
-    } catch (const ReportError &error) {
-        if (name.isEmpty())
-            throw;
-        throw ReportError(QStringLiteral("%1: %2").arg(name, error.message()));
-    }
+    naming(name, [&] { runHandler(eventHandler(element, event), name); });
 }
 
 QString ReportHost::expand(const QString &text, const MemoTextOptions &options)

@@ -1,5 +1,6 @@
-#include "unprintedparts.h"
+#include "templatewarnings.h"
 
+#include "connection.h"
 #include "reportobjects.h"
 #include "reportpage.h"
 
@@ -88,7 +89,28 @@ void checkBand(const Band &band, QStringList &parts)
         checkObject(object, parts);
 }
 
-} // namespace
+// The template's database components that name a server or a database other than the
+// one its queries read from.
+QStringList unfollowedConnections(const ReportTemplate &reportTemplate, const Connection *reading)
+{
+    const QString host = reading ? reading->params().host : QString();
+    const QString database = reading ? reading->params().database : QString();
+    QStringList warnings;
+    for (const DatabaseComponent &component : reportTemplate.databaseComponents()) {
+        QStringList named;
+        const QString server = component.server();
+        if (!server.isEmpty() && server.compare(host, Qt::CaseInsensitive) != 0)
+            named << QStringLiteral("the server \"%1\"").arg(server);
+        const QString componentDatabase = component.database();
+        if (!componentDatabase.isEmpty() && componentDatabase != database)
+            named << QStringLiteral("the database \"%1\"").arg(componentDatabase);
+        if (!named.isEmpty())
+            warnings << QStringLiteral("The connection %1 names %2, which is not followed: its "
+                                       "queries read through the report connection")
+                            .arg(component.name(), named.join(QStringLiteral(" and ")));
+    }
+    return warnings;
+}
 
 QStringList unprintedParts(const ReportTemplate &reportTemplate)
 {
@@ -107,6 +129,13 @@ QStringList unprintedParts(const ReportTemplate &reportTemplate)
             checkObject(object, parts);
     }
     return parts;
+}
+
+} // namespace
+
+QStringList templateWarnings(const ReportTemplate &reportTemplate, const Connection *reading)
+{
+    return unfollowedConnections(reportTemplate, reading) + unprintedParts(reportTemplate);
 }
 
 } // namespace report
