@@ -10,20 +10,16 @@ namespace {
 
 // Switches the builder does not follow yet, on any band or object: the template prints as
 // though each were off.
-constexpr QStringView ignoredSwitches[] = {
-    u"AllowSplit",       u"KeepChild", u"KeepTogether",    u"KeepHeader",
-    u"KeepFooter",       u"Vertical",  u"FooterAfterEach", u"DrillDown",
-    u"ResetPageNumbers", u"HideZeros", u"SuppressRepeated"};
+constexpr QStringView ignoredSwitches[] = {u"AllowSplit",      u"KeepChild",  u"KeepTogether",
+                                           u"KeepHeader",      u"KeepFooter", u"Vertical",
+                                           u"FooterAfterEach", u"DrillDown",  u"ResetPageNumbers"};
 
 // Settings with a value the builder does not follow: the property and the value it follows.
 struct IgnoredValue {
     QStringView property;
     QStringView followed; // the one value that prints as the template asks
 };
-constexpr IgnoredValue ignoredValues[] = {{u"Align", u"baNone"},
-                                          {u"FillType", u"ftBrush"},
-                                          {u"Highlight.Condition", u""},
-                                          {u"FileLink", u""}};
+constexpr IgnoredValue ignoredValues[] = {{u"FillType", u"ftBrush"}};
 
 QString named(const Element &element)
 {

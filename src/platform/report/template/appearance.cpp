@@ -169,8 +169,11 @@ Qt::Alignment toQtAlignment(MemoHorizontalAlignment horizontal, MemoVerticalAlig
     return alignment;
 }
 
-MemoDisplayFormat readDisplayFormat(const Element &element)
+MemoDisplayFormat readDisplayFormat(const Element &element, QStringView prefix)
 {
+    const auto named = [&](QStringView name) {
+        return prefix.toString().append(name);
+    };
     MemoDisplayFormat format;
     struct KindName {
         QStringView name;
@@ -179,11 +182,10 @@ MemoDisplayFormat readDisplayFormat(const Element &element)
     static constexpr KindName kinds[] = {{u"fkNumeric", MemoDisplayFormat::Kind::Numeric},
                                          {u"fkDateTime", MemoDisplayFormat::Kind::DateTime},
                                          {u"fkBoolean", MemoDisplayFormat::Kind::Boolean}};
-    format.kind =
-        valueNamed(kinds, element.value(u"DisplayFormat.Kind"), MemoDisplayFormat::Kind::Text);
-    format.formatString = element.value(u"DisplayFormat.FormatStr");
-    format.decimalSeparator = element.value(u"DisplayFormat.DecimalSeparator");
-    format.thousandSeparator = element.value(u"DisplayFormat.ThousandSeparator");
+    format.kind = valueNamed(kinds, element.value(named(u"Kind")), MemoDisplayFormat::Kind::Text);
+    format.formatString = element.value(named(u"FormatStr"));
+    format.decimalSeparator = element.value(named(u"DecimalSeparator"));
+    format.thousandSeparator = element.value(named(u"ThousandSeparator"));
     return format;
 }
 

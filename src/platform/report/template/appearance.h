@@ -70,7 +70,9 @@ struct MemoDisplayFormat {
     QString decimalSeparator;  // empty: the locale's
     QString thousandSeparator; // empty: the locale's
 };
-MemoDisplayFormat readDisplayFormat(const Element &element);
+// `prefix` is where the element keeps it: "DisplayFormat." on a memo, nothing on an item of
+// a memo's Formats list.
+MemoDisplayFormat readDisplayFormat(const Element &element, QStringView prefix = u"DisplayFormat.");
 
 // The script procedures an element binds to its events (every On* attribute), in the
 // element's attribute order: {"OnBeforePrint", "MasterData1OnBeforePrint"}.
