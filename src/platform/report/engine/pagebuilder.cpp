@@ -34,6 +34,40 @@ Stroke strokeOf(const ReportFrame &frame)
     return {mm(frame.width), frame.color, valueNamed(styles, frame.style, Qt::SolidLine)};
 }
 
+Gradient gradientOf(const ReportGradient &stored)
+{
+    using Style = ReportGradient::Style;
+    const QGradientStops toEnd{{0, stored.start}, {1, stored.end}};
+    const QGradientStops toMiddle{{0, stored.start}, {0.5, stored.end}, {1, stored.start}};
+    const QGradientStops fromCentre{{0, stored.end}, {1, stored.start}};
+    const QPointF centre(0.5, 0.5);
+    switch (stored.style) {
+    case Style::Horizontal:
+        return {Gradient::Kind::Linear, {0, 0}, {1, 0}, toEnd};
+    case Style::Vertical:
+        return {Gradient::Kind::Linear, {0, 0}, {0, 1}, toEnd};
+    case Style::HorizontalCentre:
+        return {Gradient::Kind::Linear, {0, 0}, {1, 0}, toMiddle};
+    case Style::VerticalCentre:
+        return {Gradient::Kind::Linear, {0, 0}, {0, 1}, toMiddle};
+    case Style::Elliptic:
+        return {Gradient::Kind::Radial, centre, {1, 0.5}, fromCentre};
+    case Style::Rectangle:
+        // Rings that reach the corners: rectangles of colour, rounded.
+        return {Gradient::Kind::Radial, centre, {1, 1}, fromCentre};
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+// A box painted with a gradient, under what an object draws in it.
+ShapeItem gradientBox(const QRectF &boxMm, const ReportGradient &gradient)
+{
+    ShapeItem item{boxMm, ShapeKind::Rectangle, 0, {}, {}, gradientOf(gradient)};
+    item.outline.style = Qt::NoPen;
+    return item;
+}
+
 Frame frameOf(const ReportFrame &frame)
 {
     return {FrameSides::fromInt(frame.sides & 0xF), strokeOf(frame)};
@@ -371,6 +405,7 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
     item.rotation = memo.rotation();
     settings.stretchable = memo.stretchMode() != Memo::StretchMode::DontStretch;
     settings.suppressRepeated = memo.suppressRepeated();
+    settings.gradient = memo.gradientFill();
     settings.highlights = memo.highlights();
     settings.allowExpressions = memo.allowExpressions();
     settings.text = memo.text();
@@ -614,6 +649,8 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
             item.rectMm.setHeight(std::max(memo.item.rectMm.height(), needed));
             grownMm = item.rectMm.height() - memo.item.rectMm.height();
         }
+        if (memo.gradient)
+            layout.items << gradientBox(item.rectMm, *memo.gradient);
         layout.items << item;
         break;
     }
@@ -635,7 +672,9 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         } else if (shape.shape() == Shape::Kind::Diagonal2) {
             layout.items << LineItem{box.topLeft(), box.bottomRight(), outline};
         } else {
-            ShapeItem item{box, shapeKindOf(shape.shape()), 0, outline, view.fill};
+            ShapeItem item{box, shapeKindOf(shape.shape()), 0, outline, view.fill, {}};
+            if (const auto gradient = shape.gradientFill())
+                item.gradient = gradientOf(*gradient);
             if (item.kind == ShapeKind::RoundedRectangle)
                 item.cornerRadiusMm = shape.curve() > 0 ? mm(shape.curve()) : 2;
             layout.items << item;
@@ -651,6 +690,9 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         layout.items << PictureItem{box, image, fit, frameOf(picture.frame())};
         break;
     }
+    case ObjectKind::Gradient:
+        layout.items << gradientBox(box, readGradientObject(object.element()));
+        break;
     case ObjectKind::Unsupported:
         break;
     }

@@ -79,6 +79,7 @@ private:
         MemoTextOptions options;
         bool suppressRepeated = false;
         QList<MemoHighlight> highlights;
+        std::optional<ReportGradient> gradient; // under the text
     };
 
     PreparedReport buildPass();

@@ -14,13 +14,6 @@ constexpr QStringView ignoredSwitches[] = {u"AllowSplit",      u"KeepChild",  u"
                                            u"KeepHeader",      u"KeepFooter", u"Vertical",
                                            u"FooterAfterEach", u"DrillDown",  u"ResetPageNumbers"};
 
-// Settings with a value the builder does not follow: the property and the value it follows.
-struct IgnoredValue {
-    QStringView property;
-    QStringView followed; // the one value that prints as the template asks
-};
-constexpr IgnoredValue ignoredValues[] = {{u"FillType", u"ftBrush"}};
-
 QString named(const Element &element)
 {
     return QStringLiteral("%1 (%2)").arg(element.value(u"Name"), element.tag());
@@ -32,12 +25,10 @@ void checkSettings(const Element &element, QStringList &parts)
         if (element.boolean(property, false))
             parts << QStringLiteral("%1: %2 is not honoured").arg(named(element), property);
     }
-    for (const IgnoredValue &ignored : ignoredValues) {
-        const QString value = element.value(ignored.property).trimmed();
-        if (!value.isEmpty() && value != ignored.followed)
-            parts << QStringLiteral("%1: %2=\"%3\" is not honoured")
-                         .arg(named(element), ignored.property, value);
-    }
+    // A fill other than a colour or a gradient (glass) prints as its colour.
+    const QString fill = element.value(u"FillType").trimmed();
+    if (!fill.isEmpty() && fill != u"ftBrush" && fill != u"ftGradient")
+        parts << QStringLiteral("%1: FillType=\"%2\" is not honoured").arg(named(element), fill);
 }
 
 void checkObject(const ReportObject &object, QStringList &parts)

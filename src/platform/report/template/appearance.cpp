@@ -118,6 +118,42 @@ QColor readFill(const Element &element)
     return {};
 }
 
+namespace {
+
+ReportGradient readGradient(const Element &element, QStringView start, QStringView end,
+                            QStringView style)
+{
+    struct StyleName {
+        QStringView name;
+        ReportGradient::Style value;
+    };
+    static constexpr StyleName styles[] = {
+        {u"gsVertical", ReportGradient::Style::Vertical},
+        {u"gsElliptic", ReportGradient::Style::Elliptic},
+        {u"gsRectangle", ReportGradient::Style::Rectangle},
+        {u"gsVertCenter", ReportGradient::Style::VerticalCentre},
+        {u"gsHorizCenter", ReportGradient::Style::HorizontalCentre}};
+    ReportGradient gradient;
+    gradient.start = colorFromStored(element.integer(start, 0xFFFFFF));
+    gradient.end = colorFromStored(element.integer(end, 0));
+    gradient.style = valueNamed(styles, element.value(style), ReportGradient::Style::Horizontal);
+    return gradient;
+}
+
+} // namespace
+
+std::optional<ReportGradient> readGradientFill(const Element &element)
+{
+    if (element.value(u"FillType") != u"ftGradient")
+        return std::nullopt;
+    return readGradient(element, u"Fill.StartColor", u"Fill.EndColor", u"Fill.GradientStyle");
+}
+
+ReportGradient readGradientObject(const Element &element)
+{
+    return readGradient(element, u"BeginColor", u"EndColor", u"Style");
+}
+
 MemoHorizontalAlignment readHorizontalAlignment(const Element &element)
 {
     struct AlignmentName {

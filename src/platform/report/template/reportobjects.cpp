@@ -16,7 +16,8 @@ struct ObjectClass {
 constexpr ObjectClass objectClasses[] = {
     {u"TfrxMemoView", ObjectKind::Memo},          {u"TfrxDMPMemoView", ObjectKind::Memo},
     {u"TfrxSysMemoView", ObjectKind::SystemMemo}, {u"TfrxLineView", ObjectKind::Line},
-    {u"TfrxShapeView", ObjectKind::Shape},        {u"TfrxPictureView", ObjectKind::Picture}};
+    {u"TfrxShapeView", ObjectKind::Shape},        {u"TfrxPictureView", ObjectKind::Picture},
+    {u"TfrxGradientView", ObjectKind::Gradient}};
 
 } // namespace
 

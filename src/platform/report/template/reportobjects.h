@@ -32,7 +32,7 @@ struct MemoHighlight {
     bool visible = true;
 };
 
-enum class ObjectKind { Memo, SystemMemo, Line, Shape, Picture, Unsupported };
+enum class ObjectKind { Memo, SystemMemo, Line, Shape, Picture, Gradient, Unsupported };
 
 // Whether a class name, in any case, is one of the objects this engine prints.
 bool isObjectClass(QStringView name);
@@ -54,6 +54,7 @@ public:
     ReportFont font() const { return resolveFont(*m_element, m_parentFont); }
     ReportFrame frame() const { return readFrame(*m_element); }
     QColor fill() const { return readFill(*m_element); }
+    std::optional<ReportGradient> gradientFill() const { return readGradientFill(*m_element); }
     QList<EventBinding> events() const { return readEvents(*m_element); }
 
 private:

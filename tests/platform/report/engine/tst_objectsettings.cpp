@@ -12,6 +12,8 @@
 using namespace Qt::StringLiterals;
 using report::PrepareResult;
 
+Q_DECLARE_METATYPE(report::ShapeKind)
+
 namespace {
 
 // A page of 100 x 60 mm without margins, a master data band 10 mm high over the source
@@ -87,6 +89,8 @@ private slots:
     void alignment_data();
     void alignment();
     void alignedObjectsInABand();
+    void gradients_data();
+    void gradients();
     void linkedPictures_data();
     void linkedPictures();
 };
@@ -275,6 +279,66 @@ void TestObjectSettings::alignedObjectsInABand()
     const QRectF box = allTextItems(built.pages).first().rectMm;
     QVERIFY2(qAbs(box.right() - 100) < 0.01, qPrintable(QString::number(box.right())));
     QVERIFY(qAbs(box.width() - 20) < 0.01);
+}
+
+// A memo's or a shape's gradient fill, and a gradient object, paint a gradient under what
+// they draw, from the start colour to the end colour in the direction of their style.
+void TestObjectSettings::gradients_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<report::ShapeKind>("kind");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<QColor>("first"); // the colour of the first stop
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<bool>("text"); // a text item follows
+
+    QTest::newRow("memo, left to right")
+        << uR"(<TfrxMemoView Name="m" Width="100" Height="20" Text="a" FillType="ftGradient" )"
+           uR"(Fill.StartColor="255" Fill.EndColor="16711680"/>)"_s
+        << report::ShapeKind::Rectangle << QPointF(0, 0) << QPointF(1, 0) << QColor(Qt::red) << 2
+        << true;
+    QTest::newRow("shape, to the middle")
+        << uR"(<TfrxShapeView Name="s" Width="100" Height="20" Shape="skEllipse" )"
+           uR"(FillType="ftGradient" Fill.StartColor="255" Fill.EndColor="0" )"
+           uR"(Fill.GradientStyle="gsVertCenter"/>)"_s
+        << report::ShapeKind::Ellipse << QPointF(0, 0) << QPointF(0, 1) << QColor(Qt::red) << 3
+        << false;
+    QTest::newRow("gradient object, elliptic")
+        << uR"(<TfrxGradientView Name="g" Width="100" Height="20" BeginColor="16777215" )"
+           uR"(EndColor="65280" Style="gsElliptic"/>)"_s
+        << report::ShapeKind::Rectangle << QPointF(0.5, 0.5) << QPointF(1, 0.5) << QColor(Qt::green)
+        << 2 << false;
+}
+
+void TestObjectSettings::gradients()
+{
+    QFETCH(QString, object);
+    QFETCH(report::ShapeKind, kind);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(QColor, first);
+    QFETCH(int, stops);
+    QFETCH(bool, text);
+
+    const Built built = build(masterTemplate(object), rowsOf(u"v"_s, {1}));
+    QCOMPARE(built.result.status, PrepareResult::Status::Built);
+    QCOMPARE(built.result.warnings, QStringList());
+    const QList<report::PageItem> &items = built.pages.pages.first().items;
+    QCOMPARE(items.size(), text ? 2 : 1);
+    const auto *shape = std::get_if<report::ShapeItem>(&items.first());
+    QVERIFY(shape && shape->gradient);
+    QCOMPARE(shape->kind, kind);
+    QCOMPARE(shape->gradient->from, from);
+    QCOMPARE(shape->gradient->to, to);
+    QCOMPARE(shape->gradient->stops.size(), stops);
+    QCOMPARE(shape->gradient->stops.first().second, first);
+    if (text) {
+        const auto *memo = std::get_if<report::TextItem>(&items.last());
+        QVERIFY(memo);
+        QCOMPARE(memo->rectMm, shape->rectMm);
+        QVERIFY(!memo->fill.isValid());
+    }
 }
 
 // A picture's FileLink reads a plain local file, relative to the template or absolute, also
