@@ -427,6 +427,12 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
     return *m_memoSettings.insert(&object.element(), settings);
 }
 
+QRectF PageBuilder::boxOf(const ReportObject &object)
+{
+    const ViewObject &view = m_host.view(object);
+    return view.movedPx ? units::pixelsToMillimetres(*view.movedPx) : placement(object).boxMm;
+}
+
 const PageBuilder::Placement &PageBuilder::placement(const ReportObject &object)
 {
     const auto found = m_placements.constFind(&object.element());
@@ -512,10 +518,16 @@ bool PageBuilder::printBand(const Band &band)
 {
     bool outlined = false;
     // A loop, not a recursion: templates chain thousands of children (BandTree refuses loops).
+    qsizetype printed = 0;
     for (std::optional<Band> next = band; next;) {
-        const PrintedBand printed = printSingleBand(*next);
-        outlined = outlined || printed.outlined;
-        next = printed.childFollows ? m_tree->child(*next) : std::nullopt;
+        const PrintedBand printedBand = printSingleBand(*next);
+        outlined = outlined || printedBand.outlined;
+        next = printedBand.childFollows ? childOf(*next) : std::nullopt;
+        // The template's chains cannot loop; one a script changed can.
+        if (next && ++printed > m_tree->bands().size())
+            throw ReportError(QStringLiteral("%1: the chain of child bands a script set comes "
+                                             "back to a band it passed")
+                                  .arg(band.name()));
     }
     if (std::exchange(m_host.buildState().newPageRequested, false) && !m_startingPage)
         newPage();
@@ -563,6 +575,19 @@ PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
     return {outlined, view.visible || band.printsChildIfInvisible()};
 }
 
+std::optional<Band> PageBuilder::childOf(const Band &band)
+{
+    const ViewObject &view = m_host.view(band);
+    if (!view.childName)
+        return m_tree->child(band);
+    for (const Band &candidate : m_tree->bands()) {
+        if (candidate.kind() == BandKind::Child &&
+            candidate.name().compare(*view.childName, Qt::CaseInsensitive) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 bool PageBuilder::addOutlineEntry(const Band &band)
 {
     const QString expression = band.outlineText();
@@ -583,9 +608,11 @@ PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObje
     layout.heightMm = mm(bandView.heightPx);
     QList<PlacedObject> placed;
     bool grew = false;
-    for (const ReportObject &object : band.objects()) {
-        const Placement &where = placement(object);
-        PlacedObject entry{where.boxMm, where.shift};
+    QList<ReportObject> objects = band.objects();
+    for (const auto &made : bandView.madeObjects())
+        objects << ReportObject(made->element(), band.font());
+    for (const ReportObject &object : std::as_const(objects)) {
+        PlacedObject entry{boxOf(object), placement(object).shift};
         entry.firstItem = layout.items.size();
         entry.grownMm = addObject(object, band, layout);
         entry.endItem = layout.items.size();
@@ -614,7 +641,7 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     if (!view.visible)
         return 0;
     double grownMm = 0;
-    const QRectF box = placement(object).boxMm;
+    const QRectF box = boxOf(object);
     // The typed views below are given the view's font as their parent's: what prints is the
     // view's font, and resolving the template's again for every row is a cost of its own.
     switch (object.kind()) {
@@ -635,6 +662,7 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         if (memo.suppressRepeated && expands)
             text = unlessRepeated(object.element(), text);
         TextItem item = memo.item;
+        item.rectMm = box;
         item.text = text;
         item.font = view.font.toQFont();
         item.color = view.font.color;
@@ -646,8 +674,8 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         if (stretches) {
             // Measured as the painter lays the text out at print resolution.
             const double needed = neededHeightMm(item);
-            item.rectMm.setHeight(std::max(memo.item.rectMm.height(), needed));
-            grownMm = item.rectMm.height() - memo.item.rectMm.height();
+            item.rectMm.setHeight(std::max(box.height(), needed));
+            grownMm = item.rectMm.height() - box.height();
         }
         if (memo.gradient)
             layout.items << gradientBox(item.rectMm, *memo.gradient);
@@ -656,7 +684,9 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     }
     case ObjectKind::Line: {
         const Line line(object.element(), view.font);
-        const QLineF pixels = line.line();
+        const QLineF pixels = view.movedPx
+                                  ? QLineF(view.movedPx->topLeft(), view.movedPx->bottomRight())
+                                  : line.line();
         ReportFrame frame = line.frame();
         frame.color = line.color();
         layout.items << LineItem{{mm(pixels.x1()), mm(pixels.y1())},

@@ -100,6 +100,8 @@ private:
     };
     // Prints one band alone.
     PrintedBand printSingleBand(const Band &band);
+    // The band that follows a band: its child, as the template or a script sets it.
+    std::optional<Band> childOf(const Band &band);
     bool addOutlineEntry(const Band &band);
     void printDataNode(const BandTree::DataNode &node);
     // `outlined` says which of the node's open groups have an outline entry.
@@ -131,6 +133,8 @@ private:
     QImage pictureOf(const Picture &picture);
     const MemoSettings &memoSettings(const ReportObject &object);
     const Placement &placement(const ReportObject &object);
+    // Where an object is in its band: where a script moved it, else its placement.
+    QRectF boxOf(const ReportObject &object);
     double bottomLimit() const;
     const Band &bandAt(int index) const;
 

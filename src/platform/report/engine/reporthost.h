@@ -9,6 +9,7 @@
 #include "scriptengine.h"
 #include "scripthost.h"
 #include "templatequery.h"
+#include "viewobject.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -35,29 +36,6 @@ struct BuildState {
     // Value: what the memo being printed shows, its last expression's value.
     std::optional<Value> memoValue;
     QDateTime started = QDateTime::currentDateTime(); // what Date and Time print
-};
-
-// A report object's or band's state as scripts change it while the report is built: a memo's
-// text, font and fill, anything's visibility, a band's height. Scripts reach it by the
-// object's name (Memo1.Text, MasterData1.Visible, Memo1.Font.Style); the builder prints from
-// it. It starts from the template's values and keeps what a script set, as handlers expect
-// (a band hidden in OnBeforePrint stays hidden until a handler shows it again).
-class ViewObject : public ScriptObject, public std::enable_shared_from_this<ViewObject> {
-public:
-    explicit ViewObject(const Element &element, const ReportFont &font);
-
-    const Element &element() const { return *m_element; }
-    bool visible = true;
-    std::optional<QString> text; // set by a script; the template's text otherwise
-    ReportFont font;
-    QColor fill;
-    double heightPx = 0;
-
-    std::optional<Value> get(const QString &name, const QList<Value> &arguments) override;
-    bool set(const QString &name, const QList<Value> &arguments, const Value &value) override;
-
-private:
-    const Element *m_element;
 };
 
 // Everything a report's script sees, over one template: its queries (run on the host's
@@ -106,6 +84,10 @@ public:
     const QStringList &runWarnings() const { return m_runWarnings; }
 
     ViewObject &view(const Element &element, const ReportFont &font);
+    // An object a script makes on a band (TfrxMemoView.Create(Band)); throws ScriptError past
+    // maxMadeObjects in a run.
+    std::shared_ptr<ViewObject> makeObject(const QString &className, ViewObject &band);
+    static constexpr int maxMadeObjects = 10000;
     // The view of a band or an object; its font is resolved only when the view is made, as
     // the builder asks for the view of every object of every row.
     template<typename Item> ViewObject &view(const Item &item)
@@ -156,6 +138,7 @@ private:
     qint64 m_variablesHeld = 0;          // their bytes, held against the run's budget
     QSet<QString> m_evaluatingVariables; // a variable whose expression names itself recurses
     QList<DialogValues *> m_liveDialogs;
+    int m_madeObjects = 0;
     QStringList m_runWarnings;
     BuildState m_state;
     AggregateTotals m_totals;
