@@ -672,7 +672,7 @@ void TestTemplateModel::pictures()
 
     const Picture linked(named(header.objects(), u"Linked"_s).element(), header.font());
     QVERIFY(linked.image().isNull());
-    QCOMPARE(linked.fileLink(), u"[Customers.\"Photo\"]"_s);
+    QCOMPARE(linked.fileLink(), u"naoexiste.png"_s);
     QVERIFY(!linked.stretched());
     QVERIFY(linked.keepAspectRatio());
 }
