@@ -8,6 +8,7 @@
 #include "value.h"
 
 #include <QPageLayout>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -76,6 +77,9 @@ private:
         bool allowExpressions = true;
         QString boundField; // what an empty text shows: the memo's field, if it names one
         MemoTextOptions options;
+        bool suppressRepeated = false;
+        QList<MemoHighlight> highlights;
+        std::optional<ReportGradient> gradient; // under the text
     };
 
     PreparedReport buildPass();
@@ -115,6 +119,16 @@ private:
         ShiftMode shift = ShiftMode::Always;
     };
 
+    // Moves the objects of a band that have an Align where it puts them, once per run.
+    void placeAligned(const Band &band);
+    // A memo's text, or nothing when it is the text the memo printed last (SuppressRepeated).
+    QString unlessRepeated(const Element &memo, const QString &text);
+    // Gives a memo's item the look of the highlights whose condition holds; false when one
+    // of them hides the memo.
+    bool highlight(const ReportObject &memo, const QList<MemoHighlight> &highlights,
+                   const ReportFont &font, TextItem &item);
+    // What a picture object shows: its field's picture, its linked file's or its own.
+    QImage pictureOf(const Picture &picture);
     const MemoSettings &memoSettings(const ReportObject &object);
     const Placement &placement(const ReportObject &object);
     double bottomLimit() const;
@@ -140,6 +154,8 @@ private:
     bool m_startingPage = false; // Engine.NewPage in a page header would start pages forever
     QHash<const Element *, MemoSettings> m_memoSettings;
     QHash<const Element *, Placement> m_placements;
+    QSet<const Element *> m_alignedBands;
+    QHash<const Element *, QString> m_lastTexts; // SuppressRepeated memos' last texts
 };
 
 } // namespace report

@@ -334,6 +334,7 @@ ReportDataSource *ReportHost::dataSource(const QString &name) const
 
 void ReportHost::beginRun()
 {
+    m_runWarnings.clear();
     for (ReportDataSource *source : std::as_const(m_sources))
         source->beginRun();
     // Every query of the data page is open before the first band, also one that no band
@@ -350,6 +351,15 @@ void ReportHost::endRun()
         source->endRun();
     for (const auto &query : std::as_const(m_queryList))
         query->close();
+}
+
+void ReportHost::warn(const QString &warning)
+{
+    // A file missing on every row names itself once; a different one on every row stops at
+    // what anyone reads.
+    constexpr qsizetype maxWarnings = 100;
+    if (m_runWarnings.size() < maxWarnings && !m_runWarnings.contains(warning))
+        m_runWarnings << warning;
 }
 
 ViewObject &ReportHost::view(const Element &element, const ReportFont &font)
@@ -458,6 +468,8 @@ std::optional<Value> ReportHost::variable(const QString &name)
         return Value(qint64(m_state.totalPages));
     if (key == u"line" || key == u"line#")
         return Value(qint64(m_state.line));
+    if (key == u"value" && m_state.memoValue)
+        return *m_state.memoValue;
     if (key == u"date")
         return Value::dateTime(units::serialFromDateTime(m_state.started.date()));
     if (key == u"time")

@@ -31,7 +31,9 @@ struct BuildState {
     double freeSpaceMm = 0;
     const Element *band = nullptr; // the band being laid out: the totals its memos show
     bool finalPass = true;
-    bool newPageRequested = false;                    // Engine.NewPage
+    bool newPageRequested = false; // Engine.NewPage
+    // Value: what the memo being printed shows, its last expression's value.
+    std::optional<Value> memoValue;
     QDateTime started = QDateTime::currentDateTime(); // what Date and Time print
 };
 
@@ -85,6 +87,8 @@ public:
     void fire(const Element &element, QStringView event);
     // A memo's text with its expressions replaced; throws ReportError.
     QString expand(const QString &text, const MemoTextOptions &options);
+    // The value of the last expression expand() evaluated.
+    const std::optional<Value> &lastExpandedValue() const { return m_expander->lastValue(); }
     // A single expression's value (a group condition, a band filter); throws ReportError.
     Value evaluate(const QString &expression);
 
@@ -98,6 +102,10 @@ public:
     void beginRun();
     // Puts the registered sources back and closes the template's queries.
     void endRun();
+    // What this run could not print (a picture file that is not there), for the user with the
+    // template's warnings: each text once, and no more than a screen of them.
+    void warn(const QString &warning);
+    const QStringList &runWarnings() const { return m_runWarnings; }
 
     ViewObject &view(const Element &element, const ReportFont &font);
     // The view of a band or an object; its font is resolved only when the view is made, as
@@ -150,6 +158,7 @@ private:
     qint64 m_variablesHeld = 0;          // their bytes, held against the run's budget
     QSet<QString> m_evaluatingVariables; // a variable whose expression names itself recurses
     QList<DialogValues *> m_liveDialogs;
+    QStringList m_runWarnings;
     BuildState m_state;
     AggregateTotals m_totals;
     std::shared_ptr<ScriptObject> m_engineObject;

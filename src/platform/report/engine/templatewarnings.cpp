@@ -10,20 +10,9 @@ namespace {
 
 // Switches the builder does not follow yet, on any band or object: the template prints as
 // though each were off.
-constexpr QStringView ignoredSwitches[] = {
-    u"AllowSplit",       u"KeepChild", u"KeepTogether",    u"KeepHeader",
-    u"KeepFooter",       u"Vertical",  u"FooterAfterEach", u"DrillDown",
-    u"ResetPageNumbers", u"HideZeros", u"SuppressRepeated"};
-
-// Settings with a value the builder does not follow: the property and the value it follows.
-struct IgnoredValue {
-    QStringView property;
-    QStringView followed; // the one value that prints as the template asks
-};
-constexpr IgnoredValue ignoredValues[] = {{u"Align", u"baNone"},
-                                          {u"FillType", u"ftBrush"},
-                                          {u"Highlight.Condition", u""},
-                                          {u"FileLink", u""}};
+constexpr QStringView ignoredSwitches[] = {u"AllowSplit",      u"KeepChild",  u"KeepTogether",
+                                           u"KeepHeader",      u"KeepFooter", u"Vertical",
+                                           u"FooterAfterEach", u"DrillDown",  u"ResetPageNumbers"};
 
 QString named(const Element &element)
 {
@@ -36,12 +25,10 @@ void checkSettings(const Element &element, QStringList &parts)
         if (element.boolean(property, false))
             parts << QStringLiteral("%1: %2 is not honoured").arg(named(element), property);
     }
-    for (const IgnoredValue &ignored : ignoredValues) {
-        const QString value = element.value(ignored.property).trimmed();
-        if (!value.isEmpty() && value != ignored.followed)
-            parts << QStringLiteral("%1: %2=\"%3\" is not honoured")
-                         .arg(named(element), ignored.property, value);
-    }
+    // A fill other than a colour or a gradient (glass) prints as its colour.
+    const QString fill = element.value(u"FillType").trimmed();
+    if (!fill.isEmpty() && fill != u"ftBrush" && fill != u"ftGradient")
+        parts << QStringLiteral("%1: FillType=\"%2\" is not honoured").arg(named(element), fill);
 }
 
 void checkObject(const ReportObject &object, QStringList &parts)

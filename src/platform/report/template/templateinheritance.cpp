@@ -130,6 +130,7 @@ QString TemplateInheritance::findParent(const QString &parentReport, const QStri
 ReportTemplate TemplateInheritance::readFile(const QString &path) const
 {
     ReportTemplate child = readTemplateFile(path);
+    child.setFolder(QFileInfo(path).absolutePath());
     if (!namesParent(child))
         return child;
 
@@ -171,6 +172,7 @@ ReportTemplate TemplateInheritance::readFile(const QString &path) const
     }
     ReportTemplate result(std::move(merged));
     result.setStandalone(chain.front().standalone());
+    result.setFolder(chain.front().folder());
     result.setParents(parentPaths);
     return result;
 }

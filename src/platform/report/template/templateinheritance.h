@@ -27,7 +27,9 @@ public:
 
     explicit TemplateInheritance(QStringList templatesFolders = {});
 
-    // Reads the template at `path` with its parents merged in. Throws TemplateError for a
+    // Reads the template at `path` with its parents merged in; its folder() is the one of
+    // `path`, which the paths it names (a picture's FileLink) are relative to, also for
+    // objects that come from a parent. Throws TemplateError for a
     // file that cannot be read, a parent that is not found or cannot be read, a chain too
     // deep or looping, and an inherited object the parent does not have.
     ReportTemplate readFile(const QString &path) const;

@@ -797,9 +797,6 @@ void TestPageBuilder::whatIsNotPrintedIsAWarning_data()
         << QString()
         << QStringList{u"MasterData1 (TfrxMasterData): KeepTogether is not honoured"_s,
                        u"MasterData1 (TfrxMasterData): printed in one column, not 3"_s,
-                       u"mRow (TfrxMemoView): HideZeros is not honoured"_s,
-                       u"mRow (TfrxMemoView): Align=\"baRight\" is not honoured"_s,
-                       u"mRow (TfrxMemoView): Highlight.Condition=\"Value > 0\" is not honoured"_s,
                        u"GroupHeader1 (TfrxGroupHeader): StartNewPage is not honoured"_s};
 }
 

@@ -13,6 +13,7 @@ Q_DECLARE_METATYPE(report::HorizontalAlignment)
 Q_DECLARE_METATYPE(report::VerticalAlignment)
 Q_DECLARE_METATYPE(report::ShapeKind)
 Q_DECLARE_METATYPE(report::PictureFit)
+Q_DECLARE_METATYPE(report::Gradient)
 
 // Items painted onto an image and read back from its pixels, at 10 pixels a millimetre
 // unless a case says otherwise: an item at (10 mm, 10 mm) starts at pixel (100, 100).
@@ -34,6 +35,8 @@ private slots:
     void lineIsDrawnWhereItRuns();
     void shapesCoverTheirOutline_data();
     void shapesCoverTheirOutline();
+    void gradientsFillTheirShape_data();
+    void gradientsFillTheirShape();
     void pictureTakesItsBox_data();
     void pictureTakesItsBox();
     void laterItemsPaintOverEarlierOnes();
@@ -293,13 +296,52 @@ void TestPagePainter::shapesCoverTheirOutline()
     QFETCH(ShapeKind, kind);
     QFETCH(bool, cornerFilled);
     QFETCH(bool, bottomLeftFilled);
-    ShapeItem shape{QRectF(10, 10, 40, 40), kind, 8, {0.2, Qt::black, Qt::NoPen}, Qt::black};
+    ShapeItem shape{QRectF(10, 10, 40, 40), kind, 8, {0.2, Qt::black, Qt::NoPen}, Qt::black, {}};
     const QImage image = paintItems({shape});
     // The box is (100, 100)-(500, 500).
     QVERIFY(isDark(image, 300, 300));
     QCOMPARE(isDark(image, 103, 103), cornerFilled);
     QCOMPARE(isDark(image, 103, 497), bottomLeftFilled);
     QVERIFY(!isDark(image, 97, 300));
+}
+
+// A gradient fills its shape from colour to colour, in fractions of the shape's box.
+void TestPagePainter::gradientsFillTheirShape_data()
+{
+    QTest::addColumn<ShapeKind>("kind");
+    QTest::addColumn<Gradient>("gradient");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("colour");
+    // The box is (100, 100)-(500, 300).
+    const Gradient across{Gradient::Kind::Linear, {0, 0}, {1, 0}, {{0, Qt::red}, {1, Qt::blue}}};
+    const Gradient rings{
+        Gradient::Kind::Radial, {0.5, 0.5}, {1, 0.5}, {{0, Qt::white}, {1, Qt::black}}};
+    QTest::newRow("left end") << ShapeKind::Rectangle << across << QPoint(101, 200)
+                              << QColor(Qt::red);
+    QTest::newRow("right end") << ShapeKind::Rectangle << across << QPoint(499, 200)
+                               << QColor(Qt::blue);
+    QTest::newRow("ring centre") << ShapeKind::Ellipse << rings << QPoint(300, 200)
+                                 << QColor(Qt::white);
+    QTest::newRow("ring edge, on the short side")
+        << ShapeKind::Ellipse << rings << QPoint(300, 101) << QColor(Qt::black);
+    QTest::newRow("outside the ellipse")
+        << ShapeKind::Ellipse << rings << QPoint(102, 102) << QColor(Qt::white);
+}
+
+void TestPagePainter::gradientsFillTheirShape()
+{
+    QFETCH(ShapeKind, kind);
+    QFETCH(Gradient, gradient);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, colour);
+    ShapeItem shape{QRectF(10, 10, 40, 20), kind, 0, {0.2, Qt::black, Qt::NoPen}, {}, gradient};
+    const QColor painted = paintItems({shape}).pixelColor(at);
+    const auto near = [](int a, int b) {
+        return std::abs(a - b) <= 12;
+    };
+    QVERIFY2(near(painted.red(), colour.red()) && near(painted.green(), colour.green()) &&
+                 near(painted.blue(), colour.blue()),
+             qPrintable(painted.name()));
 }
 
 void TestPagePainter::pictureTakesItsBox_data()
@@ -332,10 +374,18 @@ void TestPagePainter::pictureTakesItsBox()
 
 void TestPagePainter::laterItemsPaintOverEarlierOnes()
 {
-    const ShapeItem under{
-        QRectF(10, 10, 20, 20), ShapeKind::Rectangle, 0, {0.2, Qt::black, Qt::NoPen}, Qt::black};
-    const ShapeItem over{
-        QRectF(15, 15, 10, 10), ShapeKind::Rectangle, 0, {0.2, Qt::black, Qt::NoPen}, Qt::white};
+    const ShapeItem under{QRectF(10, 10, 20, 20),
+                          ShapeKind::Rectangle,
+                          0,
+                          {0.2, Qt::black, Qt::NoPen},
+                          Qt::black,
+                          {}};
+    const ShapeItem over{QRectF(15, 15, 10, 10),
+                         ShapeKind::Rectangle,
+                         0,
+                         {0.2, Qt::black, Qt::NoPen},
+                         Qt::white,
+                         {}};
     const QImage image = paintItems({under, over});
     QVERIFY(isDark(image, 120, 120));
     QVERIFY(!isDark(image, 200, 200));
