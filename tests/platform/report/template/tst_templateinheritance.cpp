@@ -205,6 +205,8 @@ void TestTemplateInheritance::mergesWithItsParents()
     const ReportTemplate merged = inheritance.readFile(childPath);
     QVERIFY(!merged.isInherited());
     QVERIFY(merged.parentReport().isEmpty());
+    // Paths the template names (a picture's FileLink) are relative to the child's folder.
+    QCOMPARE(merged.folder(), QFileInfo(childPath).absolutePath());
     QCOMPARE(writeTemplate(merged), written(expected));
     QStringList parentNames;
     for (const QString &parent : merged.parents())
