@@ -1,10 +1,13 @@
 // The template reader on untrusted bytes: read, walk every typed view as the page builder and
 // the dialog windows will, write, read the written text again and write it once more. Any
 // crash or sanitizer report is a fault, and so is a written template that does not read
-// back to the same text: the writer must never produce a file the reader refuses.
+// back to the same text: the writer must never produce a file the reader refuses. The input
+// is then merged into itself as its own parent template, so that its `inherited` elements
+// find objects to merge into, and the merged template is walked too.
 
 #include "offscreenapplication.h"
 #include "reporttemplate.h"
+#include "templateinheritance.h"
 #include "templatereader.h"
 #include "templatewriter.h"
 
@@ -79,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray rewritten = writeTemplate(readTemplate(written));
         if (rewritten != written)
             std::abort();
+        walk(ReportTemplate(mergeInherited(report.root(), report.root())));
     } catch (const TemplateError &) {
         // Refusing a file with a message is the expected answer to most inputs.
     }

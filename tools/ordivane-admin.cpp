@@ -17,6 +17,7 @@
 #include "reportcommand.h"
 #include "schema.h"
 #include "settings.h"
+#include "templatecheckcommand.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -67,7 +68,17 @@ const auto usageText = QStringLiteral(
     "          passa de --timeout segundos (600 sem a opção) é interrompido sem PDF.\n"
     "          --dataset dá ao modelo um conjunto de dados NOME com as linhas da consulta,\n"
     "          lida pela conexão de relatórios, que só lê. O que o relatório deixa de fora\n"
-    "          sai na saída de erros (aviso: ...); com --strict, um aviso é um erro\n"
+    "          sai na saída de erros (aviso: ...); com --strict, um aviso é um erro.\n"
+    "          Um modelo que herda de outro (ParentReport) é lido com ele: o modelo pai é\n"
+    "          procurado na pasta do modelo, na dos modelos instalados e em\n"
+    "          [Reports] TemplatesFolder ($XDG_DATA_HOME/Ordivane/relatorios)\n"
+    "  check-template MODELO.fr3\n"
+    "          lê o modelo (com o modelo pai) sem gerá-lo e mostra o que ele tem e do que\n"
+    "          precisa: páginas e bandas, conjuntos de dados e variáveis que lê e quem os\n"
+    "          fornece, procedimentos do script, modelos pais, o que não seria impresso e se\n"
+    "          gravá-lo e lê-lo de novo dá o mesmo modelo. Termina com 0 quando o modelo\n"
+    "          seria gerado com o que o Ordivane fornece e imprimiria tudo; senão com 1 e\n"
+    "          os motivos na saída de erros\n"
     "  backup ARQUIVO\n"
     "          grava uma cópia de segurança do banco de dados (mariadb-dump), consistente\n"
     "          mesmo com o programa em uso; comprimida (gzip) se o nome terminar em .gz.\n"
@@ -241,6 +252,11 @@ int runAddUser(const DatabaseSettings &settings, const QStringList &arguments)
     }
     out() << "Usuário " << name << " (" << type << ") cadastrado.\n";
     return 0;
+}
+
+int runCheckTemplate(const DatabaseSettings &settings, const QStringList &arguments)
+{
+    return checkTemplateCommand(settings, arguments.first(), out(), err());
 }
 
 // Makes the PDF of a template; the report is built as the application builds it, so its
@@ -432,6 +448,7 @@ const Command commands[] = {
     {QStringLiteral("delete-activities"), 1, std::numeric_limits<qsizetype>::max(),
      runDeleteActivities},
     {QStringLiteral("report"), 0, std::numeric_limits<qsizetype>::max(), runReport, true},
+    {QStringLiteral("check-template"), 1, 1, runCheckTemplate},
 };
 
 const Command *findCommand(const QString &name)

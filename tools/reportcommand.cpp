@@ -11,6 +11,7 @@
 #include "reportlimitssettings.h"
 #include "reportsettings.h"
 #include "tdm.h"
+#include "templateinheritance.h"
 #include "templatereader.h"
 
 #include <QDeadlineTimer>
@@ -79,18 +80,23 @@ private:
     std::vector<std::unique_ptr<report::DatasetSource>> m_sources;
 };
 
-report::ReportTemplate readTemplate(const QString &path)
+} // namespace
+
+report::ReportTemplate readReportTemplate(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         throw ReportCommandError(u"o modelo de relatório %1 não existe."_s.arg(path));
     try {
-        return report::readTemplateFile(path);
+        return report::TemplateInheritance(ReportTemplateSettings::load().templatesFolders)
+            .readFile(path);
     } catch (const report::TemplateError &error) {
         const QString where = error.line() > 0 ? u", linha %1"_s.arg(error.line()) : QString();
         throw ReportCommandError(
             u"o modelo de relatório %1 não pôde ser lido%2: %3"_s.arg(path, where, error.reason()));
     }
 }
+
+namespace {
 
 // The report datasets show the data module's queries as a screen leaves them; without a
 // screen, each holds all its rows.
@@ -189,7 +195,7 @@ ReportRequest ReportRequest::parse(const QStringList &arguments)
 int writeReport(const DatabaseSettings &settings, const ReportRequest &request)
 {
     const QDeadlineTimer deadline(std::chrono::seconds(request.timeoutSeconds));
-    report::ReportTemplate reportTemplate = readTemplate(request.templatePath);
+    report::ReportTemplate reportTemplate = readReportTemplate(request.templatePath);
 
     PreparedDatabase database(settings);
     const ConnectionParams &params = database.connection().params();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reporttemplate.h"
 #include "settings.h"
 
 #include <QList>
@@ -59,6 +60,11 @@ struct ReportRequest {
     // The arguments after the command's name; throws ReportCommandError.
     static ReportRequest parse(const QStringList &arguments);
 };
+
+// The template at `path` with its parent templates merged in (found beside it, then in the
+// templates folders of the `Reports` settings); throws ReportCommandError saying, in
+// Portuguese, why it cannot be read.
+report::ReportTemplate readReportTemplate(const QString &path);
 
 // Builds the report on the configured database through the data module's report component,
 // within the limits of the settings' `ReportEngine` group and the request's time, and writes

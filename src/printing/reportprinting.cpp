@@ -2,6 +2,7 @@
 
 #include "pdfexportsettings.h"
 #include "reportlimitssettings.h"
+#include "reportsettings.h"
 #include "settings.h"
 #include "tdm.h"
 
@@ -70,6 +71,6 @@ report::ViewerOptions reportViewerOptions(QSettings *engineSettings)
 void printReport(Tdm &module, const QString &templatePath, QWidget *parent)
 {
     QSettings engineSettings(DatabaseSettings::filePath(), QSettings::IniFormat);
-    module.qRelatorio.loadFromFile(templatePath);
+    module.qRelatorio.loadFromFile(templatePath, ReportTemplateSettings::load().templatesFolders);
     report::showReport(module.qRelatorio, reportViewerOptions(&engineSettings), parent);
 }

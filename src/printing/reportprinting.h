@@ -17,6 +17,8 @@ report::ViewerOptions reportViewerOptions(QSettings *engineSettings);
 // (its dialog pages, the pages built under a progress window, the preview), returning when
 // the preview closes. The template that `qRelatorio` held is dropped first, whatever the
 // outcome; a missing file is no error and opens an empty preview. The file is read again at
-// every call, so a template changed on disk prints as changed. Throws TemplateError for a
-// file that is no template.
+// every call, so a template changed on disk prints as changed. A template that names a
+// parent template is merged with it, the parent found beside it or in the templates folders
+// of the `Reports` settings. Throws TemplateError for a file that is no template and for a
+// parent that is not found or not readable.
 void printReport(Tdm &module, const QString &templatePath, QWidget *parent);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -14,6 +15,13 @@ QString templatePath(QSettings &settings, const QString &key, const QString &shi
                      const QString &fileName)
 {
     return settings.value(key, QDir(shippedFolder).filePath(fileName)).toString();
+}
+
+// The user's own templates, beside the private server's folder in the user's data folder.
+QString defaultTemplatesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Ordivane/relatorios");
 }
 
 } // namespace
@@ -35,6 +43,9 @@ ReportTemplateSettings ReportTemplateSettings::load(QSettings &settings,
                                           shippedFolder, QStringLiteral("relSolicitacoes.fr3"));
     result.taskTemplate = templatePath(settings, QStringLiteral("TaskTemplate"), shippedFolder,
                                        QStringLiteral("relPdaBotao.fr3"));
+    result.templatesFolders = {
+        shippedFolder,
+        settings.value(QStringLiteral("TemplatesFolder"), defaultTemplatesFolder()).toString()};
     settings.endGroup();
     return result;
 }

@@ -3,6 +3,7 @@
 #include "settings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,10 @@ struct ReportTemplateSettings {
     QString planTemplate;    // `PlanTemplate`: the main window's plan report (relPda.fr3)
     QString requestTemplate; // `RequestTemplate`: the request screen's (relSolicitacoes.fr3)
     QString taskTemplate;    // `TaskTemplate`: the action plan screen's task (relPdaBotao.fr3)
+    // Where a template's parent template is looked for after the template's own folder: the
+    // shipped templates' folder, then `TemplatesFolder` (by default `relatorios` in the
+    // user's data folder, $XDG_DATA_HOME/Ordivane/relatorios).
+    QStringList templatesFolders;
 
     // The user's settings file, the defaults beside this program.
     static ReportTemplateSettings load();

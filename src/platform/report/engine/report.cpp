@@ -2,7 +2,7 @@
 
 #include "reporterror.h"
 #include "reporthost.h"
-#include "templatereader.h"
+#include "templateinheritance.h"
 #include "templatewarnings.h"
 
 #include <QFileInfo>
@@ -83,13 +83,12 @@ std::optional<DialogControl> findControl(const ReportTemplate &reportTemplate, c
 Report::Report() = default;
 Report::~Report() = default;
 
-bool Report::loadFromFile(const QString &path)
+bool Report::loadFromFile(const QString &path, const QStringList &templatesFolders)
 {
     clear();
     if (!QFileInfo(path).isFile())
         return false;
-    m_template = readTemplateFile(path);
-    m_template->setFolder(QFileInfo(path).absolutePath());
+    m_template = TemplateInheritance(templatesFolders).readFile(path);
     return true;
 }
 

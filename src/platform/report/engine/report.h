@@ -58,8 +58,10 @@ public:
 
     // Drops the current template and its pages first. A missing file is no error: false,
     // and the report has no template (it prepares no pages). A file that is no template
-    // throws TemplateError.
-    bool loadFromFile(const QString &path);
+    // throws TemplateError, as does a parent template that is not found or not readable:
+    // a template that names one is merged with it (TemplateInheritance), the parent looked
+    // for beside the file, then in `templatesFolders`.
+    bool loadFromFile(const QString &path, const QStringList &templatesFolders = {});
     void setTemplate(ReportTemplate reportTemplate);
     void clear();
     bool hasTemplate() const { return m_template.has_value(); }

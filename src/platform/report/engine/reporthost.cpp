@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -385,6 +387,13 @@ std::optional<Value> ReportHost::fieldValue(const QString &dataset, const QStrin
     if (!source || !source->hasField(field))
         return std::nullopt;
     return Value::fromVariant(source->value(field));
+}
+
+bool ReportHost::isSystemVariable(const QString &name)
+{
+    static const QStringView names[] = {u"page", u"page#", u"totalpages", u"totalpages#",
+                                        u"line", u"line#", u"date",       u"time"};
+    return std::ranges::find(names, name.toLower()) != std::end(names);
 }
 
 std::optional<Value> ReportHost::variable(const QString &name)

@@ -51,6 +51,8 @@ public:
     ~ReportHost() override;
 
     const ReportTemplate &reportTemplate() const { return m_template; }
+    // Whether a name, in any case, is one of the system variables variable() answers.
+    static bool isSystemVariable(const QString &name);
 
     // The run's budget, for the script and the report variables; it must outlive the host.
     void setBudget(RunBudget &budget) { m_engine->setBudget(budget); }

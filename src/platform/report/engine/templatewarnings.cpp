@@ -102,9 +102,6 @@ QStringList unfollowedConnections(const ReportTemplate &reportTemplate, const Co
 QStringList unprintedParts(const ReportTemplate &reportTemplate)
 {
     QStringList parts;
-    const QString parent = reportTemplate.root().value(u"ParentReport").trimmed();
-    if (!parent.isEmpty())
-        parts << QStringLiteral("The template inherits from %1, which is not read").arg(parent);
     for (const ReportPage &page : reportTemplate.reportPages()) {
         if (page.columns() > 1)
             parts << QStringLiteral("%1: printed in one column, not %2")

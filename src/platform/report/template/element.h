@@ -13,6 +13,7 @@ namespace report {
 struct Attribute {
     QString name;
     QString value;
+    bool operator==(const Attribute &) const = default;
 };
 
 // One element of a template: its tag (the engine's class name, such as "TfrxMemoView", or a
@@ -50,6 +51,9 @@ public:
     Element &appendChild(Element child);
     // The first child with this tag, or null.
     const Element *child(QStringView tag) const;
+
+    // The same tag, attributes in the same order and the same children.
+    bool operator==(const Element &) const = default;
 
 private:
     QString m_tag;

@@ -6,6 +6,8 @@
 #include "element.h"
 #include "reportpage.h"
 
+#include <QStringList>
+
 namespace report {
 
 // A report template: the tree of a .fr3 file (see Element) with typed views over it.
@@ -33,9 +35,14 @@ public:
     QString scriptLanguage() const;
     // The script with its lines joined by CR LF; empty when the template has none.
     QString scriptText() const { return m_root.value(u"ScriptText.Text"); }
-    // A template derived from another (root "inherited"): its base file is needed to use it.
+    // A template derived from another (root "inherited") as read from its file, before its
+    // parent is merged in (TemplateInheritance); a merged template is a TfrxReport again.
     bool isInherited() const { return m_root.tag() == u"inherited"; }
     QString parentReport() const { return m_root.value(u"ParentReport"); }
+    // The files of the parent templates merged into this one, nearest first; empty for a
+    // template that has none or was read without them.
+    const QStringList &parents() const { return m_parents; }
+    void setParents(const QStringList &parents) { m_parents = parents; }
     bool isDoublePass() const { return m_root.boolean(u"EngineOptions.DoublePass", false); }
     QList<EventBinding> events() const { return readEvents(m_root); }
 
@@ -59,6 +66,7 @@ private:
     Element m_root;
     QString m_standalone;
     QString m_folder;
+    QStringList m_parents;
 };
 
 // Whether a name, in any case, is one of the component classes of a template that this engine

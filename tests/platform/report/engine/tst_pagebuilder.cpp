@@ -3,7 +3,9 @@
 #include "report.h"
 #include "testtemplates.h"
 
+#include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +89,7 @@ private slots:
     void bandsTallerThanThePageAreCutAndTheRunEnds_data();
     void bandsTallerThanThePageAreCutAndTheRunEnds();
     void pageSetupChangesThePaper();
+    void inheritedTemplateAddsToItsParent();
 };
 
 // Paper 100 mm high with 10 mm margins and 10 mm bands: the first page holds the title,
@@ -904,9 +907,6 @@ void TestPageBuilder::whatIsNotPrintedIsAWarning_data()
         << QStringList{u"MasterData1 (TfrxMasterData): KeepTogether is not honoured"_s,
                        u"MasterData1 (TfrxMasterData): printed in one column, not 3"_s,
                        u"GroupHeader1 (TfrxGroupHeader): StartNewPage is not honoured"_s};
-    QTest::newRow("a parent template")
-        << QString() << uR"(ParentReport="C:\Relatorios\base.fr3")"_s
-        << QStringList{u"The template inherits from C:\\Relatorios\\base.fr3, which is not read"_s};
 }
 
 void TestPageBuilder::whatIsNotPrintedIsAWarning()
@@ -930,6 +930,46 @@ void TestPageBuilder::whatIsNotPrintedIsAWarning()
     sortedWarnings.sort();
     expected.sort();
     QCOMPARE(sortedWarnings, expected);
+}
+
+// A template derived from one in the templates folder prints the parent's page header with
+// the memo the child adds to it, and the child's own band.
+void TestPageBuilder::inheritedTemplateAddsToItsParent()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir root(folder.path());
+    QVERIFY(root.mkdir(u"modelos"_s) && root.mkdir(u"meus"_s));
+    const auto write = [&](const QString &path, const QString &content) {
+        QFile file(root.filePath(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content.toUtf8());
+    };
+    write(u"modelos/RelBase.fr3"_s,
+          uR"(<TfrxReport><TfrxReportPage Name="Page1" LeftMargin="10" TopMargin="10">)"
+          uR"(<TfrxPageHeader Name="PageHeader1" Top="20" Height="40">)"
+          uR"(<TfrxMemoView Name="mEmpresa" Width="200" Height="20" Text="Empresa"/>)"
+          uR"(</TfrxPageHeader></TfrxReportPage></TfrxReport>)"_s);
+    write(u"meus/Rel.fr3"_s,
+          uR"(<inherited ParentReport="C:\Sistemas\Rel\RelBase.fr3">)"
+          uR"(<inherited Name="Page1"><inherited Name="PageHeader1">)"
+          uR"(<TfrxMemoView Name="mTitulo" Left="300" Width="200" Height="20" Text="Vendas"/>)"
+          uR"(</inherited>)"
+          uR"(<TfrxMasterData Name="MasterData1" Top="80" Height="20" RowCount="2">)"
+          uR"(<TfrxMemoView Name="mLinha" Width="200" Height="20" Text="Linha [Line#]"/>)"
+          uR"(</TfrxMasterData></inherited></inherited>)"_s);
+
+    report::Report report;
+    QVERIFY(report.loadFromFile(root.filePath(u"meus/Rel.fr3"_s), {root.filePath(u"modelos"_s)}));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.status, PrepareResult::Status::Built);
+    QVERIFY(result.warnings.isEmpty());
+    QCOMPARE(report.preparedReport().pages.size(), 1);
+    const QList<report::TextItem> texts = pageTextItems(report.preparedReport().pages.first());
+    QCOMPARE(pageTexts(report.preparedReport().pages.first()),
+             (QStringList{u"Empresa"_s, u"Vendas"_s, u"Linha 1"_s, u"Linha 2"_s}));
+    QCOMPARE(texts[0].rectMm.top(), texts[1].rectMm.top()); // both in the one page header
+    QVERIFY(texts[1].rectMm.left() > texts[0].rectMm.right());
 }
 
 QTEST_MAIN(TestPageBuilder)
