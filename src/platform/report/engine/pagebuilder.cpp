@@ -1,5 +1,6 @@
 #include "pagebuilder.h"
 
+#include "barcodeobject.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
 #include "reporthost.h"
@@ -639,6 +640,13 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         layout.items << PictureItem{box, image, fit, frameOf(picture.frame())};
         break;
     }
+    case ObjectKind::Barcode:
+    case ObjectKind::Barcode2D:
+        // The pass that only counts the pages needs no codes: they never change a height.
+        if (m_host.buildState().finalPass)
+            layout.items << barcodeItems(Barcode(object.element(), view.font), view, box, m_host,
+                                         m_warnings);
+        break;
     case ObjectKind::Unsupported:
         break;
     }

@@ -5,6 +5,7 @@
 #include "preparedreport.h"
 #include "reportpage.h"
 #include "runbudget.h"
+#include "runwarnings.h"
 #include "value.h"
 
 #include <QPageLayout>
@@ -59,6 +60,8 @@ public:
 
     // The pages; nullopt when the progress callback cancelled.
     std::optional<PreparedReport> build();
+    // What the build left out on the way (a barcode's value its type cannot hold).
+    const QStringList &warnings() const { return m_warnings.list(); }
 
 private:
     struct BandLayout {
@@ -126,6 +129,7 @@ private:
     PreparedReport m_report;
     qint64 m_pagesHeld = 0; // the bytes of this pass's pages
     PictureCache m_pictures;
+    RunWarnings m_warnings;
 
     // The report page being built.
     std::optional<BandTree> m_tree;

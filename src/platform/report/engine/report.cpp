@@ -209,12 +209,13 @@ PrepareResult Report::buildPages(const BuildOptions &options)
     if (!m_host)
         return {};
     try {
-        auto pages = PageBuilder(*m_host, m_budget, options).build();
+        PageBuilder builder(*m_host, m_budget, options);
+        auto pages = builder.build();
         if (!pages)
             return {PrepareResult::Status::Cancelled, {}, m_warnings};
         m_host->fire(m_template->root(), u"OnStopReport");
         m_prepared = std::move(*pages);
-        return {PrepareResult::Status::Built, {}, m_warnings};
+        return {PrepareResult::Status::Built, {}, m_warnings + builder.warnings()};
     } catch (const ReportError &error) {
         return failed(error.message());
     } catch (const std::exception &error) {

@@ -1,5 +1,6 @@
 #include "templatewarnings.h"
 
+#include "barcodeobject.h"
 #include "connection.h"
 #include "reportobjects.h"
 #include "reportpage.h"
@@ -23,7 +24,9 @@ struct IgnoredValue {
 constexpr IgnoredValue ignoredValues[] = {{u"Align", u"baNone"},
                                           {u"FillType", u"ftBrush"},
                                           {u"Highlight.Condition", u""},
-                                          {u"FileLink", u""}};
+                                          {u"FileLink", u""},
+                                          // libzint's wide bars are three narrow ones
+                                          {u"WideBarRatio", u"3"}};
 
 QString named(const Element &element)
 {
@@ -51,6 +54,11 @@ void checkObject(const ReportObject &object, QStringList &parts)
         return;
     }
     checkSettings(object.element(), parts);
+    const bool barcode =
+        object.kind() == ObjectKind::Barcode || object.kind() == ObjectKind::Barcode2D;
+    if (barcode && !barcodeSpec(Barcode(object.element(), ReportFont())))
+        parts << QStringLiteral("%1: BarType=\"%2\" is not printed")
+                     .arg(named(object.element()), object.element().value(u"BarType"));
 }
 
 bool printsBand(BandKind kind)
