@@ -1,6 +1,7 @@
 #include "pagebuilder.h"
 
 #include "barcodeobject.h"
+#include "chartobject.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
 #include "reporthost.h"
@@ -114,6 +115,8 @@ void translate(PageItem &item, QPointF offset)
             if constexpr (std::is_same_v<T, LineItem>) {
                 concrete.fromMm += offset;
                 concrete.toMm += offset;
+            } else if constexpr (std::is_same_v<T, PolygonItem>) {
+                concrete.pointsMm.translate(offset);
             } else {
                 concrete.rectMm.translate(offset);
             }
@@ -191,6 +194,9 @@ QList<PageItem> cutBelow(QList<PageItem> items, double bottom)
                         lower = upper + (lower - upper) * part;
                     }
                     return true;
+                } else if constexpr (std::is_same_v<T, PolygonItem>) {
+                    // A figure is not cut: it prints whole when it starts above the cut.
+                    return concrete.pointsMm.boundingRect().top() < bottom;
                 } else {
                     if (concrete.rectMm.top() >= bottom)
                         return false;
@@ -212,6 +218,8 @@ qint64 heldBytes(const PageItem &item)
     qint64 bytes = sizeof(PageItem);
     if (const auto *text = std::get_if<TextItem>(&item))
         bytes += text->text.size() * qint64(sizeof(QChar));
+    else if (const auto *polygon = std::get_if<PolygonItem>(&item))
+        bytes += polygon->pointsMm.size() * qint64(sizeof(QPointF));
     return bytes;
 }
 
@@ -646,6 +654,11 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         if (m_host.buildState().finalPass)
             layout.items << barcodeItems(Barcode(object.element(), view.font), view, box, m_host,
                                          m_warnings);
+        break;
+    case ObjectKind::Chart:
+        if (m_host.buildState().finalPass)
+            layout.items << chartItems(object, view.font.toQFont(), box, m_host, m_budget,
+                                       m_warnings);
         break;
     case ObjectKind::Unsupported:
         break;

@@ -1,6 +1,7 @@
 #include "templatewarnings.h"
 
 #include "barcodeobject.h"
+#include "chartobject.h"
 #include "connection.h"
 #include "reportobjects.h"
 #include "reportpage.h"
@@ -59,6 +60,8 @@ void checkObject(const ReportObject &object, QStringList &parts)
     if (barcode && !barcodeSpec(Barcode(object.element(), ReportFont())))
         parts << QStringLiteral("%1: BarType=\"%2\" is not printed")
                      .arg(named(object.element()), object.element().value(u"BarType"));
+    if (object.kind() == ObjectKind::Chart)
+        parts << chartWarnings(object);
 }
 
 bool printsBand(BandKind kind)

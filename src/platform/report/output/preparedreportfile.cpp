@@ -20,7 +20,7 @@ constexpr char magic[] = "ORDVPREP";
 constexpr qsizetype magicSize = sizeof magic - 1;
 constexpr quint16 formatVersion = 1;
 
-enum class ItemKind : quint8 { Text, Line, Shape, Picture };
+enum class ItemKind : quint8 { Text, Line, Shape, Picture, Polygon };
 
 void prepare(QDataStream &stream)
 {
@@ -102,6 +102,16 @@ private:
         rect(picture.rectMm);
         m_stream << png(picture.image) << quint8(picture.fit);
         frame(picture.frame);
+    }
+
+    void item(const PolygonItem &polygon)
+    {
+        kind(ItemKind::Polygon);
+        m_stream << quint32(polygon.pointsMm.size());
+        for (const QPointF &point : polygon.pointsMm)
+            m_stream << point.x() << point.y();
+        stroke(polygon.outline);
+        colour(polygon.fill);
     }
 
     // One image shown on many pages (a logo in the page header) is encoded once.
@@ -246,7 +256,7 @@ private:
                              inRange(height, PreparedPage::minSideMm, PreparedPage::maxSideMm));
         page.marginsMm = margins();
         for (quint32 count = this->count(); count > 0; --count) {
-            switch (enumValue(ItemKind::Picture)) {
+            switch (enumValue(ItemKind::Polygon)) {
             case ItemKind::Text:
                 page.items.append(text());
                 break;
@@ -258,6 +268,9 @@ private:
                 break;
             case ItemKind::Picture:
                 page.items.append(picture());
+                break;
+            case ItemKind::Polygon:
+                page.items.append(polygon());
                 break;
             }
         }
@@ -305,6 +318,16 @@ private:
         shape.outline = stroke();
         shape.fill = colour();
         return shape;
+    }
+
+    PolygonItem polygon()
+    {
+        PolygonItem polygon;
+        for (quint32 count = this->count(); count > 0; --count)
+            polygon.pointsMm << point();
+        polygon.outline = stroke();
+        polygon.fill = colour();
+        return polygon;
     }
 
     PictureItem picture()

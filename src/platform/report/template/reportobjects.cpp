@@ -19,7 +19,8 @@ constexpr ObjectClass objectClasses[] = {
     {u"TfrxMemoView", ObjectKind::Memo},          {u"TfrxDMPMemoView", ObjectKind::Memo},
     {u"TfrxSysMemoView", ObjectKind::SystemMemo}, {u"TfrxLineView", ObjectKind::Line},
     {u"TfrxShapeView", ObjectKind::Shape},        {u"TfrxPictureView", ObjectKind::Picture},
-    {u"TfrxBarCodeView", ObjectKind::Barcode},    {u"TfrxBarcode2DView", ObjectKind::Barcode2D}};
+    {u"TfrxBarCodeView", ObjectKind::Barcode},    {u"TfrxBarcode2DView", ObjectKind::Barcode2D},
+    {u"TfrxChartView", ObjectKind::Chart}};
 
 } // namespace
 

@@ -15,7 +15,17 @@ namespace report {
 // template's content lives. Geometry is in pixels at 96 dpi relative to the parent, with a
 // millimetre form beside it.
 
-enum class ObjectKind { Memo, SystemMemo, Line, Shape, Picture, Barcode, Barcode2D, Unsupported };
+enum class ObjectKind {
+    Memo,
+    SystemMemo,
+    Line,
+    Shape,
+    Picture,
+    Barcode,
+    Barcode2D,
+    Chart,
+    Unsupported
+};
 
 // Whether a class name, in any case, is one of the objects this engine prints.
 bool isObjectClass(QStringView name);
