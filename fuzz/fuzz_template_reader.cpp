@@ -4,6 +4,7 @@
 // back to the same text: the writer must never produce a file the reader refuses.
 
 #include "offscreenapplication.h"
+#include "propdata.h"
 #include "reporttemplate.h"
 #include "templatereader.h"
 #include "templatewriter.h"
@@ -48,6 +49,16 @@ void walk(const ReportTemplate &report)
                     break;
                 case ObjectKind::Picture:
                     (void)Picture(object.element(), band.font()).image();
+                    break;
+                case ObjectKind::Barcode:
+                case ObjectKind::Barcode2D: {
+                    const Barcode barcode(object.element(), band.font());
+                    (void)barcode.rotation();
+                    (void)barcode.zoom();
+                    break;
+                }
+                case ObjectKind::Chart:
+                    (void)StreamObject::fromHex(object.element().value(u"Chart"));
                     break;
                 default:
                     break;
