@@ -34,6 +34,7 @@ private slots:
     void lineIsDrawnWhereItRuns();
     void shapesCoverTheirOutline_data();
     void shapesCoverTheirOutline();
+    void polygonFillsItsFigure();
     void pictureTakesItsBox_data();
     void pictureTakesItsBox();
     void laterItemsPaintOverEarlierOnes();
@@ -300,6 +301,23 @@ void TestPagePainter::shapesCoverTheirOutline()
     QCOMPARE(isDark(image, 103, 103), cornerFilled);
     QCOMPARE(isDark(image, 103, 497), bottomLeftFilled);
     QVERIFY(!isDark(image, 97, 300));
+}
+
+// A pie slice: filled inside its sides, not beyond them.
+void TestPagePainter::polygonFillsItsFigure()
+{
+    const PolygonItem slice{
+        QPolygonF({{10, 10}, {50, 10}, {10, 50}}), {0.2, Qt::black, Qt::NoPen}, Qt::black};
+    const QImage image = paintItems({slice});
+    QVERIFY(isDark(image, 150, 150));
+    QVERIFY(!isDark(image, 350, 350)); // beyond the long side
+    const QRect bounds = darkBounds(image);
+    QVERIFY2(qAbs(bounds.left() - 100) <= 1 && qAbs(bounds.top() - 100) <= 1 &&
+                 qAbs(bounds.right() - 500) <= 1 && qAbs(bounds.bottom() - 500) <= 1,
+             qPrintable(u"%1,%2 %3x%4"_s.arg(bounds.x())
+                            .arg(bounds.y())
+                            .arg(bounds.width())
+                            .arg(bounds.height())));
 }
 
 void TestPagePainter::pictureTakesItsBox_data()
