@@ -2,7 +2,6 @@
 
 #include "reporterror.h"
 #include "reporthost.h"
-#include "runwarnings.h"
 #include "units.h"
 
 #include <zint.h>
@@ -113,7 +112,7 @@ std::optional<BarcodeSpec> barcodeSpec(const Barcode &barcode)
 }
 
 QList<PageItem> barcodeItems(const Barcode &barcode, const ViewObject &view, const QRectF &boxMm,
-                             ReportHost &host, RunWarnings &warnings)
+                             ReportHost &host)
 {
     // A type the engine does not draw is among the template's warnings already.
     const std::optional<BarcodeSpec> spec = barcodeSpec(barcode);
@@ -125,7 +124,7 @@ QList<PageItem> barcodeItems(const Barcode &barcode, const ViewObject &view, con
         return {};
     BarcodeDrawing drawing = drawBarcode(*spec, value, boxMm);
     if (!drawing.error.isEmpty()) {
-        warnings.add(
+        host.warn(
             u"%1 (%2): not printed: %3"_s.arg(barcode.name(), barcode.className(), drawing.error));
         return {};
     }

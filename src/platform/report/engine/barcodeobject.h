@@ -8,7 +8,6 @@
 namespace report {
 
 class ReportHost;
-class RunWarnings;
 class ViewObject;
 
 // How a template's barcode is drawn: the libzint type its BarType names, with the object's
@@ -18,10 +17,10 @@ std::optional<BarcodeSpec> barcodeSpec(const Barcode &barcode);
 
 // The items a template's barcode prints at `boxMm` for the current row: the value of its
 // Expression or of its Text (a script's text first), encoded by libzint. A value the type
-// cannot hold prints nothing and adds a warning naming the object (a type the engine does not
-// draw prints nothing: templateWarnings names it); an expression that fails throws
-// ReportError, as a memo's does.
+// cannot hold prints nothing and is a warning of the run naming the object (a type the engine does
+// not draw prints nothing: templateWarnings names it); an expression that fails throws ReportError,
+// as a memo's does.
 QList<PageItem> barcodeItems(const Barcode &barcode, const ViewObject &view, const QRectF &boxMm,
-                             ReportHost &host, RunWarnings &warnings);
+                             ReportHost &host);
 
 } // namespace report

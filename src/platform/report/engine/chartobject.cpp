@@ -6,7 +6,6 @@
 #include "reporterror.h"
 #include "reporthost.h"
 #include "runbudget.h"
-#include "runwarnings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,12 +136,10 @@ void orderAndCut(const Element &item, QList<Point> &points)
 
 class SeriesReader {
 public:
-    SeriesReader(const ReportObject &chart, ReportHost &host, RunBudget &budget,
-                 RunWarnings &warnings)
+    SeriesReader(const ReportObject &chart, ReportHost &host, RunBudget &budget)
         : m_chart(chart)
         , m_host(host)
         , m_budget(budget)
-        , m_warnings(warnings)
     {
     }
 
@@ -186,14 +183,12 @@ private:
 
     void leftOut(qsizetype number, const QString &why)
     {
-        m_warnings.add(
-            u"%1: series %2 is not printed: %3"_s.arg(named(m_chart)).arg(number).arg(why));
+        m_host.warn(u"%1: series %2 is not printed: %3"_s.arg(named(m_chart)).arg(number).arg(why));
     }
 
     const ReportObject &m_chart;
     ReportHost &m_host;
     RunBudget &m_budget;
-    RunWarnings &m_warnings;
 };
 
 } // namespace
@@ -213,13 +208,13 @@ QStringList chartWarnings(const ReportObject &chart)
 }
 
 QList<PageItem> chartItems(const ReportObject &chart, const QFont &font, const QRectF &boxMm,
-                           ReportHost &host, RunBudget &budget, RunWarnings &warnings)
+                           ReportHost &host, RunBudget &budget)
 {
     const auto streamed = streamedSeries(chart.element());
     if (!streamed)
         return {}; // among the template's warnings
     const QList<const Element *> items = seriesItems(chart.element());
-    SeriesReader reader(chart, host, budget, warnings);
+    SeriesReader reader(chart, host, budget);
     ChartData data;
     for (qsizetype i = 0; i < std::min(streamed->size(), items.size()); ++i) {
         const StreamedSeries &settings = streamed->at(i);

@@ -9,7 +9,6 @@ namespace report {
 
 class ReportHost;
 class RunBudget;
-class RunWarnings;
 
 // A template's chart (TfrxChartView). The kind of each series (bar, stacked bar, line, pie)
 // is in the TChart its `Chart` attribute streams; its points come from the TfrxSeriesItem
@@ -26,9 +25,9 @@ QStringList chartWarnings(const ReportObject &chart);
 // The chart's items at `boxMm` for the current state of its data. Every record walked is
 // spent from `budget` (a spent budget throws ReportError with its message), and a data set
 // that is missing or that the band being laid out is walking (walking it here would move
-// that band's record) leaves its series out with a warning. An expression that fails throws
-// ReportError.
+// that band's record) leaves its series out with a warning of the run. An expression that fails
+// throws ReportError.
 QList<PageItem> chartItems(const ReportObject &chart, const QFont &font, const QRectF &boxMm,
-                           ReportHost &host, RunBudget &budget, RunWarnings &warnings);
+                           ReportHost &host, RunBudget &budget);
 
 } // namespace report

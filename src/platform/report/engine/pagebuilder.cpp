@@ -2,6 +2,8 @@
 
 #include "barcodeobject.h"
 #include "chartobject.h"
+#include "linkedpicture.h"
+#include "objectalignment.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
 #include "reporthost.h"
@@ -32,6 +34,40 @@ Stroke strokeOf(const ReportFrame &frame)
                   {u"fsDashDot", Qt::DashDotLine},
                   {u"fsDashDotDot", Qt::DashDotDotLine}};
     return {mm(frame.width), frame.color, valueNamed(styles, frame.style, Qt::SolidLine)};
+}
+
+Gradient gradientOf(const ReportGradient &stored)
+{
+    using Style = ReportGradient::Style;
+    const QGradientStops toEnd{{0, stored.start}, {1, stored.end}};
+    const QGradientStops toMiddle{{0, stored.start}, {0.5, stored.end}, {1, stored.start}};
+    const QGradientStops fromCentre{{0, stored.end}, {1, stored.start}};
+    const QPointF centre(0.5, 0.5);
+    switch (stored.style) {
+    case Style::Horizontal:
+        return {Gradient::Kind::Linear, {0, 0}, {1, 0}, toEnd};
+    case Style::Vertical:
+        return {Gradient::Kind::Linear, {0, 0}, {0, 1}, toEnd};
+    case Style::HorizontalCentre:
+        return {Gradient::Kind::Linear, {0, 0}, {1, 0}, toMiddle};
+    case Style::VerticalCentre:
+        return {Gradient::Kind::Linear, {0, 0}, {0, 1}, toMiddle};
+    case Style::Elliptic:
+        return {Gradient::Kind::Radial, centre, {1, 0.5}, fromCentre};
+    case Style::Rectangle:
+        // Rings that reach the corners: rectangles of colour, rounded.
+        return {Gradient::Kind::Radial, centre, {1, 1}, fromCentre};
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+// A box painted with a gradient, under what an object draws in it.
+ShapeItem gradientBox(const QRectF &boxMm, const ReportGradient &gradient)
+{
+    ShapeItem item{boxMm, ShapeKind::Rectangle, 0, {}, {}, gradientOf(gradient)};
+    item.outline.style = Qt::NoPen;
+    return item;
 }
 
 Frame frameOf(const ReportFrame &frame)
@@ -377,6 +413,9 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
     item.frame = frameOf(memo.frame());
     item.rotation = memo.rotation();
     settings.stretchable = memo.stretchMode() != Memo::StretchMode::DontStretch;
+    settings.suppressRepeated = memo.suppressRepeated();
+    settings.gradient = memo.gradientFill();
+    settings.highlights = memo.highlights();
     settings.allowExpressions = memo.allowExpressions();
     settings.text = memo.text();
     settings.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -384,6 +423,9 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
         MemoTextOptions &options = settings.options;
         std::tie(options.open, options.close) = memo.expressionDelimiters();
         options.format = displayFormatOf(memo.displayFormat());
+        for (const MemoDisplayFormat &format : memo.formats())
+            options.perExpression << displayFormatOf(format);
+        options.hideZeros = memo.hideZeros();
         // A memo bound to a field with no text of its own shows the field.
         if (!memo.dataField().isEmpty())
             settings.boundField =
@@ -392,6 +434,12 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
                 options.close;
     }
     return *m_memoSettings.insert(&object.element(), settings);
+}
+
+QRectF PageBuilder::boxOf(const ReportObject &object)
+{
+    const ViewObject &view = m_host.view(object);
+    return view.movedPx ? units::pixelsToMillimetres(*view.movedPx) : placement(object).boxMm;
 }
 
 const PageBuilder::Placement &PageBuilder::placement(const ReportObject &object)
@@ -412,6 +460,7 @@ double PageBuilder::bottomLimit() const
 void PageBuilder::startPage(bool firstOfReportPage)
 {
     m_current = PreparedPage{m_paperMm, m_marginsMm, {}};
+    m_lastTexts.clear(); // a repeated value shows again at the top of each page
     const QScopedValueRollback starting(m_startingPage, true);
     BuildState &state = m_host.buildState();
     ++state.page;
@@ -478,10 +527,16 @@ bool PageBuilder::printBand(const Band &band)
 {
     bool outlined = false;
     // A loop, not a recursion: templates chain thousands of children (BandTree refuses loops).
+    qsizetype printed = 0;
     for (std::optional<Band> next = band; next;) {
-        const PrintedBand printed = printSingleBand(*next);
-        outlined = outlined || printed.outlined;
-        next = printed.childFollows ? m_tree->child(*next) : std::nullopt;
+        const PrintedBand printedBand = printSingleBand(*next);
+        outlined = outlined || printedBand.outlined;
+        next = printedBand.childFollows ? childOf(*next) : std::nullopt;
+        // The template's chains cannot loop; one a script changed can.
+        if (next && ++printed > m_tree->bands().size())
+            throw ReportError(QStringLiteral("%1: the chain of child bands a script set comes "
+                                             "back to a band it passed")
+                                  .arg(band.name()));
     }
     if (std::exchange(m_host.buildState().newPageRequested, false) && !m_startingPage)
         newPage();
@@ -529,6 +584,19 @@ PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
     return {outlined, view.visible || band.printsChildIfInvisible()};
 }
 
+std::optional<Band> PageBuilder::childOf(const Band &band)
+{
+    const ViewObject &view = m_host.view(band);
+    if (!view.childName)
+        return m_tree->child(band);
+    for (const Band &candidate : m_tree->bands()) {
+        if (candidate.kind() == BandKind::Child &&
+            candidate.name().compare(*view.childName, Qt::CaseInsensitive) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 bool PageBuilder::addOutlineEntry(const Band &band)
 {
     const QString expression = band.outlineText();
@@ -544,13 +612,16 @@ bool PageBuilder::addOutlineEntry(const Band &band)
 PageBuilder::BandLayout PageBuilder::layoutBand(const Band &band, const ViewObject &bandView)
 {
     const QScopedValueRollback laidOut(m_host.buildState().band, &band.element());
+    placeAligned(band);
     BandLayout layout;
     layout.heightMm = mm(bandView.heightPx);
     QList<PlacedObject> placed;
     bool grew = false;
-    for (const ReportObject &object : band.objects()) {
-        const Placement &where = placement(object);
-        PlacedObject entry{where.boxMm, where.shift};
+    QList<ReportObject> objects = band.objects();
+    for (const auto &made : bandView.madeObjects())
+        objects << ReportObject(made->element(), band.font());
+    for (const ReportObject &object : std::as_const(objects)) {
+        PlacedObject entry{boxOf(object), placement(object).shift};
         entry.firstItem = layout.items.size();
         entry.grownMm = addObject(object, band, layout);
         entry.endItem = layout.items.size();
@@ -579,7 +650,7 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     if (!view.visible)
         return 0;
     double grownMm = 0;
-    const QRectF box = placement(object).boxMm;
+    const QRectF box = boxOf(object);
     // The typed views below are given the view's font as their parent's: what prints is the
     // view's font, and resolving the template's again for every row is a cost of its own.
     switch (object.kind()) {
@@ -592,27 +663,39 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
             text = QString(*view.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         // The pass that only counts the pages needs the texts that set a height, nothing else:
         // half the work of a report that prints its page count.
-        if (memo.allowExpressions && (stretches || m_host.buildState().finalPass))
+        const bool expands = memo.allowExpressions && (stretches || m_host.buildState().finalPass);
+        if (expands)
             text = naming(object.name(), [&] {
                 return m_host.expand(text.isEmpty() ? memo.boundField : text, memo.options);
             });
+        if (memo.suppressRepeated && expands)
+            text = unlessRepeated(object.element(), text);
         TextItem item = memo.item;
+        item.rectMm = box;
         item.text = text;
         item.font = view.font.toQFont();
         item.color = view.font.color;
         item.fill = view.fill;
+        // What a memo looks like does not change the page count: the counting pass skips it.
+        if (!memo.highlights.isEmpty() && m_host.buildState().finalPass &&
+            !highlight(object, memo.highlights, view.font, item))
+            break;
         if (stretches) {
             // Measured as the painter lays the text out at print resolution.
             const double needed = neededHeightMm(item);
-            item.rectMm.setHeight(std::max(memo.item.rectMm.height(), needed));
-            grownMm = item.rectMm.height() - memo.item.rectMm.height();
+            item.rectMm.setHeight(std::max(box.height(), needed));
+            grownMm = item.rectMm.height() - box.height();
         }
+        if (memo.gradient)
+            layout.items << gradientBox(item.rectMm, *memo.gradient);
         layout.items << item;
         break;
     }
     case ObjectKind::Line: {
         const Line line(object.element(), view.font);
-        const QLineF pixels = line.line();
+        const QLineF pixels = view.movedPx
+                                  ? QLineF(view.movedPx->topLeft(), view.movedPx->bottomRight())
+                                  : line.line();
         ReportFrame frame = line.frame();
         frame.color = line.color();
         layout.items << LineItem{{mm(pixels.x1()), mm(pixels.y1())},
@@ -628,7 +711,9 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         } else if (shape.shape() == Shape::Kind::Diagonal2) {
             layout.items << LineItem{box.topLeft(), box.bottomRight(), outline};
         } else {
-            ShapeItem item{box, shapeKindOf(shape.shape()), 0, outline, view.fill};
+            ShapeItem item{box, shapeKindOf(shape.shape()), 0, outline, view.fill, {}};
+            if (const auto gradient = shape.gradientFill())
+                item.gradient = gradientOf(*gradient);
             if (item.kind == ShapeKind::RoundedRectangle)
                 item.cornerRadiusMm = shape.curve() > 0 ? mm(shape.curve()) : 2;
             layout.items << item;
@@ -637,34 +722,123 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     }
     case ObjectKind::Picture: {
         const Picture picture(object.element(), view.font);
-        ReportDataSource *source =
-            picture.dataField().isEmpty() ? nullptr : m_host.dataSource(picture.dataSetName());
-        const QImage image =
-            source ? m_pictures.fromField(picture, source->value(picture.dataField()).toByteArray())
-                   : m_pictures.embedded(picture);
+        const QImage image = pictureOf(picture);
         const PictureFit fit = !picture.stretched()        ? PictureFit::Centre
                                : picture.keepAspectRatio() ? PictureFit::KeepAspect
                                                            : PictureFit::Stretch;
         layout.items << PictureItem{box, image, fit, frameOf(picture.frame())};
         break;
     }
+    case ObjectKind::Gradient:
+        layout.items << gradientBox(box, readGradientObject(object.element()));
+        break;
     case ObjectKind::Barcode:
     case ObjectKind::Barcode2D:
         // The pass that only counts the pages needs no codes: they never change a height.
         if (m_host.buildState().finalPass)
-            layout.items << barcodeItems(Barcode(object.element(), view.font), view, box, m_host,
-                                         m_warnings);
+            layout.items << barcodeItems(Barcode(object.element(), view.font), view, box, m_host);
         break;
     case ObjectKind::Chart:
         if (m_host.buildState().finalPass)
-            layout.items << chartItems(object, view.font.toQFont(), box, m_host, m_budget,
-                                       m_warnings);
+            layout.items << chartItems(object, view.font.toQFont(), box, m_host, m_budget);
         break;
     case ObjectKind::Unsupported:
         break;
     }
     m_host.fire(object.element(), u"OnAfterPrint");
     return grownMm;
+}
+
+void PageBuilder::placeAligned(const Band &band)
+{
+    if (m_alignedBands.contains(&band.element()))
+        return;
+    m_alignedBands.insert(&band.element());
+    const auto objects = band.objects();
+    if (std::ranges::none_of(objects, [](const ReportObject &object) {
+            return object.align() != ObjectAlign::None;
+        }))
+        return;
+    QList<AlignedObject> aligned;
+    for (const ReportObject &object : objects)
+        aligned << AlignedObject{object.align(), placement(object).boxMm};
+    // Bands span the page's printable width, which older files do not write.
+    const double width = band.width() > 0
+                             ? mm(band.width())
+                             : m_paperMm.width() - m_marginsMm.left() - m_marginsMm.right();
+    const QList<QRectF> boxes = alignObjects({width, band.heightMm()}, aligned);
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        m_placements[&objects.at(i).element()].boxMm = boxes.at(i);
+}
+
+QString PageBuilder::unlessRepeated(const Element &memo, const QString &text)
+{
+    const auto last = m_lastTexts.find(&memo);
+    if (last != m_lastTexts.end() && *last == text)
+        return {};
+    m_lastTexts.insert(&memo, text);
+    return text;
+}
+
+bool PageBuilder::highlight(const ReportObject &memo, const QList<MemoHighlight> &highlights,
+                            const ReportFont &font, TextItem &item)
+{
+    BuildState &state = m_host.buildState();
+    // A memo without expressions has no value: Null.
+    const QScopedValueRollback value(state.memoValue,
+                                     std::optional(m_host.lastExpandedValue().value_or(Value())));
+    // Each highlight whose condition holds applies in turn: the last one wins what several set.
+    for (const MemoHighlight &highlight : highlights) {
+        if (!naming(memo.name(), [&] { return m_host.evaluate(highlight.condition).toBool(); }))
+            continue;
+        if (!highlight.visible)
+            return false;
+        const Element &look = highlight.look;
+        if (highlight.appliesFont) {
+            const bool ownFont = std::ranges::any_of(
+                look.attributes(), [](const Attribute &a) { return a.name.startsWith(u"Font."); });
+            // A highlight that stores no font of its own paints the memo's in red.
+            ReportFont highlighted = font;
+            if (ownFont)
+                highlighted = resolveFont(look, font);
+            else
+                highlighted.color = Qt::red;
+            item.font = highlighted.toQFont();
+            item.color = highlighted.color;
+        }
+        if (highlight.appliesFill && (look.has(u"Fill.BackColor") || look.has(u"Color")))
+            item.fill = readFill(look);
+        if (highlight.appliesFrame)
+            item.frame = frameOf(readFrame(look));
+    }
+    return true;
+}
+
+QImage PageBuilder::pictureOf(const Picture &picture)
+{
+    ReportDataSource *source =
+        picture.dataField().isEmpty() ? nullptr : m_host.dataSource(picture.dataSetName());
+    if (source)
+        return m_pictures.fromField(picture, source->value(picture.dataField()).toByteArray());
+    QString link = picture.fileLink().trimmed();
+    if (link.isEmpty())
+        return m_pictures.embedded(picture);
+    // A link may be built from the record: [q."foto"].
+    if (link.contains(u'['))
+        link = naming(picture.name(), [&] { return m_host.expand(link, {}); }).trimmed();
+    const auto notPrinted = [&](const QString &problem) {
+        m_host.warn(QStringLiteral("%1: %2; nothing printed").arg(picture.name(), problem));
+        return QImage();
+    };
+    if (link.isEmpty())
+        return {};
+    const LinkedPictureFile file = locateLinkedPicture(link, m_host.reportTemplate().folder());
+    if (file.path.isEmpty())
+        return notPrinted(file.problem);
+    const std::optional<QImage> image = m_pictures.fromFile(picture, file.path);
+    if (!image)
+        return notPrinted(QStringLiteral("the picture file \"%1\" could not be read").arg(link));
+    return *image;
 }
 
 void PageBuilder::printDataNode(const BandTree::DataNode &node)
@@ -768,6 +942,9 @@ void PageBuilder::printGroupChanges(const BandTree::DataNode &node, QList<Value>
     }
     if (last)
         return;
+    // A repeated value shows again at the top of each group.
+    if (changed < levels)
+        m_lastTexts.clear();
     for (int level = changed; level < levels; ++level) {
         setOutlineLevel(nodeLevel, outlined, level);
         outlined[level] = printBand(bandAt(node.groupHeaders.at(level)));

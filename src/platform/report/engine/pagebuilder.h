@@ -5,10 +5,10 @@
 #include "preparedreport.h"
 #include "reportpage.h"
 #include "runbudget.h"
-#include "runwarnings.h"
 #include "value.h"
 
 #include <QPageLayout>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -60,8 +60,6 @@ public:
 
     // The pages; nullopt when the progress callback cancelled.
     std::optional<PreparedReport> build();
-    // What the build left out on the way (a barcode's value its type cannot hold).
-    const QStringList &warnings() const { return m_warnings.list(); }
 
 private:
     struct BandLayout {
@@ -79,6 +77,9 @@ private:
         bool allowExpressions = true;
         QString boundField; // what an empty text shows: the memo's field, if it names one
         MemoTextOptions options;
+        bool suppressRepeated = false;
+        QList<MemoHighlight> highlights;
+        std::optional<ReportGradient> gradient; // under the text
     };
 
     PreparedReport buildPass();
@@ -99,6 +100,8 @@ private:
     };
     // Prints one band alone.
     PrintedBand printSingleBand(const Band &band);
+    // The band that follows a band: its child, as the template or a script sets it.
+    std::optional<Band> childOf(const Band &band);
     bool addOutlineEntry(const Band &band);
     void printDataNode(const BandTree::DataNode &node);
     // `outlined` says which of the node's open groups have an outline entry.
@@ -118,8 +121,20 @@ private:
         ShiftMode shift = ShiftMode::Always;
     };
 
+    // Moves the objects of a band that have an Align where it puts them, once per run.
+    void placeAligned(const Band &band);
+    // A memo's text, or nothing when it is the text the memo printed last (SuppressRepeated).
+    QString unlessRepeated(const Element &memo, const QString &text);
+    // Gives a memo's item the look of the highlights whose condition holds; false when one
+    // of them hides the memo.
+    bool highlight(const ReportObject &memo, const QList<MemoHighlight> &highlights,
+                   const ReportFont &font, TextItem &item);
+    // What a picture object shows: its field's picture, its linked file's or its own.
+    QImage pictureOf(const Picture &picture);
     const MemoSettings &memoSettings(const ReportObject &object);
     const Placement &placement(const ReportObject &object);
+    // Where an object is in its band: where a script moved it, else its placement.
+    QRectF boxOf(const ReportObject &object);
     double bottomLimit() const;
     const Band &bandAt(int index) const;
 
@@ -129,7 +144,6 @@ private:
     PreparedReport m_report;
     qint64 m_pagesHeld = 0; // the bytes of this pass's pages
     PictureCache m_pictures;
-    RunWarnings m_warnings;
 
     // The report page being built.
     std::optional<BandTree> m_tree;
@@ -144,6 +158,8 @@ private:
     bool m_startingPage = false; // Engine.NewPage in a page header would start pages forever
     QHash<const Element *, MemoSettings> m_memoSettings;
     QHash<const Element *, Placement> m_placements;
+    QSet<const Element *> m_alignedBands;
+    QHash<const Element *, QString> m_lastTexts; // SuppressRepeated memos' last texts
 };
 
 } // namespace report

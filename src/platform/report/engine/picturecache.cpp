@@ -1,5 +1,6 @@
 #include "picturecache.h"
 
+#include "linkedpicture.h"
 #include "outputerror.h"
 #include "picturedecoder.h"
 #include "reporterror.h"
@@ -28,6 +29,16 @@ QImage PictureCache::fromField(const Picture &picture, const QByteArray &bytes)
     if (const auto found = m_fromFields.constFind(bytes); found != m_fromFields.cend())
         return *found;
     return *m_fromFields.insert(bytes, decoded(picture, bytes));
+}
+
+std::optional<QImage> PictureCache::fromFile(const Picture &picture, const QString &path)
+{
+    if (const auto found = m_fromFiles.constFind(path); found != m_fromFiles.cend())
+        return *found;
+    const std::optional<QByteArray> bytes = readLinkedPicture(path);
+    if (!bytes)
+        return std::nullopt;
+    return *m_fromFiles.insert(path, decoded(picture, *bytes));
 }
 
 QImage PictureCache::decoded(const Picture &picture, const QByteArray &bytes)

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QImage>
 
+#include <optional>
+
 namespace report {
 
 // The pictures of one build, decoded once: a template's picture the first time it prints, a
@@ -23,6 +25,9 @@ public:
 
     QImage embedded(const Picture &picture);
     QImage fromField(const Picture &picture, const QByteArray &bytes);
+    // The picture in a local file (see locateLinkedPicture), read once; nullopt when the file
+    // cannot be read.
+    std::optional<QImage> fromFile(const Picture &picture, const QString &path);
 
 private:
     QImage decoded(const Picture &picture, const QByteArray &bytes);
@@ -30,6 +35,7 @@ private:
     RunBudget &m_budget;
     QHash<const Element *, QImage> m_embedded;
     QHash<QByteArray, QImage> m_fromFields;
+    QHash<QString, QImage> m_fromFiles;
     qint64 m_held = 0;
 };
 

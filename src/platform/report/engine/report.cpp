@@ -89,6 +89,7 @@ bool Report::loadFromFile(const QString &path)
     if (!QFileInfo(path).isFile())
         return false;
     m_template = readTemplateFile(path);
+    m_template->setFolder(QFileInfo(path).absolutePath());
     return true;
 }
 
@@ -166,7 +167,7 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
                 dialogs ? dialogs(page) : runWithoutWindow(*m_host, page, m_controlValues);
             if (result == ModalCancel) {
                 m_host->endRun();
-                return {PrepareResult::Status::Cancelled, {}, m_warnings};
+                return {PrepareResult::Status::Cancelled, {}, warnings()};
             }
         }
     } catch (const ReportError &error) {
@@ -195,12 +196,17 @@ void Report::startBudget(const BuildOptions &options)
         });
 }
 
+QStringList Report::warnings() const
+{
+    return m_host ? m_warnings + m_host->runWarnings() : m_warnings;
+}
+
 // A run stopped by its progress callback was cancelled, wherever the stop surfaced.
 PrepareResult Report::failed(const QString &message) const
 {
     if (m_budget.stoppedFromOutside())
-        return {PrepareResult::Status::Cancelled, {}, m_warnings};
-    return {PrepareResult::Status::Failed, message, m_warnings};
+        return {PrepareResult::Status::Cancelled, {}, warnings()};
+    return {PrepareResult::Status::Failed, message, warnings()};
 }
 
 PrepareResult Report::buildPages(const BuildOptions &options)
@@ -209,13 +215,12 @@ PrepareResult Report::buildPages(const BuildOptions &options)
     if (!m_host)
         return {};
     try {
-        PageBuilder builder(*m_host, m_budget, options);
-        auto pages = builder.build();
+        auto pages = PageBuilder(*m_host, m_budget, options).build();
         if (!pages)
-            return {PrepareResult::Status::Cancelled, {}, m_warnings};
+            return {PrepareResult::Status::Cancelled, {}, warnings()};
         m_host->fire(m_template->root(), u"OnStopReport");
         m_prepared = std::move(*pages);
-        return {PrepareResult::Status::Built, {}, m_warnings + builder.warnings()};
+        return {PrepareResult::Status::Built, {}, warnings()};
     } catch (const ReportError &error) {
         return failed(error.message());
     } catch (const std::exception &error) {

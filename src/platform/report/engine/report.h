@@ -116,6 +116,8 @@ private:
     void startBudget(const BuildOptions &options);
     PrepareResult buildPages(const BuildOptions &options);
     PrepareResult failed(const QString &message) const;
+    // The template's warnings and those of the run.
+    QStringList warnings() const;
 
     std::optional<ReportTemplate> m_template;
     ConnectionProvider m_connection;
@@ -125,7 +127,7 @@ private:
     RunBudget m_budget; // before the host, which spends from it until it goes
     std::unique_ptr<ReportHost> m_host;
     PreparedReport m_prepared;
-    QStringList m_warnings; // the last run's
+    QStringList m_warnings; // the template's, for the last run
 };
 
 } // namespace report

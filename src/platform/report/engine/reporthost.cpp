@@ -12,67 +12,6 @@ namespace report {
 
 namespace {
 
-qint64 storedColor(const QColor &color)
-{
-    if (!color.isValid())
-        return 0x1FFFFFFF; // the format's "none"
-    return qint64(color.red()) | qint64(color.green()) << 8 | qint64(color.blue()) << 16;
-}
-
-// Memo1.Font: the font of a report object, as a script changes it.
-class FontObject : public ScriptObject {
-public:
-    explicit FontObject(std::weak_ptr<ViewObject> view)
-        : m_view(std::move(view))
-    {
-    }
-
-    std::optional<Value> get(const QString &name, const QList<Value> &) override
-    {
-        const ReportFont &font = target().font;
-        if (member::is(name, u"Name"))
-            return Value(font.name);
-        if (member::is(name, u"Size"))
-            return Value(qint64(qRound(font.pointSize())));
-        if (member::is(name, u"Height"))
-            return Value(qint64(font.height));
-        if (member::is(name, u"Style"))
-            return Value(qint64(font.style));
-        if (member::is(name, u"Color"))
-            return Value(storedColor(font.color));
-        return std::nullopt;
-    }
-
-    bool set(const QString &name, const QList<Value> &, const Value &value) override
-    {
-        ReportFont &font = target().font;
-        if (member::is(name, u"Name"))
-            font.name = value.toStringValue();
-        else if (member::is(name, u"Size"))
-            font.height = -fontHeightWithin(value.toFloat() * 96.0 / 72.0);
-        else if (member::is(name, u"Height"))
-            font.height = fontHeightWithin(value.toFloat());
-        else if (member::is(name, u"Style"))
-            font.style = int(value.toInteger());
-        else if (member::is(name, u"Color"))
-            font.color = colorFromStored(value.toInteger());
-        else
-            return false;
-        return true;
-    }
-
-private:
-    ViewObject &target() const
-    {
-        auto view = m_view.lock();
-        if (!view)
-            throw ScriptError(QStringLiteral("The object no longer exists"));
-        return *view;
-    }
-
-    std::weak_ptr<ViewObject> m_view;
-};
-
 // A dialog page or one of its controls: its values live in the host, so that a run without
 // windows reads the stored ones and a shown window its live ones.
 class DialogObject : public ScriptObject {
@@ -151,6 +90,33 @@ private:
     bool m_doublePass;
 };
 
+// TfrxMemoView, TfrxLineView...: a class whose Create(Band) makes an object on a band.
+class ObjectClass : public ScriptObject {
+public:
+    ObjectClass(ReportHost &host, QString name)
+        : m_host(host)
+        , m_name(std::move(name))
+    {
+    }
+
+    std::optional<Value> get(const QString &name, const QList<Value> &arguments) override
+    {
+        if (!member::is(name, u"Create"))
+            return std::nullopt;
+        const Value &owner = member::argument(arguments, 0, name);
+        const auto band = viewOf(owner);
+        if (!band || !isBandTag(band->element().tag()))
+            throw ScriptError(QStringLiteral("%1.Create needs the band to put it on").arg(m_name));
+        return Value(std::shared_ptr<ScriptObject>(m_host.makeObject(m_name, *band)));
+    }
+
+    bool set(const QString &, const QList<Value> &, const Value &) override { return false; }
+
+private:
+    ReportHost &m_host;
+    QString m_name;
+};
+
 // The script's Report: its Engine and its variables.
 class ReportScriptObject : public ScriptObject {
 public:
@@ -185,49 +151,6 @@ private:
 };
 
 } // namespace
-
-ViewObject::ViewObject(const Element &element, const ReportFont &font)
-    : visible(element.boolean(u"Visible", true))
-    , font(font)
-    , fill(readFill(element))
-    , heightPx(units::pixelsWithin(element.number(u"Height")))
-    , m_element(&element)
-{
-}
-
-std::optional<Value> ViewObject::get(const QString &name, const QList<Value> &)
-{
-    if (member::is(name, u"Name"))
-        return Value(m_element->value(u"Name"));
-    if (member::is(name, u"Visible"))
-        return Value(visible);
-    if (member::is(name, u"Text"))
-        return Value(text.value_or(m_element->value(u"Text")));
-    if (member::is(name, u"Font"))
-        return Value(std::shared_ptr<ScriptObject>(std::make_shared<FontObject>(weak_from_this())));
-    if (member::is(name, u"Height"))
-        return Value(heightPx);
-    if (member::is(name, u"Left") || member::is(name, u"Top") || member::is(name, u"Width"))
-        return Value(m_element->number(name));
-    if (member::is(name, u"Color"))
-        return Value(storedColor(fill));
-    return std::nullopt;
-}
-
-bool ViewObject::set(const QString &name, const QList<Value> &, const Value &value)
-{
-    if (member::is(name, u"Visible"))
-        visible = value.toBool();
-    else if (member::is(name, u"Text"))
-        text = valueToText(value, FormatSettings()); // Memo1.Text := 5 prints 5, as Pascal's would
-    else if (member::is(name, u"Height"))
-        heightPx = std::max(units::pixelsWithin(value.toFloat()), 0.0);
-    else if (member::is(name, u"Color"))
-        fill = colorFromStored(value.toInteger());
-    else
-        return false;
-    return true;
-}
 
 ReportHost::ReportHost(const ReportTemplate &reportTemplate, ConnectionProvider connection,
                        QHash<QString, ReportDataSource *> sources)
@@ -332,6 +255,7 @@ ReportDataSource *ReportHost::dataSource(const QString &name) const
 
 void ReportHost::beginRun()
 {
+    m_runWarnings.clear();
     for (ReportDataSource *source : std::as_const(m_sources))
         source->beginRun();
     // Every query of the data page is open before the first band, also one that no band
@@ -348,6 +272,27 @@ void ReportHost::endRun()
         source->endRun();
     for (const auto &query : std::as_const(m_queryList))
         query->close();
+}
+
+void ReportHost::warn(const QString &warning)
+{
+    // A file missing on every row names itself once; a different one on every row stops at
+    // what anyone reads.
+    constexpr qsizetype maxWarnings = 100;
+    if (m_runWarnings.size() < maxWarnings && !m_runWarnings.contains(warning))
+        m_runWarnings << warning;
+}
+
+std::shared_ptr<ViewObject> ReportHost::makeObject(const QString &className, ViewObject &band)
+{
+    // Made in a handler that runs for every row, objects would pile up without end.
+    if (++m_madeObjects > maxMadeObjects)
+        throw ScriptError(
+            QStringLiteral("A report's script may make at most %1 objects").arg(maxMadeObjects),
+            ScriptError::Kind::Limit);
+    auto made = ViewObject::create(className, band);
+    m_views.insert(&made->element(), made);
+    return made;
 }
 
 ViewObject &ReportHost::view(const Element &element, const ReportFont &font)
@@ -425,6 +370,8 @@ std::shared_ptr<ScriptObject> ReportHost::findObject(const QString &name)
         return m_views.value(element);
     if (findControl(name) || isDialogPage(name))
         return std::make_shared<DialogObject>(*this, name);
+    if (isObjectClass(name))
+        return std::make_shared<ObjectClass>(*this, name);
     if (key == u"engine")
         return m_engineObject;
     if (key == u"report")
@@ -449,6 +396,8 @@ std::optional<Value> ReportHost::variable(const QString &name)
         return Value(qint64(m_state.totalPages));
     if (key == u"line" || key == u"line#")
         return Value(qint64(m_state.line));
+    if (key == u"value" && m_state.memoValue)
+        return *m_state.memoValue;
     if (key == u"date")
         return Value::dateTime(units::serialFromDateTime(m_state.started.date()));
     if (key == u"time")

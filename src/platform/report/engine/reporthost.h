@@ -9,6 +9,7 @@
 #include "scriptengine.h"
 #include "scripthost.h"
 #include "templatequery.h"
+#include "viewobject.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -31,31 +32,10 @@ struct BuildState {
     double freeSpaceMm = 0;
     const Element *band = nullptr; // the band being laid out: the totals its memos show
     bool finalPass = true;
-    bool newPageRequested = false;                    // Engine.NewPage
+    bool newPageRequested = false; // Engine.NewPage
+    // Value: what the memo being printed shows, its last expression's value.
+    std::optional<Value> memoValue;
     QDateTime started = QDateTime::currentDateTime(); // what Date and Time print
-};
-
-// A report object's or band's state as scripts change it while the report is built: a memo's
-// text, font and fill, anything's visibility, a band's height. Scripts reach it by the
-// object's name (Memo1.Text, MasterData1.Visible, Memo1.Font.Style); the builder prints from
-// it. It starts from the template's values and keeps what a script set, as handlers expect
-// (a band hidden in OnBeforePrint stays hidden until a handler shows it again).
-class ViewObject : public ScriptObject, public std::enable_shared_from_this<ViewObject> {
-public:
-    explicit ViewObject(const Element &element, const ReportFont &font);
-
-    const Element &element() const { return *m_element; }
-    bool visible = true;
-    std::optional<QString> text; // set by a script; the template's text otherwise
-    ReportFont font;
-    QColor fill;
-    double heightPx = 0;
-
-    std::optional<Value> get(const QString &name, const QList<Value> &arguments) override;
-    bool set(const QString &name, const QList<Value> &arguments, const Value &value) override;
-
-private:
-    const Element *m_element;
 };
 
 // Everything a report's script sees, over one template: its queries (run on the host's
@@ -83,6 +63,8 @@ public:
     void fire(const Element &element, QStringView event);
     // A memo's text with its expressions replaced; throws ReportError.
     QString expand(const QString &text, const MemoTextOptions &options);
+    // The value of the last expression expand() evaluated.
+    const std::optional<Value> &lastExpandedValue() const { return m_expander->lastValue(); }
     // A single expression's value (a group condition, a band filter); throws ReportError.
     Value evaluate(const QString &expression);
 
@@ -96,8 +78,16 @@ public:
     void beginRun();
     // Puts the registered sources back and closes the template's queries.
     void endRun();
+    // What this run could not print (a picture file that is not there), for the user with the
+    // template's warnings: each text once, and no more than a screen of them.
+    void warn(const QString &warning);
+    const QStringList &runWarnings() const { return m_runWarnings; }
 
     ViewObject &view(const Element &element, const ReportFont &font);
+    // An object a script makes on a band (TfrxMemoView.Create(Band)); throws ScriptError past
+    // maxMadeObjects in a run.
+    std::shared_ptr<ViewObject> makeObject(const QString &className, ViewObject &band);
+    static constexpr int maxMadeObjects = 10000;
     // The view of a band or an object; its font is resolved only when the view is made, as
     // the builder asks for the view of every object of every row.
     template<typename Item> ViewObject &view(const Item &item)
@@ -148,6 +138,8 @@ private:
     qint64 m_variablesHeld = 0;          // their bytes, held against the run's budget
     QSet<QString> m_evaluatingVariables; // a variable whose expression names itself recurses
     QList<DialogValues *> m_liveDialogs;
+    int m_madeObjects = 0;
+    QStringList m_runWarnings;
     BuildState m_state;
     AggregateTotals m_totals;
     std::shared_ptr<ScriptObject> m_engineObject;

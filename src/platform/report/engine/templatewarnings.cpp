@@ -12,22 +12,9 @@ namespace {
 
 // Switches the builder does not follow yet, on any band or object: the template prints as
 // though each were off.
-constexpr QStringView ignoredSwitches[] = {
-    u"AllowSplit",       u"KeepChild", u"KeepTogether",    u"KeepHeader",
-    u"KeepFooter",       u"Vertical",  u"FooterAfterEach", u"DrillDown",
-    u"ResetPageNumbers", u"HideZeros", u"SuppressRepeated"};
-
-// Settings with a value the builder does not follow: the property and the value it follows.
-struct IgnoredValue {
-    QStringView property;
-    QStringView followed; // the one value that prints as the template asks
-};
-constexpr IgnoredValue ignoredValues[] = {{u"Align", u"baNone"},
-                                          {u"FillType", u"ftBrush"},
-                                          {u"Highlight.Condition", u""},
-                                          {u"FileLink", u""},
-                                          // libzint's wide bars are three narrow ones
-                                          {u"WideBarRatio", u"3"}};
+constexpr QStringView ignoredSwitches[] = {u"AllowSplit",      u"KeepChild",  u"KeepTogether",
+                                           u"KeepHeader",      u"KeepFooter", u"Vertical",
+                                           u"FooterAfterEach", u"DrillDown",  u"ResetPageNumbers"};
 
 QString named(const Element &element)
 {
@@ -40,12 +27,10 @@ void checkSettings(const Element &element, QStringList &parts)
         if (element.boolean(property, false))
             parts << QStringLiteral("%1: %2 is not honoured").arg(named(element), property);
     }
-    for (const IgnoredValue &ignored : ignoredValues) {
-        const QString value = element.value(ignored.property).trimmed();
-        if (!value.isEmpty() && value != ignored.followed)
-            parts << QStringLiteral("%1: %2=\"%3\" is not honoured")
-                         .arg(named(element), ignored.property, value);
-    }
+    // A fill other than a colour or a gradient (glass) prints as its colour.
+    const QString fill = element.value(u"FillType").trimmed();
+    if (!fill.isEmpty() && fill != u"ftBrush" && fill != u"ftGradient")
+        parts << QStringLiteral("%1: FillType=\"%2\" is not honoured").arg(named(element), fill);
 }
 
 void checkObject(const ReportObject &object, QStringList &parts)
@@ -60,6 +45,11 @@ void checkObject(const ReportObject &object, QStringList &parts)
     if (barcode && !barcodeSpec(Barcode(object.element(), ReportFont())))
         parts << QStringLiteral("%1: BarType=\"%2\" is not printed")
                      .arg(named(object.element()), object.element().value(u"BarType"));
+    // libzint draws a wide bar three narrow ones wide.
+    const QString wideBarRatio = object.element().value(u"WideBarRatio").trimmed();
+    if (barcode && !wideBarRatio.isEmpty() && wideBarRatio != u"3")
+        parts << QStringLiteral("%1: WideBarRatio=\"%2\" is not honoured")
+                     .arg(named(object.element()), wideBarRatio);
     if (object.kind() == ObjectKind::Chart)
         parts << chartWarnings(object);
 }

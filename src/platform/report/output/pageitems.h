@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFlags>
 #include <QFont>
+#include <QGradient>
 #include <QImage>
 #include <QMarginsF>
 #include <QPointF>
@@ -10,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 // What a prepared page is made of: plain values, positioned in millimetres from the paper's
@@ -77,6 +79,19 @@ struct LineItem {
     bool operator==(const LineItem &) const = default;
 };
 
+// A fill that changes colour across its box: along the line from `from` to `to`, or in
+// rings from the centre `from` out to the distance to `to`; points in fractions of the box
+// (0, 0 top left; 1, 1 bottom right), so a ring is an ellipse in a box that is no square.
+struct Gradient {
+    enum class Kind { Linear, Radial };
+    Kind kind = Kind::Linear;
+    QPointF from;
+    QPointF to{1, 0};
+    QGradientStops stops; // positions 0 to 1
+
+    bool operator==(const Gradient &) const = default;
+};
+
 enum class ShapeKind { Rectangle, RoundedRectangle, Ellipse, Triangle, Diamond };
 
 // A geometric figure filling its box. A triangle points up, a diamond touches the middle
@@ -86,7 +101,8 @@ struct ShapeItem {
     ShapeKind kind = ShapeKind::Rectangle;
     double cornerRadiusMm = 0; // rounded rectangles only
     Stroke outline;
-    QColor fill; // invalid: transparent
+    QColor fill;                      // invalid: transparent
+    std::optional<Gradient> gradient; // instead of the fill
 
     bool operator==(const ShapeItem &) const = default;
 };

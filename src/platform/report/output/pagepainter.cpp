@@ -58,6 +58,25 @@ QRectF pictureTarget(PictureFit fit, const QRectF &box, QSizeF imageSize, double
 
 } // namespace
 
+namespace {
+
+QBrush gradientBrush(const Gradient &gradient)
+{
+    QGradient brushGradient;
+    if (gradient.kind == Gradient::Kind::Radial) {
+        const QPointF reach = gradient.to - gradient.from;
+        brushGradient = QRadialGradient(gradient.from, std::hypot(reach.x(), reach.y()));
+    } else {
+        brushGradient = QLinearGradient(gradient.from, gradient.to);
+    }
+    // Its points are fractions of the box the brush fills.
+    brushGradient.setCoordinateMode(QGradient::ObjectMode);
+    brushGradient.setStops(gradient.stops);
+    return QBrush(brushGradient);
+}
+
+} // namespace
+
 PagePainter::PagePainter(QPainter &painter, double pixelsPerMm)
     : m_painter(painter)
     , m_pixelsPerMm(pixelsPerMm)
@@ -138,7 +157,10 @@ void PagePainter::paintShape(const ShapeItem &shape)
 {
     const QRectF box = toDevice(shape.rectMm);
     m_painter.setPen(pen(shape.outline));
-    m_painter.setBrush(shape.fill.isValid() ? QBrush(shape.fill) : QBrush(Qt::NoBrush));
+    if (shape.gradient)
+        m_painter.setBrush(gradientBrush(*shape.gradient));
+    else
+        m_painter.setBrush(shape.fill.isValid() ? QBrush(shape.fill) : QBrush(Qt::NoBrush));
     switch (shape.kind) {
     case ShapeKind::Rectangle:
         m_painter.drawRect(box);

@@ -18,7 +18,9 @@ namespace {
 
 constexpr char magic[] = "ORDVPREP";
 constexpr qsizetype magicSize = sizeof magic - 1;
-constexpr quint16 formatVersion = 1;
+// Version 2 added gradients to shapes; version 1 files are read as well.
+constexpr quint16 formatVersion = 2;
+constexpr quint16 oldestFormatVersion = 1;
 
 enum class ItemKind : quint8 { Text, Line, Shape, Picture, Polygon };
 
@@ -94,6 +96,19 @@ private:
         m_stream << quint8(shape.kind) << shape.cornerRadiusMm;
         stroke(shape.outline);
         colour(shape.fill);
+        m_stream << shape.gradient.has_value();
+        if (shape.gradient)
+            gradient(*shape.gradient);
+    }
+
+    void gradient(const Gradient &g)
+    {
+        m_stream << quint8(g.kind) << g.from.x() << g.from.y() << g.to.x() << g.to.y()
+                 << quint32(g.stops.size());
+        for (const auto &[position, stopColour] : g.stops) {
+            m_stream << position;
+            colour(stopColour);
+        }
     }
 
     void item(const PictureItem &picture)
@@ -163,7 +178,7 @@ QByteArray checkedBody(const QByteArray &bytes)
     if (bytes.size() < headerSize)
         damaged();
     const auto version = qFromBigEndian<quint16>(bytes.constData() + magicSize);
-    if (version != formatVersion)
+    if (version < oldestFormatVersion || version > formatVersion)
         throw OutputError(QStringLiteral("Prepared report format version %1 is not supported "
                                          "(this program reads version %2)")
                               .arg(version)
@@ -175,12 +190,18 @@ QByteArray checkedBody(const QByteArray &bytes)
     return bytes.sliced(headerSize, bytes.size() - headerSize - sizeof(quint16));
 }
 
+quint16 formatVersionOf(const QByteArray &bytes)
+{
+    return qFromBigEndian<quint16>(bytes.constData() + magicSize);
+}
+
 // Reads a checked body in the order Writer writes it; every value is checked as it is
 // read, and the first fault ends the reading with an OutputError.
 class Reader {
 public:
-    Reader(const QByteArray &body, const RunLimits &limits)
+    Reader(const QByteArray &body, quint16 version, const RunLimits &limits)
         : m_body(body)
+        , m_version(version)
         , m_limits(limits)
     {
         m_device.open(QIODevice::ReadOnly);
@@ -317,6 +338,8 @@ private:
         shape.cornerRadiusMm = number();
         shape.outline = stroke();
         shape.fill = colour();
+        if (m_version >= 2 && value<bool>())
+            shape.gradient = gradient();
         return shape;
     }
 
@@ -328,6 +351,26 @@ private:
         polygon.outline = stroke();
         polygon.fill = colour();
         return polygon;
+    }
+
+    Gradient gradient()
+    {
+        Gradient gradient;
+        gradient.kind = enumValue(Gradient::Kind::Radial);
+        gradient.from = fraction();
+        gradient.to = fraction();
+        for (quint32 count = this->count(); count > 0; --count) {
+            const double position = inRange(number(), 0.0, 1.0);
+            gradient.stops.append({position, colour()});
+        }
+        return gradient;
+    }
+
+    // A point of a gradient, in fractions of its box; a little outside it is fine.
+    QPointF fraction()
+    {
+        const double x = inRange(number(), -10.0, 10.0);
+        return QPointF(x, inRange(number(), -10.0, 10.0));
     }
 
     PictureItem picture()
@@ -409,6 +452,7 @@ private:
     QByteArray m_body;
     QBuffer m_device{&m_body};
     QDataStream m_stream{&m_device};
+    quint16 m_version;
     RunLimits m_limits;
     QHash<QByteArray, QImage> m_images; // by their bytes: each decoded once
     qint64 m_imageBytes = 0;
@@ -427,7 +471,8 @@ void PreparedReportFile::write(const PreparedReport &report, QIODevice &device)
 
 PreparedReport PreparedReportFile::read(QIODevice &device, const RunLimits &limits)
 {
-    return Reader(checkedBody(device.readAll()), limits).report();
+    const QByteArray bytes = device.readAll();
+    return Reader(checkedBody(bytes), formatVersionOf(bytes), limits).report();
 }
 
 void PreparedReportFile::save(const PreparedReport &report, const QString &fileName)

@@ -92,6 +92,7 @@ struct Statement {
         Continue,
         Exit, // value: Exit(X) in a function
         Try,  // body, elseBody (except part) or finallyBody
+        With, // subjects, body: their members are names within the body
     };
     Kind kind;
     int line = 0;
@@ -106,6 +107,7 @@ struct Statement {
     std::vector<StatementPtr> finallyBody;
     bool hasFinally = false;
     std::vector<CaseBranch> branches;
+    std::vector<ExpressionPtr> subjects;
 };
 
 struct Parameter {

@@ -6,6 +6,7 @@
 #include "scripterror.h"
 #include "valuetext.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +98,7 @@ public:
             interpreter.m_budget = &budget;
             interpreter.m_depth = 0;
             interpreter.m_frames.clear();
+            interpreter.m_withObjects.clear();
         }
     }
     ~Run() { --m_interpreter.m_runs; }
@@ -368,6 +370,8 @@ Interpreter::Flow Interpreter::execute(const Statement &statement)
             return Flow::Exit;
         case Statement::Kind::Try:
             return executeTry(statement);
+        case Statement::Kind::With:
+            return executeWith(statement);
         }
     } catch (ScriptError &error) {
         error.locate(statement.line, procedureName());
@@ -467,9 +471,47 @@ Interpreter::Flow Interpreter::executeTry(const Statement &statement)
     return finalFlow != Flow::Normal ? finalFlow : flow;
 }
 
+Interpreter::Flow Interpreter::executeWith(const Statement &statement)
+{
+    const size_t outer = m_withObjects.size();
+    // Left as they were however the body ends, an error included.
+    const auto restore = qScopeGuard([&] { m_withObjects.resize(outer); });
+    for (const ExpressionPtr &subject : statement.subjects)
+        m_withObjects.push_back({objectOf(*subject), m_frames.size()});
+    return executeList(statement.body);
+}
+
+bool Interpreter::insideWith() const
+{
+    return !m_withObjects.empty() && m_withObjects.back().frameDepth == m_frames.size();
+}
+
+std::optional<Value> Interpreter::withMember(const Name &name, const QList<Value> &arguments)
+{
+    for (auto it = m_withObjects.rbegin();
+         it != m_withObjects.rend() && it->frameDepth == m_frames.size(); ++it) {
+        if (std::optional<Value> value = it->object->get(name.text, arguments))
+            return value;
+    }
+    return std::nullopt;
+}
+
+bool Interpreter::setWithMember(const Name &name, const Value &value)
+{
+    for (auto it = m_withObjects.rbegin();
+         it != m_withObjects.rend() && it->frameDepth == m_frames.size(); ++it) {
+        if (it->object->set(name.text, {}, value))
+            return true;
+    }
+    return false;
+}
+
 void Interpreter::executeCall(const Expression &target)
 {
     if (target.kind == Expression::Kind::Name) {
+        if (insideWith() && withMember(target.name, {}))
+            return; // a method of the object: Close, Open, Clear
+
         // A procedure called without brackets; a variable standing alone is not a statement.
         if (findVariable(target.name.lower))
             fail(u"'%1' is not a procedure"_s.arg(target.name.text));
@@ -536,6 +578,10 @@ Value Interpreter::charged(Value built)
 // variable, or a named object, in that order.
 Value Interpreter::evaluateName(const Name &name)
 {
+    if (insideWith()) {
+        if (std::optional<Value> member = withMember(name, {}))
+            return *member;
+    }
     if (const Variable *variable = findVariable(name.lower))
         return variable->value;
     if (std::optional<Value> constant = builtinConstant(name.lower))
@@ -682,6 +728,12 @@ Value Interpreter::callNamed(const Name &name, const std::vector<ExpressionPtr> 
     if (const Builtin *builtin = findBuiltin(name.lower))
         return callBuiltin(name, *builtin, arguments);
     const QList<Value> values = evaluateArguments(arguments);
+    // Within `with Memo1 do`, SetBounds(...) is the memo's; the script's and the standard
+    // routines come first all the same, as their names are no object's.
+    if (insideWith()) {
+        if (std::optional<Value> member = withMember(name, values))
+            return *member;
+    }
     if (std::optional<Value> value = m_host.callFunction(name.text, values))
         return *value;
     if (values.size() == 1) {
@@ -792,6 +844,8 @@ void Interpreter::assign(const Expression &target, const Value &value)
 {
     switch (target.kind) {
     case Expression::Kind::Name:
+        if (insideWith() && setWithMember(target.name, value))
+            return;
         setVariable(target.name, value);
         return;
     case Expression::Kind::Member: {

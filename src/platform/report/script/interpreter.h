@@ -70,6 +70,7 @@ private:
     Flow executeRepeat(const Statement &statement);
     Flow executeCase(const Statement &statement);
     Flow executeTry(const Statement &statement);
+    Flow executeWith(const Statement &statement);
     void executeCall(const Expression &target);
 
     Value evaluate(const Expression &expression);
@@ -82,6 +83,12 @@ private:
     bool isMember(const Value &value, const Value &set);
     QList<Value> evaluateArguments(const std::vector<ExpressionPtr> &arguments);
     std::shared_ptr<ScriptObject> objectOf(const Expression &expression);
+
+    // A member of the objects of the `with` statements around the running statement,
+    // innermost first; a routine called from within one does not see them.
+    std::optional<Value> withMember(const Name &name, const QList<Value> &arguments);
+    bool setWithMember(const Name &name, const Value &value);
+    bool insideWith() const;
 
     Value callNamed(const Name &name, const std::vector<ExpressionPtr> &arguments);
     Value callRoutine(const Routine &routine, const std::vector<ExpressionPtr> &arguments);
@@ -106,6 +113,11 @@ private:
     const FormatSettings &m_settings;
     Scope m_globals;
     std::deque<Frame> m_frames;
+    struct WithObject {
+        std::shared_ptr<ScriptObject> object;
+        size_t frameDepth; // the frames under way when its statement started
+    };
+    std::vector<WithObject> m_withObjects;
     RunBudget *m_budget = nullptr; // the outermost run's
     qint64 m_builtSinceMeasured = 0;
     int m_depth = 0;

@@ -172,6 +172,7 @@ const Expression &MemoTextExpander::parsed(const QString &expression)
 std::optional<QString> MemoTextExpander::expand(const QString &text, const MemoTextOptions &options)
 {
     m_error.reset();
+    m_lastValue.reset();
     QString out;
     qsizetype done = 0;
     int index = 0;
@@ -199,6 +200,9 @@ std::optional<QString> MemoTextExpander::expand(const QString &text, const MemoT
             failed(*m_engine.error());
             return std::nullopt;
         }
+        m_lastValue = value;
+        if (options.hideZeros && value->isNumber() && value->toFloat() == 0)
+            continue;
         try {
             out += formatForDisplay(*value, format.value_or(options.format),
                                     m_engine.formatSettings());

@@ -38,6 +38,7 @@ struct MemoTextOptions {
     QString close = QStringLiteral("]");
     DisplayFormat format;               // the memo's own, for every expression
     QList<DisplayFormat> perExpression; // one an expression (the Formats list), if any
+    bool hideZeros = false;             // a number equal to zero prints as nothing
 };
 
 // The expressions of a memo's text, each "[...]" part without its inline format tag, in
@@ -60,6 +61,8 @@ public:
     // names the expression.
     std::optional<QString> expand(const QString &text, const MemoTextOptions &options = {});
     const std::optional<ScriptError> &error() const { return m_error; }
+    // The value of the last expression the last expand() evaluated: what a memo's Value is.
+    const std::optional<Value> &lastValue() const { return m_lastValue; }
 
 private:
     const Expression &parsed(const QString &expression);
@@ -67,6 +70,7 @@ private:
     ScriptEngine &m_engine;
     QHash<QString, std::shared_ptr<Expression>> m_parsed;
     std::optional<ScriptError> m_error;
+    std::optional<Value> m_lastValue;
 };
 
 } // namespace report

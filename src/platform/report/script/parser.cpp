@@ -335,8 +335,16 @@ private:
             return caseStatement();
         if (word == u"try"_s)
             return tryStatement();
-        if (word == u"with"_s)
-            fail(u"'with' is not supported"_s);
+        if (word == u"with"_s) {
+            advance();
+            auto statement = makeStatement(Statement::Kind::With, line);
+            do
+                statement->subjects.push_back(expression());
+            while (acceptSymbol(u","));
+            expectKeyword(u"do");
+            statement->body = single(this->statement());
+            return statement;
+        }
         if (isReservedWord(word))
             return makeStatement(Statement::Kind::Empty, line);
         const bool standsAlone = !next().isSymbol(u":=") && !next().isSymbol(u"(") &&

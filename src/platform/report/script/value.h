@@ -59,6 +59,10 @@ public:
     static Value array(qint64 low, QList<Value> items);
     // nil: an object reference to nothing.
     static Value nil() { return Value(std::shared_ptr<ScriptObject>()); }
+    bool isNil() const
+    {
+        return type() == Type::Object && !std::get<std::shared_ptr<ScriptObject>>(m_data);
+    }
 
     // From a value a host reads from a database or a control: dates and times become
     // date-times, whole numbers integers, an invalid QVariant null.

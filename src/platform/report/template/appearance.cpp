@@ -118,6 +118,42 @@ QColor readFill(const Element &element)
     return {};
 }
 
+namespace {
+
+ReportGradient readGradient(const Element &element, QStringView start, QStringView end,
+                            QStringView style)
+{
+    struct StyleName {
+        QStringView name;
+        ReportGradient::Style value;
+    };
+    static constexpr StyleName styles[] = {
+        {u"gsVertical", ReportGradient::Style::Vertical},
+        {u"gsElliptic", ReportGradient::Style::Elliptic},
+        {u"gsRectangle", ReportGradient::Style::Rectangle},
+        {u"gsVertCenter", ReportGradient::Style::VerticalCentre},
+        {u"gsHorizCenter", ReportGradient::Style::HorizontalCentre}};
+    ReportGradient gradient;
+    gradient.start = colorFromStored(element.integer(start, 0xFFFFFF));
+    gradient.end = colorFromStored(element.integer(end, 0));
+    gradient.style = valueNamed(styles, element.value(style), ReportGradient::Style::Horizontal);
+    return gradient;
+}
+
+} // namespace
+
+std::optional<ReportGradient> readGradientFill(const Element &element)
+{
+    if (element.value(u"FillType") != u"ftGradient")
+        return std::nullopt;
+    return readGradient(element, u"Fill.StartColor", u"Fill.EndColor", u"Fill.GradientStyle");
+}
+
+ReportGradient readGradientObject(const Element &element)
+{
+    return readGradient(element, u"BeginColor", u"EndColor", u"Style");
+}
+
 MemoHorizontalAlignment readHorizontalAlignment(const Element &element)
 {
     struct AlignmentName {
@@ -169,8 +205,11 @@ Qt::Alignment toQtAlignment(MemoHorizontalAlignment horizontal, MemoVerticalAlig
     return alignment;
 }
 
-MemoDisplayFormat readDisplayFormat(const Element &element)
+MemoDisplayFormat readDisplayFormat(const Element &element, QStringView prefix)
 {
+    const auto named = [&](QStringView name) {
+        return prefix.toString().append(name);
+    };
     MemoDisplayFormat format;
     struct KindName {
         QStringView name;
@@ -179,11 +218,10 @@ MemoDisplayFormat readDisplayFormat(const Element &element)
     static constexpr KindName kinds[] = {{u"fkNumeric", MemoDisplayFormat::Kind::Numeric},
                                          {u"fkDateTime", MemoDisplayFormat::Kind::DateTime},
                                          {u"fkBoolean", MemoDisplayFormat::Kind::Boolean}};
-    format.kind =
-        valueNamed(kinds, element.value(u"DisplayFormat.Kind"), MemoDisplayFormat::Kind::Text);
-    format.formatString = element.value(u"DisplayFormat.FormatStr");
-    format.decimalSeparator = element.value(u"DisplayFormat.DecimalSeparator");
-    format.thousandSeparator = element.value(u"DisplayFormat.ThousandSeparator");
+    format.kind = valueNamed(kinds, element.value(named(u"Kind")), MemoDisplayFormat::Kind::Text);
+    format.formatString = element.value(named(u"FormatStr"));
+    format.decimalSeparator = element.value(named(u"DecimalSeparator"));
+    format.thousandSeparator = element.value(named(u"ThousandSeparator"));
     return format;
 }
 

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <Qt>
 
+#include <optional>
+
 // How a template encodes colours, fonts, frames, fills, alignment and display formats.
 namespace report {
 
@@ -56,6 +58,27 @@ ReportFrame readFrame(const Element &element);
 // The background: Fill.BackColor (5.x and later) or Color (4.x); invalid means none.
 QColor readFill(const Element &element);
 
+// A background that runs from one colour to another: a fill of FillType "ftGradient"
+// (Fill.StartColor, Fill.EndColor, Fill.GradientStyle) or a gradient object (BeginColor,
+// EndColor, Style). From the start colour at the left, the top, the edges or both ends to the
+// end colour at the right, the bottom, the centre or the middle.
+struct ReportGradient {
+    enum class Style {
+        Horizontal,
+        Vertical,
+        Elliptic,
+        Rectangle,
+        VerticalCentre,
+        HorizontalCentre
+    };
+    QColor start;
+    QColor end;
+    Style style = Style::Horizontal;
+};
+// None when the element's fill is not a gradient.
+std::optional<ReportGradient> readGradientFill(const Element &element);
+ReportGradient readGradientObject(const Element &element);
+
 enum class MemoHorizontalAlignment { Left, Right, Center, Justified };
 enum class MemoVerticalAlignment { Top, Center, Bottom };
 MemoHorizontalAlignment readHorizontalAlignment(const Element &element);
@@ -70,7 +93,9 @@ struct MemoDisplayFormat {
     QString decimalSeparator;  // empty: the locale's
     QString thousandSeparator; // empty: the locale's
 };
-MemoDisplayFormat readDisplayFormat(const Element &element);
+// `prefix` is where the element keeps it: "DisplayFormat." on a memo, nothing on an item of
+// a memo's Formats list.
+MemoDisplayFormat readDisplayFormat(const Element &element, QStringView prefix = u"DisplayFormat.");
 
 // The script procedures an element binds to its events (every On* attribute), in the
 // element's attribute order: {"OnBeforePrint", "MasterData1OnBeforePrint"}.

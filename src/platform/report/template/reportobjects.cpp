@@ -16,11 +16,11 @@ struct ObjectClass {
 };
 
 constexpr ObjectClass objectClasses[] = {
-    {u"TfrxMemoView", ObjectKind::Memo},          {u"TfrxDMPMemoView", ObjectKind::Memo},
-    {u"TfrxSysMemoView", ObjectKind::SystemMemo}, {u"TfrxLineView", ObjectKind::Line},
-    {u"TfrxShapeView", ObjectKind::Shape},        {u"TfrxPictureView", ObjectKind::Picture},
-    {u"TfrxBarCodeView", ObjectKind::Barcode},    {u"TfrxBarcode2DView", ObjectKind::Barcode2D},
-    {u"TfrxChartView", ObjectKind::Chart}};
+    {u"TfrxMemoView", ObjectKind::Memo},           {u"TfrxDMPMemoView", ObjectKind::Memo},
+    {u"TfrxSysMemoView", ObjectKind::SystemMemo},  {u"TfrxLineView", ObjectKind::Line},
+    {u"TfrxShapeView", ObjectKind::Shape},         {u"TfrxPictureView", ObjectKind::Picture},
+    {u"TfrxGradientView", ObjectKind::Gradient},   {u"TfrxBarCodeView", ObjectKind::Barcode},
+    {u"TfrxBarcode2DView", ObjectKind::Barcode2D}, {u"TfrxChartView", ObjectKind::Chart}};
 
 } // namespace
 
@@ -49,6 +49,19 @@ QRectF ReportObject::geometry() const
             units::pixelsWithin(m_element->number(u"Height"))};
 }
 
+ObjectAlign ReportObject::align() const
+{
+    struct AlignName {
+        QStringView name;
+        ObjectAlign value;
+    };
+    static constexpr AlignName names[] = {
+        {u"baLeft", ObjectAlign::Left},     {u"baRight", ObjectAlign::Right},
+        {u"baCenter", ObjectAlign::Center}, {u"baWidth", ObjectAlign::Width},
+        {u"baBottom", ObjectAlign::Bottom}, {u"baClient", ObjectAlign::Client}};
+    return valueNamed(names, m_element->value(u"Align"), ObjectAlign::None);
+}
+
 QString Memo::text() const
 {
     return element().has(u"Text") ? element().value(u"Text") : element().value(u"Memo.Text");
@@ -65,6 +78,52 @@ Memo::StretchMode Memo::stretchMode() const
         {u"smMaxHeight", StretchMode::MaxHeight},
         {u"smActualHeightWithBands", StretchMode::ActualHeightWithBands}};
     return valueNamed(modes, element().value(u"StretchMode"), StretchMode::DontStretch);
+}
+
+QList<MemoDisplayFormat> Memo::formats() const
+{
+    QList<MemoDisplayFormat> formats;
+    if (const Element *list = element().child(u"Formats")) {
+        for (const Element &item : list->children())
+            formats << readDisplayFormat(item, {});
+    }
+    return formats;
+}
+
+namespace {
+
+// A highlight's settings, stored under `prefix` in `element`.
+MemoHighlight readHighlight(const Element &element, QStringView prefix)
+{
+    MemoHighlight highlight;
+    for (const Attribute &attribute : element.attributes()) {
+        if (attribute.name.startsWith(prefix))
+            highlight.look.set(attribute.name.mid(prefix.size()), attribute.value);
+    }
+    const Element &look = highlight.look;
+    highlight.condition = look.value(u"Condition").trimmed();
+    highlight.appliesFont = look.boolean(u"ApplyFont", true);
+    highlight.appliesFill = look.boolean(u"ApplyFill", true);
+    highlight.appliesFrame = look.boolean(u"ApplyFrame", false);
+    highlight.visible = look.boolean(u"Visible", true);
+    return highlight;
+}
+
+} // namespace
+
+QList<MemoHighlight> Memo::highlights() const
+{
+    QList<MemoHighlight> highlights;
+    if (!element().value(u"Highlight.Condition").trimmed().isEmpty())
+        highlights << readHighlight(element(), u"Highlight.");
+    if (const Element *list = element().child(u"Highlights")) {
+        for (const Element &item : list->children()) {
+            MemoHighlight highlight = readHighlight(item, {});
+            if (!highlight.condition.isEmpty())
+                highlights << highlight;
+        }
+    }
+    return highlights;
 }
 
 std::pair<QString, QString> Memo::expressionDelimiters() const

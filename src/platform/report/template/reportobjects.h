@@ -15,12 +15,30 @@ namespace report {
 // template's content lives. Geometry is in pixels at 96 dpi relative to the parent, with a
 // millimetre form beside it.
 
+// Where an object's Align puts it in its band, whatever its Left and Top say: against the
+// band's left or right edge (after the objects already there), across the band's width, at its
+// centre or its bottom, or over what the others leave (Client).
+enum class ObjectAlign { None, Left, Right, Center, Width, Bottom, Client };
+
+// A memo's conditional look: when `condition` holds as the memo prints, the memo takes the
+// font, fill and frame stored in `look` (each as the template applies it), or is not printed
+// when it is not `visible`.
+struct MemoHighlight {
+    QString condition;
+    Element look; // Font.*, Color or Fill.*, Frame.*, as a memo stores its own
+    bool appliesFont = true;
+    bool appliesFill = true;
+    bool appliesFrame = false;
+    bool visible = true;
+};
+
 enum class ObjectKind {
     Memo,
     SystemMemo,
     Line,
     Shape,
     Picture,
+    Gradient,
     Barcode,
     Barcode2D,
     Chart,
@@ -43,9 +61,11 @@ public:
     QRectF geometryMm() const { return units::pixelsToMillimetres(geometry()); }
     bool isVisible() const { return m_element->boolean(u"Visible", true); }
     bool isPrintable() const { return m_element->boolean(u"Printable", true); }
+    ObjectAlign align() const;
     ReportFont font() const { return resolveFont(*m_element, m_parentFont); }
     ReportFrame frame() const { return readFrame(*m_element); }
     QColor fill() const { return readFill(*m_element); }
+    std::optional<ReportGradient> gradientFill() const { return readGradientFill(*m_element); }
     QList<EventBinding> events() const { return readEvents(*m_element); }
 
 private:
@@ -81,6 +101,12 @@ public:
     // otherwise ("<%,%>").
     std::pair<QString, QString> expressionDelimiters() const;
     bool hideZeros() const { return element().boolean(u"HideZeros", false); }
+    // A text equal to the one this memo printed last prints as nothing.
+    bool suppressRepeated() const { return element().boolean(u"SuppressRepeated", false); }
+    // The formats of its expressions in order (a Formats list), when it has one.
+    QList<MemoDisplayFormat> formats() const;
+    // Its Highlight, then the items of its Highlights list, in order.
+    QList<MemoHighlight> highlights() const;
     bool autoWidth() const { return element().boolean(u"AutoWidth", false); }
 };
 

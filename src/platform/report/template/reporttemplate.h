@@ -24,6 +24,10 @@ public:
     // empty; the writer repeats it.
     const QString &standalone() const { return m_standalone; }
     void setStandalone(const QString &standalone) { m_standalone = standalone; }
+    // The folder of the file it was read from, which the paths it names are relative to;
+    // empty for a template made in memory.
+    const QString &folder() const { return m_folder; }
+    void setFolder(const QString &folder) { m_folder = folder; }
 
     QString version() const { return m_root.value(u"Version"); }
     QString scriptLanguage() const;
@@ -54,6 +58,7 @@ public:
 private:
     Element m_root;
     QString m_standalone;
+    QString m_folder;
 };
 
 // Whether a name, in any case, is one of the component classes of a template that this engine

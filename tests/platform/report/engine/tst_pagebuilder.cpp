@@ -75,6 +75,8 @@ private slots:
     void scripts_data();
     void scripts();
     void scriptChangesAMemosFontABandsHeightAndThePosition();
+    void scriptSetsABandsChild_data();
+    void scriptSetsABandsChild();
     void scriptsGiveNumbersOutOfRange_data();
     void scriptsGiveNumbersOutOfRange();
     void childBandsFollowTheirBand();
@@ -488,6 +490,57 @@ void TestPageBuilder::scripts_data()
         << u"begin\r\n  mValue.Text := 1 div 0;\r\nend."_s << QStringList{} << u"Line 2"_s;
     QTest::newRow("syntax error") << u"begin\r\n  if then\r\nend."_s << QStringList{}
                                   << u"Line 2"_s;
+    QTest::newRow("with sets an object's properties")
+        << u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  with mValue do\r\n"
+           "  begin\r\n"
+           "    Text := 'W ' + <Rows.\"name\">;\r\n"
+           "    Visible := <Rows.\"name\"> <> 'b';\r\n"
+           "  end;\r\n"
+           "end;\r\n"
+           "begin\r\nend."_s
+        << QStringList{u"W a"_s, u"W c"_s} << QString();
+    QTest::newRow("a memo's Lines and Memo")
+        << u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  mValue.Lines.Clear;\r\n"
+           "  mValue.Lines.Add('x' + <Rows.\"name\">);\r\n"
+           "  mValue.Memo.Add(IntToStr(mValue.Lines.Count));\r\n"
+           "  mValue.Lines[0] := mValue.Lines[0] + '!';\r\n"
+           "end;\r\n"
+           "begin\r\nend."_s
+        << QStringList{u"xa!\n1"_s, u"xb!\n1"_s, u"xc!\n1"_s} << QString();
+    QTest::newRow("a memo made on the band")
+        << u"var M: TfrxMemoView;\r\n"
+           "begin\r\n"
+           "  M := TfrxMemoView.Create(MasterData1);\r\n"
+           "  with M do begin Left := 400; Width := 100; Height := 20; end;\r\n"
+           "  M.Text := 'made [Rows.\"name\"]';\r\n"
+           "  M.Frame.Typ := 15;\r\n"
+           "end."_s
+        << QStringList{u"Row a"_s, u"made a"_s, u"Row b"_s, u"made b"_s, u"Row c"_s, u"made c"_s}
+        << QString();
+    QTest::newRow("a made memo freed")
+        << u"var M: TfrxMemoView;\r\n"
+           "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+           "begin\r\n"
+           "  if <Rows.\"name\"> = 'b' then M.Free;\r\n"
+           "end;\r\n"
+           "begin\r\n"
+           "  M := TfrxMemoView.Create(MasterData1);\r\n"
+           "  M.Left := 400; M.Width := 100; M.Height := 20; M.Text := 'made';\r\n"
+           "end."_s
+        << QStringList{u"Row a"_s, u"made"_s, u"Row b"_s, u"Row c"_s} << QString();
+    QTest::newRow("objects made without end")
+        << u"var I: Integer;\r\n"
+           "begin\r\n"
+           "  for I := 0 to 10000 do TfrxMemoView.Create(MasterData1);\r\n"
+           "end."_s
+        << QStringList{} << u"Line 3: A report's script may make at most 10000 objects"_s;
+    QTest::newRow("made on something that is no band")
+        << u"begin\r\n  TfrxMemoView.Create(mValue);\r\nend."_s << QStringList{}
+        << u"Line 2: TfrxMemoView.Create needs the band to put it on"_s;
 }
 
 void TestPageBuilder::scripts()
@@ -532,7 +585,10 @@ void TestPageBuilder::scriptChangesAMemosFontABandsHeightAndThePosition()
                               "    MasterData1.Height := MasterData1.Height * 2;\r\n"
                               "  end;\r\n"
                               "  if <Rows.\"name\"> = 'c' then\r\n"
+                              "  begin\r\n"
                               "    Engine.CurY := Engine.CurY + 37.7953;\r\n"
+                              "    mValue.Left := 37.7953;\r\n"
+                              "  end;\r\n"
                               "end;\r\n"
                               "begin\r\nend."_s);
     report::Report report;
@@ -548,8 +604,61 @@ void TestPageBuilder::scriptChangesAMemosFontABandsHeightAndThePosition()
     QCOMPARE(qRound(texts.at(1).font.pointSizeF()), 20); // stored in whole pixels: 20.25 pt
     QCOMPARE(texts.at(1).color, QColor(Qt::red));
     QCOMPARE(texts.at(1).rectMm.top() - texts.at(0).rectMm.top(), 10.0);
-    // Row b's band is 20 mm high, and row c's handler moves on 10 mm more.
+    // Row b's band is 20 mm high, and row c's handler moves on 10 mm more, and its memo
+    // 10 mm to the right, keeping its size.
     QCOMPARE(texts.at(2).rectMm.top() - texts.at(1).rectMm.top(), 30.0);
+    QCOMPARE(texts.at(2).rectMm.left() - texts.at(0).rectMm.left(), 10.0);
+    QCOMPARE(texts.at(2).rectMm.size(), texts.at(0).rectMm.size());
+}
+
+// A script changes which child band follows a band, or that none does; a chain it makes
+// loop is an error naming the band.
+void TestPageBuilder::scriptSetsABandsChild_data()
+{
+    QTest::addColumn<QString>("statements"); // for row b
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("another child")
+        << u"MasterData1.Child := Child2;"_s
+        << QStringList{u"a"_s, u"one"_s, u"b"_s, u"two"_s, u"c"_s, u"two"_s} << QString();
+    QTest::newRow("none") << u"MasterData1.Child := nil;"_s
+                          << QStringList{u"a"_s, u"one"_s, u"b"_s, u"c"_s} << QString();
+    QTest::newRow("a loop") << u"Child1.Child := Child1;"_s << QStringList{}
+                            << u"MasterData1: the chain of child bands a script set comes back "
+                               "to a band it passed"_s;
+}
+
+void TestPageBuilder::scriptSetsABandsChild()
+{
+    QFETCH(QString, statements);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, error);
+
+    const QString script = u"procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\n"
+                           "begin\r\n"
+                           "  if <Rows.\"name\"> = 'b' then begin %1 end;\r\n"
+                           "end;\r\n"
+                           "begin\r\nend."_s.arg(statements);
+    RowsSource source(namedRows({u"a"_s, u"b"_s, u"c"_s}));
+    report::Report report;
+    report.setTemplate(report::readTemplate(
+        uR"(<TfrxReport ScriptText.Text="%1"><TfrxReportPage Name="Page1">)"
+        uR"(<TfrxMasterData Name="MasterData1" Top="0" Height="20" DataSet="Rows" )"
+        uR"(DataSetName="Rows" Child="Child1" OnBeforePrint="MasterData1OnBeforePrint">)"
+        uR"(<TfrxMemoView Name="m0" Width="100" Height="20" Text="[Rows.&#34;name&#34;]"/>)"
+        uR"(</TfrxMasterData>)"
+        uR"(<TfrxChild Name="Child1" Top="40" Height="20"><TfrxMemoView Name="m1" Width="100" )"
+        uR"(Height="20" Text="one"/></TfrxChild>)"
+        uR"(<TfrxChild Name="Child2" Top="80" Height="20"><TfrxMemoView Name="m2" Width="100" )"
+        uR"(Height="20" Text="two"/></TfrxChild>)"
+        uR"(</TfrxReportPage></TfrxReport>)"_s
+            .arg(script.toHtmlEscaped().replace(u"\r\n"_s, u"&#13;&#10;"_s))
+            .toUtf8()));
+    report.setDataSource(u"Rows"_s, &source);
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, error);
+    QCOMPARE(reportTexts(report.preparedReport()), texts);
 }
 
 // Each row is followed by its chain of two child bands. The page header's handler asks for a
@@ -804,9 +913,6 @@ void TestPageBuilder::whatIsNotPrintedIsAWarning_data()
         << QString()
         << QStringList{u"MasterData1 (TfrxMasterData): KeepTogether is not honoured"_s,
                        u"MasterData1 (TfrxMasterData): printed in one column, not 3"_s,
-                       u"mRow (TfrxMemoView): HideZeros is not honoured"_s,
-                       u"mRow (TfrxMemoView): Align=\"baRight\" is not honoured"_s,
-                       u"mRow (TfrxMemoView): Highlight.Condition=\"Value > 0\" is not honoured"_s,
                        u"GroupHeader1 (TfrxGroupHeader): StartNewPage is not honoured"_s};
     QTest::newRow("a parent template")
         << QString() << uR"(ParentReport="C:\Relatorios\base.fr3")"_s

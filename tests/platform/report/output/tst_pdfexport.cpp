@@ -103,7 +103,8 @@ void TestPdfExport::picturesAndShapesAreKept()
                                            ShapeKind::Ellipse,
                                            0,
                                            {0.5, Qt::black, Qt::SolidLine},
-                                           Qt::yellow});
+                                           Qt::yellow,
+                                           {}});
     const QString file = writePdf(report);
     // pdfimages lists a header, a rule and one line an image: its page, number, type, size.
     const QStringList images = popplertools::runPoppler(u"pdfimages"_s, {u"-list"_s, file})

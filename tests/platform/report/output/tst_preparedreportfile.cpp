@@ -24,6 +24,7 @@ private slots:
     void roundTrip();
     void damagedContent_data();
     void damagedContent();
+    void firstVersionFilesOpen();
     void truncatedAnywhere();
     void everyByteFlipped();
     void forgedValuesAreCheckedOrSound();
@@ -65,7 +66,17 @@ PreparedReport everyItem()
                                 ShapeKind::RoundedRectangle,
                                 2.5,
                                 {0.3, Qt::green, Qt::DashDotLine},
-                                Qt::gray});
+                                Qt::gray,
+                                {}});
+    page.items.append(ShapeItem{QRectF(30, 30, 10, 5),
+                                ShapeKind::Ellipse,
+                                0,
+                                {0.3, Qt::black, Qt::NoPen},
+                                {},
+                                Gradient{Gradient::Kind::Radial,
+                                         {0.5, 0.5},
+                                         {1, 0.5},
+                                         {{0, Qt::red}, {0.5, Qt::white}, {1, Qt::blue}}}});
     page.items.append(PolygonItem{QPolygonF({{40, 40}, {55, 40}, {47.5, 30.25}}),
                                   {0.2, Qt::white, Qt::SolidLine},
                                   QColor(31, 119, 180)});
@@ -167,8 +178,18 @@ void TestPreparedReportFile::damagedContent_data()
     QTest::newRow("a PDF") << QByteArray("%PDF-1.6\n%\xe2\xe3\n1 0 obj")
                            << u"Not a prepared report file"_s;
     QTest::newRow("newer version")
-        << forged([](QDataStream &) {}, 2)
-        << u"Prepared report format version 2 is not supported (this program reads version 1)"_s;
+        << forged([](QDataStream &) {}, 3)
+        << u"Prepared report format version 3 is not supported (this program reads version 2)"_s;
+    QTest::newRow("gradient stop past the end")
+        << forged(
+               [](QDataStream &s) {
+                   onePage(s, 1);
+                   s << quint8(2) << 0.0 << 0.0 << 1.0 << 1.0 << quint8(0) << 0.0 << 0.2 << true
+                     << quint32(0) << quint8(1) << false << quint32(0) << true << quint8(0) << 0.0
+                     << 0.0 << 1.0 << 0.0 << quint32(1) << 1.5 << true << quint32(0);
+               },
+               2)
+        << damaged;
     QTest::newRow("more pages than bytes")
         << forged([](QDataStream &s) { s << u"t"_s << quint32(4000000000u); }) << damaged;
     QTest::newRow("unknown item kind") << forged([](QDataStream &s) {
@@ -210,6 +231,23 @@ void TestPreparedReportFile::damagedContent()
     } catch (const OutputError &error) {
         QCOMPARE(QString::fromStdString(error.what()), message);
     }
+}
+
+// Files of the first version (shapes without gradients) open as they were written.
+void TestPreparedReportFile::firstVersionFilesOpen()
+{
+    const PreparedReport report = readBytes(forged([](QDataStream &s) {
+        onePage(s, 1);
+        s << quint8(2) << 1.0 << 2.0 << 3.0 << 4.0 << quint8(2) << 0.0 << 0.2 << true
+          << quint32(0xff000000) << quint8(1) << true << quint32(0xffff0000);
+        s << quint32(0);
+    }));
+    QCOMPARE(report.pages.size(), 1);
+    const auto *shape = std::get_if<ShapeItem>(&report.pages.first().items.first());
+    QVERIFY(shape);
+    QCOMPARE(shape->kind, ShapeKind::Ellipse);
+    QCOMPARE(shape->fill, QColor(Qt::red));
+    QVERIFY(!shape->gradient);
 }
 
 void TestPreparedReportFile::truncatedAnywhere()

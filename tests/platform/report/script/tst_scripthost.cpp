@@ -209,6 +209,13 @@ void TestScriptHost::members_data()
         << u"TfrxMemoView(Memo1).Text := 'x'; R := Memo1.Text;"_s << u"String x"_s;
     QTest::newRow("cast to a class every object is")
         << u"TComponent(Memo1).Text := 'y'; R := tobject(Memo1).Text;"_s << u"String y"_s;
+    QTest::newRow("with: properties, methods and sub-objects")
+        << u"with qPda do begin SQL.Add('a'); Close; Open; end; R := qPda.Active;"_s
+        << u"Boolean True"_s;
+    QTest::newRow("with: the innermost object first, variables still seen")
+        << u"Q := 5; with qPda, Memo1 do Text := Q; R := Memo1.Text;"_s << u"Integer 5"_s;
+    QTest::newRow("with ends with its statement")
+        << u"with Memo1 do Text := 'in'; Q := 'out'; R := Q + Memo1.Text;"_s << u"String outin"_s;
     QTest::newRow("cast to a date converts")
         << u"R := TDateTime(2.5);"_s << u"DateTime 01/01/1900 12:00:00"_s;
 }

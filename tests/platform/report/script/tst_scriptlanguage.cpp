@@ -301,8 +301,8 @@ void TestScriptLanguage::errors_data()
         << u"Line 2: 'a' is declared twice"_s;
     QTest::newRow("in with no set") << u"var R: Variant;\nbegin\n  R := 1 in 'abc';\nend."_s
                                     << u"Line 3: 'in' needs a set, not String"_s;
-    QTest::newRow("with is not supported")
-        << u"begin\n  with Memo1 do Text := '';\nend."_s << u"Line 2: 'with' is not supported"_s;
+    QTest::newRow("with something that is no object")
+        << u"begin\n  with 5 do Text := '';\nend."_s << u"Line 2: Integer has no members"_s;
 }
 
 void TestScriptLanguage::errors()
