@@ -321,141 +321,141 @@ void TestPagePainter::polygonFillsItsFigure()
                             .arg(bounds.y())
                             .arg(bounds.width())
                             .arg(bounds.height())));
+}
 
-    // A gradient fills its shape from colour to colour, in fractions of the shape's box.
-    void TestPagePainter::gradientsFillTheirShape_data()
-    {
-        QTest::addColumn<ShapeKind>("kind");
-        QTest::addColumn<Gradient>("gradient");
-        QTest::addColumn<QPoint>("at");
-        QTest::addColumn<QColor>("colour");
-        // The box is (100, 100)-(500, 300).
-        const Gradient across{
-            Gradient::Kind::Linear, {0, 0}, {1, 0}, {{0, Qt::red}, {1, Qt::blue}}};
-        const Gradient rings{
-            Gradient::Kind::Radial, {0.5, 0.5}, {1, 0.5}, {{0, Qt::white}, {1, Qt::black}}};
-        QTest::newRow("left end") << ShapeKind::Rectangle << across << QPoint(101, 200)
-                                  << QColor(Qt::red);
-        QTest::newRow("right end")
-            << ShapeKind::Rectangle << across << QPoint(499, 200) << QColor(Qt::blue);
-        QTest::newRow("ring centre")
-            << ShapeKind::Ellipse << rings << QPoint(300, 200) << QColor(Qt::white);
-        QTest::newRow("ring edge, on the short side")
-            << ShapeKind::Ellipse << rings << QPoint(300, 101) << QColor(Qt::black);
-        QTest::newRow("outside the ellipse")
-            << ShapeKind::Ellipse << rings << QPoint(102, 102) << QColor(Qt::white);
-    }
+// A gradient fills its shape from colour to colour, in fractions of the shape's box.
+void TestPagePainter::gradientsFillTheirShape_data()
+{
+    QTest::addColumn<ShapeKind>("kind");
+    QTest::addColumn<Gradient>("gradient");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("colour");
+    // The box is (100, 100)-(500, 300).
+    const Gradient across{Gradient::Kind::Linear, {0, 0}, {1, 0}, {{0, Qt::red}, {1, Qt::blue}}};
+    const Gradient rings{
+        Gradient::Kind::Radial, {0.5, 0.5}, {1, 0.5}, {{0, Qt::white}, {1, Qt::black}}};
+    QTest::newRow("left end") << ShapeKind::Rectangle << across << QPoint(101, 200)
+                              << QColor(Qt::red);
+    QTest::newRow("right end") << ShapeKind::Rectangle << across << QPoint(499, 200)
+                               << QColor(Qt::blue);
+    QTest::newRow("ring centre") << ShapeKind::Ellipse << rings << QPoint(300, 200)
+                                 << QColor(Qt::white);
+    QTest::newRow("ring edge, on the short side")
+        << ShapeKind::Ellipse << rings << QPoint(300, 101) << QColor(Qt::black);
+    QTest::newRow("outside the ellipse")
+        << ShapeKind::Ellipse << rings << QPoint(102, 102) << QColor(Qt::white);
+}
 
-    void TestPagePainter::gradientsFillTheirShape()
-    {
-        QFETCH(ShapeKind, kind);
-        QFETCH(Gradient, gradient);
-        QFETCH(QPoint, at);
-        QFETCH(QColor, colour);
-        ShapeItem shape{QRectF(10, 10, 40, 20), kind, 0, {0.2, Qt::black, Qt::NoPen}, {}, gradient};
-        const QColor painted = paintItems({shape}).pixelColor(at);
-        const auto near = [](int a, int b) {
-            return std::abs(a - b) <= 12;
-        };
-        QVERIFY2(near(painted.red(), colour.red()) && near(painted.green(), colour.green()) &&
-                     near(painted.blue(), colour.blue()),
-                 qPrintable(painted.name()));
-    }
+void TestPagePainter::gradientsFillTheirShape()
+{
+    QFETCH(ShapeKind, kind);
+    QFETCH(Gradient, gradient);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, colour);
+    ShapeItem shape{QRectF(10, 10, 40, 20), kind, 0, {0.2, Qt::black, Qt::NoPen}, {}, gradient};
+    const QColor painted = paintItems({shape}).pixelColor(at);
+    const auto near = [](int a, int b) {
+        return std::abs(a - b) <= 12;
+    };
+    QVERIFY2(near(painted.red(), colour.red()) && near(painted.green(), colour.green()) &&
+                 near(painted.blue(), colour.blue()),
+             qPrintable(painted.name()));
+}
 
-    void TestPagePainter::pictureTakesItsBox_data()
-    {
-        QTest::addColumn<PictureFit>("fit");
-        QTest::addColumn<QRect>("covered");
-        // A 96 x 48 pixel picture (an inch wide at 96 dpi, 25.4 mm) in the box (100, 100)-(500,
-        // 500).
-        QTest::newRow("stretched") << PictureFit::Stretch << QRect(100, 100, 400, 400);
-        QTest::newRow("aspect kept") << PictureFit::KeepAspect << QRect(100, 200, 400, 200);
-        QTest::newRow("centred at its size") << PictureFit::Centre << QRect(173, 237, 254, 127);
-    }
+void TestPagePainter::pictureTakesItsBox_data()
+{
+    QTest::addColumn<PictureFit>("fit");
+    QTest::addColumn<QRect>("covered");
+    // A 96 x 48 pixel picture (an inch wide at 96 dpi, 25.4 mm) in the box (100, 100)-(500,
+    // 500).
+    QTest::newRow("stretched") << PictureFit::Stretch << QRect(100, 100, 400, 400);
+    QTest::newRow("aspect kept") << PictureFit::KeepAspect << QRect(100, 200, 400, 200);
+    QTest::newRow("centred at its size") << PictureFit::Centre << QRect(173, 237, 254, 127);
+}
 
-    void TestPagePainter::pictureTakesItsBox()
-    {
-        QFETCH(PictureFit, fit);
-        QFETCH(QRect, covered);
-        QImage picture(96, 48, QImage::Format_RGB32);
-        picture.fill(Qt::black);
-        const QRect ink =
-            darkBounds(paintItems({PictureItem{QRectF(10, 10, 40, 40), picture, fit, {}}}));
-        QVERIFY2(std::abs(ink.left() - covered.left()) <= 1 &&
-                     std::abs(ink.top() - covered.top()) <= 1 &&
-                     std::abs(ink.width() - covered.width()) <= 2 &&
-                     std::abs(ink.height() - covered.height()) <= 2,
-                 qPrintable(u"covers %1,%2 %3x%4"_s.arg(ink.left())
-                                .arg(ink.top())
-                                .arg(ink.width())
-                                .arg(ink.height())));
-    }
+void TestPagePainter::pictureTakesItsBox()
+{
+    QFETCH(PictureFit, fit);
+    QFETCH(QRect, covered);
+    QImage picture(96, 48, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    const QRect ink =
+        darkBounds(paintItems({PictureItem{QRectF(10, 10, 40, 40), picture, fit, {}}}));
+    QVERIFY2(std::abs(ink.left() - covered.left()) <= 1 &&
+                 std::abs(ink.top() - covered.top()) <= 1 &&
+                 std::abs(ink.width() - covered.width()) <= 2 &&
+                 std::abs(ink.height() - covered.height()) <= 2,
+             qPrintable(u"covers %1,%2 %3x%4"_s.arg(ink.left())
+                            .arg(ink.top())
+                            .arg(ink.width())
+                            .arg(ink.height())));
+}
 
-    void TestPagePainter::laterItemsPaintOverEarlierOnes()
-    {
-        const ShapeItem under{QRectF(10, 10, 20, 20),
-                              ShapeKind::Rectangle,
-                              0,
-                              {0.2, Qt::black, Qt::NoPen},
-                              Qt::black,
-                              {}};
-        const ShapeItem over{QRectF(15, 15, 10, 10),
-                             ShapeKind::Rectangle,
-                             0,
-                             {0.2, Qt::black, Qt::NoPen},
-                             Qt::white,
-                             {}};
-        const QImage image = paintItems({under, over});
-        QVERIFY(isDark(image, 120, 120));
-        QVERIFY(!isDark(image, 200, 200));
-    }
+void TestPagePainter::laterItemsPaintOverEarlierOnes()
+{
+    const ShapeItem under{QRectF(10, 10, 20, 20),
+                          ShapeKind::Rectangle,
+                          0,
+                          {0.2, Qt::black, Qt::NoPen},
+                          Qt::black,
+                          {}};
+    const ShapeItem over{QRectF(15, 15, 10, 10),
+                         ShapeKind::Rectangle,
+                         0,
+                         {0.2, Qt::black, Qt::NoPen},
+                         Qt::white,
+                         {}};
+    const QImage image = paintItems({under, over});
+    QVERIFY(isDark(image, 120, 120));
+    QVERIFY(!isDark(image, 200, 200));
+}
 
-    void TestPagePainter::neededHeightCountsTheLines()
-    {
-        TextItem item = boxText(u"one line"_s); // 2 mm of padding above and below
-        const double oneLine = neededHeightMm(item) - 4;
-        QVERIFY2(oneLine > 3.5 && oneLine < 5, qPrintable(QString::number(oneLine))); // 10 pt
+void TestPagePainter::neededHeightCountsTheLines()
+{
+    TextItem item = boxText(u"one line"_s); // 2 mm of padding above and below
+    const double oneLine = neededHeightMm(item) - 4;
+    QVERIFY2(oneLine > 3.5 && oneLine < 5, qPrintable(QString::number(oneLine))); // 10 pt
 
-        item.text = u"one\ntwo\nthree"_s;
-        QVERIFY(std::abs(neededHeightMm(item) - 4 - 3 * oneLine) < 0.5);
+    item.text = u"one\ntwo\nthree"_s;
+    QVERIFY(std::abs(neededHeightMm(item) - 4 - 3 * oneLine) < 0.5);
 
-        item.text = QStringList(6, u"words that wrap in a narrow box"_s).join(u' ');
-        const double wide = neededHeightMm(item);
-        item.rectMm.setWidth(20);
-        QVERIFY(neededHeightMm(item) > 2 * wide);
-        item.wordWrap = false;
-        QVERIFY(std::abs(neededHeightMm(item) - 4 - oneLine) < 0.01);
+    item.text = QStringList(6, u"words that wrap in a narrow box"_s).join(u' ');
+    const double wide = neededHeightMm(item);
+    item.rectMm.setWidth(20);
+    QVERIFY(neededHeightMm(item) > 2 * wide);
+    item.wordWrap = false;
+    QVERIFY(std::abs(neededHeightMm(item) - 4 - oneLine) < 0.01);
 
-        item.text.clear();
-        QCOMPARE(neededHeightMm(item), 4.0);
-        item.text = u"turned"_s;
-        item.rotation = 90;
-        QCOMPARE(neededHeightMm(item), item.rectMm.height());
-    }
+    item.text.clear();
+    QCOMPARE(neededHeightMm(item), 4.0);
+    item.text = u"turned"_s;
+    item.rotation = 90;
+    QCOMPARE(neededHeightMm(item), item.rectMm.height());
+}
 
-    void TestPagePainter::neededHeightShowsAllTheText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("html");
-        QTest::newRow("plain, wrapped")
-            << QStringList(3, u"a text that wraps onto several lines"_s).join(u' ') << false;
-        QTest::newRow("html, wrapped")
-            << QStringList(3, u"<b>bold</b> text that wraps onto lines"_s).join(u' ') << true;
-    }
+void TestPagePainter::neededHeightShowsAllTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("html");
+    QTest::newRow("plain, wrapped")
+        << QStringList(3, u"a text that wraps onto several lines"_s).join(u' ') << false;
+    QTest::newRow("html, wrapped")
+        << QStringList(3, u"<b>bold</b> text that wraps onto lines"_s).join(u' ') << true;
+}
 
-    // A box made as high as measured shows the same ink as a box with room to spare.
-    void TestPagePainter::neededHeightShowsAllTheText()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, html);
-        TextItem item = boxText(text);
-        item.html = html;
-        item.rectMm.setHeight(45);
-        const QRect roomy = darkBounds(paintItems({item}));
-        item.rectMm.setHeight(neededHeightMm(item));
-        QVERIFY(item.rectMm.height() < 45);
-        QCOMPARE(darkBounds(paintItems({item})), roomy);
-    }
+// A box made as high as measured shows the same ink as a box with room to spare.
+void TestPagePainter::neededHeightShowsAllTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, html);
+    TextItem item = boxText(text);
+    item.html = html;
+    item.rectMm.setHeight(45);
+    const QRect roomy = darkBounds(paintItems({item}));
+    item.rectMm.setHeight(neededHeightMm(item));
+    QVERIFY(item.rectMm.height() < 45);
+    QCOMPARE(darkBounds(paintItems({item})), roomy);
+}
 
-    QTEST_MAIN(TestPagePainter)
+QTEST_MAIN(TestPagePainter)
 #include "tst_pagepainter.moc"
