@@ -6,6 +6,7 @@
 // find objects to merge into, and the merged template is walked too.
 
 #include "offscreenapplication.h"
+#include "propdata.h"
 #include "reporttemplate.h"
 #include "templateinheritance.h"
 #include "templatereader.h"
@@ -51,6 +52,16 @@ void walk(const ReportTemplate &report)
                     break;
                 case ObjectKind::Picture:
                     (void)Picture(object.element(), band.font()).image();
+                    break;
+                case ObjectKind::Barcode:
+                case ObjectKind::Barcode2D: {
+                    const Barcode barcode(object.element(), band.font());
+                    (void)barcode.rotation();
+                    (void)barcode.zoom();
+                    break;
+                }
+                case ObjectKind::Chart:
+                    (void)StreamObject::fromHex(object.element().value(u"Chart"));
                     break;
                 default:
                     break;

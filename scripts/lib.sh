@@ -14,6 +14,7 @@ RUNTIME_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libgl-dev qt6-translations-l10n
     libmariadb-dev libsodium-dev
+    libzint-dev           # barcodes and QR codes in reports
     librsvg2-bin          # draws the application icon from the logo
     mariadb-server mariadb-client
     fonts-open-sans fonts-dejavu-core

@@ -1,5 +1,7 @@
 #include "pagebuilder.h"
 
+#include "barcodeobject.h"
+#include "chartobject.h"
 #include "linkedpicture.h"
 #include "objectalignment.h"
 #include "reportdatasource.h"
@@ -149,6 +151,8 @@ void translate(PageItem &item, QPointF offset)
             if constexpr (std::is_same_v<T, LineItem>) {
                 concrete.fromMm += offset;
                 concrete.toMm += offset;
+            } else if constexpr (std::is_same_v<T, PolygonItem>) {
+                concrete.pointsMm.translate(offset);
             } else {
                 concrete.rectMm.translate(offset);
             }
@@ -226,6 +230,9 @@ QList<PageItem> cutBelow(QList<PageItem> items, double bottom)
                         lower = upper + (lower - upper) * part;
                     }
                     return true;
+                } else if constexpr (std::is_same_v<T, PolygonItem>) {
+                    // A figure is not cut: it prints whole when it starts above the cut.
+                    return concrete.pointsMm.boundingRect().top() < bottom;
                 } else {
                     if (concrete.rectMm.top() >= bottom)
                         return false;
@@ -247,6 +254,8 @@ qint64 heldBytes(const PageItem &item)
     qint64 bytes = sizeof(PageItem);
     if (const auto *text = std::get_if<TextItem>(&item))
         bytes += text->text.size() * qint64(sizeof(QChar));
+    else if (const auto *polygon = std::get_if<PolygonItem>(&item))
+        bytes += polygon->pointsMm.size() * qint64(sizeof(QPointF));
     return bytes;
 }
 
@@ -722,6 +731,16 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     }
     case ObjectKind::Gradient:
         layout.items << gradientBox(box, readGradientObject(object.element()));
+        break;
+    case ObjectKind::Barcode:
+    case ObjectKind::Barcode2D:
+        // The pass that only counts the pages needs no codes: they never change a height.
+        if (m_host.buildState().finalPass)
+            layout.items << barcodeItems(Barcode(object.element(), view.font), view, box, m_host);
+        break;
+    case ObjectKind::Chart:
+        if (m_host.buildState().finalPass)
+            layout.items << chartItems(object, view.font.toQFont(), box, m_host, m_budget);
         break;
     case ObjectKind::Unsupported:
         break;

@@ -1,5 +1,7 @@
 #include "templatewarnings.h"
 
+#include "barcodeobject.h"
+#include "chartobject.h"
 #include "connection.h"
 #include "reportobjects.h"
 #include "reportpage.h"
@@ -38,6 +40,18 @@ void checkObject(const ReportObject &object, QStringList &parts)
         return;
     }
     checkSettings(object.element(), parts);
+    const bool barcode =
+        object.kind() == ObjectKind::Barcode || object.kind() == ObjectKind::Barcode2D;
+    if (barcode && !barcodeSpec(Barcode(object.element(), ReportFont())))
+        parts << QStringLiteral("%1: BarType=\"%2\" is not printed")
+                     .arg(named(object.element()), object.element().value(u"BarType"));
+    // libzint draws a wide bar three narrow ones wide.
+    const QString wideBarRatio = object.element().value(u"WideBarRatio").trimmed();
+    if (barcode && !wideBarRatio.isEmpty() && wideBarRatio != u"3")
+        parts << QStringLiteral("%1: WideBarRatio=\"%2\" is not honoured")
+                     .arg(named(object.element()), wideBarRatio);
+    if (object.kind() == ObjectKind::Chart)
+        parts << chartWarnings(object);
 }
 
 bool printsBand(BandKind kind)

@@ -8,8 +8,11 @@ QRectF boundsMm(const PageItem &item)
 {
     return std::visit(
         [](const auto &concrete) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(concrete)>, LineItem>)
+            using Item = std::decay_t<decltype(concrete)>;
+            if constexpr (std::is_same_v<Item, LineItem>)
                 return QRectF(concrete.fromMm, concrete.toMm).normalized();
+            else if constexpr (std::is_same_v<Item, PolygonItem>)
+                return concrete.pointsMm.boundingRect();
             else
                 return concrete.rectMm;
         },

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 
@@ -122,7 +123,16 @@ struct PictureItem {
     bool operator==(const PictureItem &) const = default;
 };
 
-using PageItem = std::variant<TextItem, LineItem, ShapeItem, PictureItem>;
+// A closed figure of straight sides, filled: a chart's pie slice.
+struct PolygonItem {
+    QPolygonF pointsMm;
+    Stroke outline;
+    QColor fill; // invalid: transparent
+
+    bool operator==(const PolygonItem &) const = default;
+};
+
+using PageItem = std::variant<TextItem, LineItem, ShapeItem, PictureItem, PolygonItem>;
 
 // The smallest box around an item, in millimetres; for hit tests and highlights.
 QRectF boundsMm(const PageItem &item);

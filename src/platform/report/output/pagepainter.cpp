@@ -102,6 +102,8 @@ void PagePainter::paint(const PageItem &item)
                 paintLine(concrete);
             else if constexpr (std::is_same_v<Item, ShapeItem>)
                 paintShape(concrete);
+            else if constexpr (std::is_same_v<Item, PolygonItem>)
+                paintPolygon(concrete);
             else
                 paintPicture(concrete);
         },
@@ -176,6 +178,17 @@ void PagePainter::paintShape(const ShapeItem &shape)
         m_painter.drawPolygon(shapePolygon(shape.kind, box));
         break;
     }
+}
+
+void PagePainter::paintPolygon(const PolygonItem &polygon)
+{
+    QPolygonF device;
+    device.reserve(polygon.pointsMm.size());
+    for (const QPointF &point : polygon.pointsMm)
+        device << point * m_pixelsPerMm;
+    m_painter.setPen(pen(polygon.outline));
+    m_painter.setBrush(polygon.fill.isValid() ? QBrush(polygon.fill) : QBrush(Qt::NoBrush));
+    m_painter.drawPolygon(device);
 }
 
 void PagePainter::paintPicture(const PictureItem &picture)

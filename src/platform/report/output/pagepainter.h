@@ -32,6 +32,7 @@ private:
     void paintText(const TextItem &text);
     void paintLine(const LineItem &line);
     void paintShape(const ShapeItem &shape);
+    void paintPolygon(const PolygonItem &polygon);
     void paintPicture(const PictureItem &picture);
     void paintFrame(const QRectF &rect, const Frame &frame);
     QPen pen(const Stroke &stroke) const;

@@ -22,7 +22,7 @@ constexpr qsizetype magicSize = sizeof magic - 1;
 constexpr quint16 formatVersion = 2;
 constexpr quint16 oldestFormatVersion = 1;
 
-enum class ItemKind : quint8 { Text, Line, Shape, Picture };
+enum class ItemKind : quint8 { Text, Line, Shape, Picture, Polygon };
 
 void prepare(QDataStream &stream)
 {
@@ -117,6 +117,16 @@ private:
         rect(picture.rectMm);
         m_stream << png(picture.image) << quint8(picture.fit);
         frame(picture.frame);
+    }
+
+    void item(const PolygonItem &polygon)
+    {
+        kind(ItemKind::Polygon);
+        m_stream << quint32(polygon.pointsMm.size());
+        for (const QPointF &point : polygon.pointsMm)
+            m_stream << point.x() << point.y();
+        stroke(polygon.outline);
+        colour(polygon.fill);
     }
 
     // One image shown on many pages (a logo in the page header) is encoded once.
@@ -267,7 +277,7 @@ private:
                              inRange(height, PreparedPage::minSideMm, PreparedPage::maxSideMm));
         page.marginsMm = margins();
         for (quint32 count = this->count(); count > 0; --count) {
-            switch (enumValue(ItemKind::Picture)) {
+            switch (enumValue(ItemKind::Polygon)) {
             case ItemKind::Text:
                 page.items.append(text());
                 break;
@@ -279,6 +289,9 @@ private:
                 break;
             case ItemKind::Picture:
                 page.items.append(picture());
+                break;
+            case ItemKind::Polygon:
+                page.items.append(polygon());
                 break;
             }
         }
@@ -328,6 +341,16 @@ private:
         if (m_version >= 2 && value<bool>())
             shape.gradient = gradient();
         return shape;
+    }
+
+    PolygonItem polygon()
+    {
+        PolygonItem polygon;
+        for (quint32 count = this->count(); count > 0; --count)
+            polygon.pointsMm << point();
+        polygon.outline = stroke();
+        polygon.fill = colour();
+        return polygon;
     }
 
     Gradient gradient()

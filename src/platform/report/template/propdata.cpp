@@ -54,6 +54,14 @@ public:
         return true;
     }
 
+    bool peekByte(quint8 &out) const
+    {
+        if (atEnd())
+            return false;
+        out = static_cast<quint8>(m_bytes[m_at]);
+        return true;
+    }
+
     bool readBytes(qint64 count, QByteArray &out)
     {
         if (count < 0 || count > m_bytes.size() - m_at)
@@ -282,34 +290,122 @@ QString resolveCharacterReferences(QStringView text)
     return out;
 }
 
-} // namespace
-
-PropData PropData::fromHex(QStringView hex)
+// The bytes of an attribute's hex text; none when it is not hex.
+std::optional<QByteArray> bytesOfHex(QStringView hex)
 {
     const QByteArray ascii = hex.toLatin1();
     for (char c : ascii) {
         if (!std::isxdigit(static_cast<unsigned char>(c)))
-            return {};
+            return std::nullopt;
     }
     if (ascii.size() % 2 != 0)
-        return {};
-    return fromBytes(QByteArray::fromHex(ascii));
+        return std::nullopt;
+    return QByteArray::fromHex(ascii);
 }
+
+} // namespace
+
+PropData PropData::fromHex(QStringView hex)
+{
+    const std::optional<QByteArray> bytes = bytesOfHex(hex);
+    return bytes ? fromBytes(*bytes) : PropData();
+}
+
+namespace {
+
+// Properties up to the empty name that ends their list; false when the stream breaks off.
+bool readProperties(StreamReader &reader, QList<PropData::Property> &properties)
+{
+    while (!reader.atEnd()) {
+        PropData::Property property;
+        if (!reader.readShortString(property.name))
+            return false;
+        if (property.name.isEmpty())
+            return true;
+        if (!reader.readValue(property.value, 0))
+            return false;
+        properties.append(std::move(property));
+    }
+    return false;
+}
+
+} // namespace
 
 PropData PropData::fromBytes(const QByteArray &bytes)
 {
     PropData data;
     StreamReader reader(bytes);
-    while (!reader.atEnd()) {
-        Property property;
-        // An empty name is the end of the property list.
-        if (!reader.readShortString(property.name) || property.name.isEmpty())
-            break;
-        if (!reader.readValue(property.value, 0))
-            break;
-        data.m_properties.append(std::move(property));
-    }
+    readProperties(reader, data.m_properties);
     return data;
+}
+
+namespace {
+
+// One component and, depth allowing, the ones it owns; false when the stream breaks off.
+bool readComponent(StreamReader &reader, StreamObject &object, int depth)
+{
+    quint8 first = 0;
+    if (!reader.readByte(first))
+        return false;
+    QString className;
+    if ((first & 0xF0) == 0xF0) {
+        // Filer flags; a child position follows as a typed value.
+        constexpr quint8 childPosition = 0x02;
+        PropData::Value position;
+        if ((first & childPosition) && !reader.readValue(position, 0))
+            return false;
+        if (!reader.readShortString(className))
+            return false;
+    } else {
+        QByteArray raw;
+        if (!reader.readBytes(first, raw))
+            return false;
+        className = decodeUtf8OrWindows1252(raw);
+    }
+    object.className = className;
+    QList<PropData::Property> properties;
+    const bool named = reader.readShortString(object.name);
+    const bool whole = named && readProperties(reader, properties);
+    object.properties = PropData(std::move(properties));
+    if (!whole)
+        return false;
+    for (;;) {
+        quint8 next = 0;
+        if (!reader.peekByte(next))
+            return false;
+        if (next == vaNull) {
+            reader.readByte(next);
+            return true;
+        }
+        if (depth >= maximumDepth)
+            return false;
+        StreamObject child;
+        const bool whole = readComponent(reader, child, depth + 1);
+        object.children.append(std::move(child));
+        if (!whole)
+            return false;
+    }
+}
+
+} // namespace
+
+std::optional<StreamObject> StreamObject::fromHex(QStringView hex)
+{
+    const std::optional<QByteArray> bytes = bytesOfHex(hex);
+    return bytes ? fromBytes(*bytes) : std::nullopt;
+}
+
+std::optional<StreamObject> StreamObject::fromBytes(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("TPF0"))
+        return std::nullopt;
+    const QByteArray body = bytes.mid(4);
+    StreamReader reader(body);
+    StreamObject root;
+    readComponent(reader, root, 0);
+    if (root.className.isEmpty())
+        return std::nullopt;
+    return root;
 }
 
 const PropData::Value *PropData::find(QStringView name) const

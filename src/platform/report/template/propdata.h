@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace report {
 
 // The `PropData` attribute: properties with no XML form, stored as the hex of a Delphi
@@ -29,6 +31,12 @@ public:
         Value value;
     };
 
+    PropData() = default;
+    explicit PropData(QList<Property> properties)
+        : m_properties(std::move(properties))
+    {
+    }
+
     // Decodes the hex text of an attribute; invalid hex gives no properties.
     static PropData fromHex(QStringView hex);
     static PropData fromBytes(const QByteArray &bytes);
@@ -42,6 +50,22 @@ public:
 
 private:
     QList<Property> m_properties;
+};
+
+// A component as Delphi's object streaming writes it (a chart's `Chart` attribute holds a
+// TChart with its series): its class, its name, its properties and the components it owns.
+struct StreamObject {
+    QString className;
+    QString name;
+    PropData properties;
+    QList<StreamObject> children;
+
+    // Reads a binary object stream ("TPF0", then the root component). None when the bytes are
+    // no such stream; a damaged part ends the reading, and what was read before it is kept.
+    // Components nested deeper than any real stream are left out.
+    static std::optional<StreamObject> fromBytes(const QByteArray &bytes);
+    // The same from the hex text of an attribute; none when it is not hex.
+    static std::optional<StreamObject> fromHex(QStringView hex);
 };
 
 // Splits attribute text (` Name="DATAINI" DataType="ftDateTime"`) into its pairs, in order;

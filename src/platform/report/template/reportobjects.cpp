@@ -2,6 +2,8 @@
 
 #include "propdata.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace report {
@@ -14,10 +16,11 @@ struct ObjectClass {
 };
 
 constexpr ObjectClass objectClasses[] = {
-    {u"TfrxMemoView", ObjectKind::Memo},          {u"TfrxDMPMemoView", ObjectKind::Memo},
-    {u"TfrxSysMemoView", ObjectKind::SystemMemo}, {u"TfrxLineView", ObjectKind::Line},
-    {u"TfrxShapeView", ObjectKind::Shape},        {u"TfrxPictureView", ObjectKind::Picture},
-    {u"TfrxGradientView", ObjectKind::Gradient}};
+    {u"TfrxMemoView", ObjectKind::Memo},           {u"TfrxDMPMemoView", ObjectKind::Memo},
+    {u"TfrxSysMemoView", ObjectKind::SystemMemo},  {u"TfrxLineView", ObjectKind::Line},
+    {u"TfrxShapeView", ObjectKind::Shape},         {u"TfrxPictureView", ObjectKind::Picture},
+    {u"TfrxGradientView", ObjectKind::Gradient},   {u"TfrxBarCodeView", ObjectKind::Barcode},
+    {u"TfrxBarcode2DView", ObjectKind::Barcode2D}, {u"TfrxChartView", ObjectKind::Chart}};
 
 } // namespace
 
@@ -130,6 +133,19 @@ std::pair<QString, QString> Memo::expressionDelimiters() const
     if (comma <= 0 || comma == stored.size() - 1)
         return {u"["_s, u"]"_s};
     return {stored.left(comma), stored.mid(comma + 1)};
+}
+
+int Barcode::rotation() const
+{
+    const qint64 degrees = element().integer(u"Rotation", 0);
+    return degrees == 90 || degrees == 180 || degrees == 270 ? int(degrees) : 0;
+}
+
+double Barcode::zoom() const
+{
+    // Beyond a hundred pixels a module no code fits on a page.
+    const double zoom = element().number(u"Zoom", 1);
+    return std::isfinite(zoom) && zoom > 0 ? std::min(zoom, 100.0) : 1;
 }
 
 QLineF Line::line() const

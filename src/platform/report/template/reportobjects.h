@@ -32,7 +32,18 @@ struct MemoHighlight {
     bool visible = true;
 };
 
-enum class ObjectKind { Memo, SystemMemo, Line, Shape, Picture, Gradient, Unsupported };
+enum class ObjectKind {
+    Memo,
+    SystemMemo,
+    Line,
+    Shape,
+    Picture,
+    Gradient,
+    Barcode,
+    Barcode2D,
+    Chart,
+    Unsupported
+};
 
 // Whether a class name, in any case, is one of the objects this engine prints.
 bool isObjectClass(QStringView name);
@@ -131,6 +142,27 @@ public:
     bool stretched() const { return element().boolean(u"Stretched", true); }
     bool keepAspectRatio() const { return element().boolean(u"KeepAspectRatio", true); }
     bool centered() const { return element().boolean(u"Center", false); }
+};
+
+// A linear barcode (TfrxBarCodeView) or a two-dimensional code (TfrxBarcode2DView): a value
+// printed as bars or modules, from its Expression, evaluated for each row, or else its Text,
+// which may hold [expressions].
+class Barcode : public ReportObject {
+public:
+    using ReportObject::ReportObject;
+    // The type's name as the format writes it ("bcCode128", "bcCodeQR").
+    QString barType() const { return element().value(u"BarType"); }
+    QString expression() const { return element().value(u"Expression"); }
+    QString text() const { return element().value(u"Text"); }
+    // 0, 90, 180 or 270 degrees counter-clockwise; another value is 0.
+    int rotation() const;
+    // How many pixels wide one module is; a value that is not positive and finite is 1.
+    double zoom() const;
+    bool showText() const { return element().boolean(u"ShowText", true); }
+    bool calcCheckSum() const { return element().boolean(u"CalcCheckSum", false); }
+    // Linear codes: the code is as wide as its modules at the zoom (the format's default),
+    // or, when false, stretched to the object's width.
+    bool autoSize() const { return element().boolean(u"AutoSize", true); }
 };
 
 // The image bytes inside a picture's PropData, by their magic bytes; empty when none.

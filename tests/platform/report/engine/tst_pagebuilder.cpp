@@ -889,8 +889,18 @@ void TestPageBuilder::whatIsNotPrintedIsAWarning_data()
         << QString() << QStringList{};
     QTest::newRow("an object of an unknown kind")
         << uR"(<TfrxReportSummary Name="Summary1" Top="50" Height="20">)"
-           uR"(<TfrxBarCodeView Name="BarCode1" Text="123"/></TfrxReportSummary>)"_s
-        << QString() << QStringList{u"BarCode1 (TfrxBarCodeView): not printed"_s};
+           uR"(<TfrxCrossView Name="Cross1"/></TfrxReportSummary>)"_s
+        << QString() << QStringList{u"Cross1 (TfrxCrossView): not printed"_s};
+    QTest::newRow("barcode types and settings libzint does not have")
+        << uR"(<TfrxReportSummary Name="Summary1" Top="50" Height="20">)"
+           uR"(<TfrxBarCodeView Name="BarCode1" BarType="bcCodeFancy" Text="123"/>)"
+           uR"(<TfrxBarcode2DView Name="QR1" BarType="bcCode128" Text="123"/>)"
+           uR"(<TfrxBarCodeView Name="BarCode2" BarType="bcCode39" WideBarRatio="2" Text="1"/>)"
+           uR"(</TfrxReportSummary>)"_s
+        << QString()
+        << QStringList{u"BarCode1 (TfrxBarCodeView): BarType=\"bcCodeFancy\" is not printed"_s,
+                       u"QR1 (TfrxBarcode2DView): BarType=\"bcCode128\" is not printed"_s,
+                       u"BarCode2 (TfrxBarCodeView): WideBarRatio=\"2\" is not honoured"_s};
     QTest::newRow("bands not printed")
         << uR"(<TfrxOverlay Name="Overlay1" Top="50" Height="20"/>)"
            uR"(<TfrxColumnHeader Name="ColumnHeader1" Top="80" Height="20"/>)"_s

@@ -35,6 +35,7 @@ private slots:
     void lineIsDrawnWhereItRuns();
     void shapesCoverTheirOutline_data();
     void shapesCoverTheirOutline();
+    void polygonFillsItsFigure();
     void gradientsFillTheirShape_data();
     void gradientsFillTheirShape();
     void pictureTakesItsBox_data();
@@ -305,6 +306,23 @@ void TestPagePainter::shapesCoverTheirOutline()
     QVERIFY(!isDark(image, 97, 300));
 }
 
+// A pie slice: filled inside its sides, not beyond them.
+void TestPagePainter::polygonFillsItsFigure()
+{
+    const PolygonItem slice{
+        QPolygonF({{10, 10}, {50, 10}, {10, 50}}), {0.2, Qt::black, Qt::NoPen}, Qt::black};
+    const QImage image = paintItems({slice});
+    QVERIFY(isDark(image, 150, 150));
+    QVERIFY(!isDark(image, 350, 350)); // beyond the long side
+    const QRect bounds = darkBounds(image);
+    QVERIFY2(qAbs(bounds.left() - 100) <= 1 && qAbs(bounds.top() - 100) <= 1 &&
+                 qAbs(bounds.right() - 500) <= 1 && qAbs(bounds.bottom() - 500) <= 1,
+             qPrintable(u"%1,%2 %3x%4"_s.arg(bounds.x())
+                            .arg(bounds.y())
+                            .arg(bounds.width())
+                            .arg(bounds.height())));
+}
+
 // A gradient fills its shape from colour to colour, in fractions of the shape's box.
 void TestPagePainter::gradientsFillTheirShape_data()
 {
@@ -348,7 +366,8 @@ void TestPagePainter::pictureTakesItsBox_data()
 {
     QTest::addColumn<PictureFit>("fit");
     QTest::addColumn<QRect>("covered");
-    // A 96 x 48 pixel picture (an inch wide at 96 dpi, 25.4 mm) in the box (100, 100)-(500, 500).
+    // A 96 x 48 pixel picture (an inch wide at 96 dpi, 25.4 mm) in the box (100, 100)-(500,
+    // 500).
     QTest::newRow("stretched") << PictureFit::Stretch << QRect(100, 100, 400, 400);
     QTest::newRow("aspect kept") << PictureFit::KeepAspect << QRect(100, 200, 400, 200);
     QTest::newRow("centred at its size") << PictureFit::Centre << QRect(173, 237, 254, 127);

@@ -77,6 +77,9 @@ PreparedReport everyItem()
                                          {0.5, 0.5},
                                          {1, 0.5},
                                          {{0, Qt::red}, {0.5, Qt::white}, {1, Qt::blue}}}});
+    page.items.append(PolygonItem{QPolygonF({{40, 40}, {55, 40}, {47.5, 30.25}}),
+                                  {0.2, Qt::white, Qt::SolidLine},
+                                  QColor(31, 119, 180)});
     QImage picture(3, 2, QImage::Format_ARGB32);
     picture.fill(QColor(1, 2, 3, 4));
     page.items.append(

@@ -160,7 +160,7 @@ void TestTemplateFile::unknownContentIsKept()
     QCOMPARE(objects.size(), 3);
     QCOMPARE(objects[0].kind(), ObjectKind::Memo);
     QCOMPARE(objects[1].kind(), ObjectKind::Unsupported);
-    QCOMPARE(objects[1].className(), u"TfrxChartView"_s);
+    QCOMPARE(objects[1].className(), u"TfrxMapView"_s);
     QCOMPARE(objects[1].element().children().size(), 1u);
     QCOMPARE(objects[2].className(), u"TfrxBarCodeView"_s);
     QStringList order;
