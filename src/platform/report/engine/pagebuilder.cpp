@@ -460,6 +460,7 @@ double PageBuilder::bottomLimit() const
 void PageBuilder::startPage(bool firstOfReportPage)
 {
     m_current = PreparedPage{m_paperMm, m_marginsMm, {}};
+    m_columnLine.reset();
     m_lastTexts.clear(); // a repeated value shows again at the top of each page
     const QScopedValueRollback starting(m_startingPage, true);
     BuildState &state = m_host.buildState();
@@ -507,6 +508,7 @@ void PageBuilder::finishPage(bool last)
     }
     if (footer)
         m_host.totals().restart(footer->element());
+    printOverlay();
     m_report.pages << std::move(m_current);
     m_current = PreparedPage{};
     if (!last && m_report.pages.size() >= m_options.maxPages) {
@@ -515,6 +517,25 @@ void PageBuilder::finishPage(bool last)
                                          "should hold")
                               .arg(m_report.pages.size()));
     }
+}
+
+void PageBuilder::printOverlay()
+{
+    const auto overlay = m_tree->first(BandKind::Overlay);
+    if (!overlay)
+        return;
+    ViewObject &view = m_host.view(*overlay);
+    m_host.fire(overlay->element(), u"OnBeforePrint");
+    if (view.visible) {
+        // A watermark: at the top of the printable area, under what the page holds unless it
+        // asks to be on top.
+        const qsizetype before = m_current.items.size();
+        place(layoutBand(*overlay, view).items, {m_marginsMm.left(), m_marginsMm.top()});
+        if (!overlay->element().boolean(u"PrintOnTop", false))
+            std::rotate(m_current.items.begin(), m_current.items.begin() + before,
+                        m_current.items.end());
+    }
+    m_host.fire(overlay->element(), u"OnAfterPrint");
 }
 
 void PageBuilder::newPage()
@@ -545,6 +566,9 @@ bool PageBuilder::printBand(const Band &band)
 
 PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
 {
+    const bool inColumns = band.isDataBand() && band.columns() > 1;
+    if (m_columnLine && (!inColumns || m_columnLine->band != &band.element()))
+        endColumnLine();
     ViewObject &view = m_host.view(band);
     BuildState &state = m_host.buildState();
     state.curYMm = m_y;
@@ -573,8 +597,12 @@ PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
             layout.heightMm = std::max(room, 0.0);
         }
         outlined = addOutlineEntry(band);
-        place(std::move(layout.items), {m_marginsMm.left(), m_y});
-        m_y += layout.heightMm;
+        if (inColumns) {
+            placeInColumn(band, std::move(layout));
+        } else {
+            place(std::move(layout.items), {m_marginsMm.left(), m_y});
+            m_y += layout.heightMm;
+        }
         state.curYMm = m_y;
         m_host.fire(band.element(), u"OnAfterPrint");
     } else if (band.isDataBand()) {
@@ -595,6 +623,30 @@ std::optional<Band> PageBuilder::childOf(const Band &band)
             return candidate;
     }
     return std::nullopt;
+}
+
+void PageBuilder::placeInColumn(const Band &band, BandLayout layout)
+{
+    if (!m_columnLine)
+        m_columnLine = ColumnLine{&band.element()};
+    ColumnLine &line = *m_columnLine;
+    const int columns = band.columns();
+    const double width =
+        band.columnWidth() > 0
+            ? mm(band.columnWidth())
+            : (m_paperMm.width() - m_marginsMm.left() - m_marginsMm.right()) / columns;
+    const double left = m_marginsMm.left() + line.column * (width + mm(band.columnGap()));
+    place(std::move(layout.items), {left, m_y});
+    line.heightMm = std::max(line.heightMm, layout.heightMm);
+    if (++line.column == columns)
+        endColumnLine();
+}
+
+void PageBuilder::endColumnLine()
+{
+    if (m_columnLine)
+        m_y += m_columnLine->heightMm;
+    m_columnLine.reset();
 }
 
 bool PageBuilder::addOutlineEntry(const Band &band)
@@ -938,16 +990,26 @@ void PageBuilder::printGroupChanges(const BandTree::DataNode &node, QList<Value>
             if (footer < node.groupFooters.size())
                 printBand(bandAt(node.groupFooters.at(footer)));
             outlined[level] = false;
+            m_reprinted.removeAll(node.groupHeaders.at(level)); // its group has ended
         }
     }
     if (last)
         return;
+    // A new group starts a page when one of the headers that open asks for it; once, however
+    // many do.
+    const auto opening = node.groupHeaders.mid(changed);
+    if (!first &&
+        std::ranges::any_of(opening, [&](int header) { return bandAt(header).startsNewPage(); }))
+        newPage();
     // A repeated value shows again at the top of each group.
-    if (changed < levels)
-        m_lastTexts.clear();
+    m_lastTexts.clear();
     for (int level = changed; level < levels; ++level) {
         setOutlineLevel(nodeLevel, outlined, level);
-        outlined[level] = printBand(bandAt(node.groupHeaders.at(level)));
+        const int header = node.groupHeaders.at(level);
+        outlined[level] = printBand(bandAt(header));
+        // Printed again at the top of each page while its group goes on.
+        if (bandAt(header).reprintsOnNewPage())
+            m_reprinted << header;
     }
     setOutlineLevel(nodeLevel, outlined, levels);
     conditions = current;

@@ -91,6 +91,13 @@ private:
     void startPage(bool firstOfReportPage);
     void finishPage(bool last);
     void newPage();
+    // The overlay band on the finished page (a watermark).
+    void printOverlay();
+    // A record of a data band printed in several columns (labels three across): records go
+    // left to right, and the next line starts below the tallest record of the line, once the
+    // line is full or another band prints.
+    void placeInColumn(const Band &band, BandLayout layout);
+    void endColumnLine();
     // Prints a band and the chain of child bands that follows it. True when one of them added
     // an entry to the outline: what prints under it goes a level deeper.
     bool printBand(const Band &band);
@@ -155,6 +162,12 @@ private:
     double m_bodyTop = 0;   // below the page header: a page with nothing under it takes any band
     QList<int> m_reprinted; // headers printed again at the top of each new page
     int m_outlineLevel = 0; // of the next outline entry
+    struct ColumnLine {
+        const Element *band = nullptr;
+        int column = 0;      // of the next record
+        double heightMm = 0; // of the tallest record so far
+    };
+    std::optional<ColumnLine> m_columnLine; // the line of records being filled
     bool m_startingPage = false; // Engine.NewPage in a page header would start pages forever
     QHash<const Element *, MemoSettings> m_memoSettings;
     QHash<const Element *, Placement> m_placements;

@@ -59,7 +59,6 @@ bool printsBand(BandKind kind)
     switch (kind) {
     case BandKind::ColumnHeader:
     case BandKind::ColumnFooter:
-    case BandKind::Overlay:
     case BandKind::Unsupported:
         return false;
     default:
@@ -74,18 +73,11 @@ void checkBand(const Band &band, QStringList &parts)
         return;
     }
     checkSettings(band.element(), parts);
-    if (band.columns() > 1)
+    // Data bands print in their columns; other bands do not.
+    if (band.columns() > 1 && !band.isDataBand())
         parts << QStringLiteral("%1: printed in one column, not %2")
                      .arg(named(band.element()))
                      .arg(band.columns());
-    // A data band's StartNewPage and a header's ReprintOnNewPage print; a group's do not yet.
-    if (band.kind() == BandKind::GroupHeader) {
-        for (const QStringView property : {u"StartNewPage", u"ReprintOnNewPage"}) {
-            if (band.element().boolean(property, false))
-                parts << QStringLiteral("%1: %2 is not honoured")
-                             .arg(named(band.element()), property);
-        }
-    }
     for (const ReportObject &object : band.objects())
         checkObject(object, parts);
 }

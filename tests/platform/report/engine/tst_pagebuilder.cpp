@@ -65,6 +65,9 @@ private slots:
     void memosStretchTheirBand();
     void objectsBelowAStretchedMemoMoveDown();
     void groupsAndDisplayFormats();
+    void groupPagesAndOverlays_data();
+    void groupPagesAndOverlays();
+    void dataBandInColumns();
     void totalsOfGroupsPagesAndTheReport();
     void totalsStartAgainForEachMasterRecord();
     void totalsOutsideTheirPlaceFail_data();
@@ -253,6 +256,125 @@ void TestPageBuilder::groupsAndDisplayFormats()
 
 // Paper 100 mm high with 10 mm bands: seven bands fit above the page footer. The row named
 // "hidden" is hidden by the script: only the count that asks for hidden rows takes it.
+// A group header's StartNewPage starts a page for every group after the first; its
+// ReprintOnNewPage prints it again at the top of each page its group goes on to. An overlay
+// band prints on every page, under the rest unless PrintOnTop.
+void TestPageBuilder::groupPagesAndOverlays_data()
+{
+    QTest::addColumn<QString>("headerSettings");
+    QTest::addColumn<QString>("overlay"); // the overlay band's attributes, none when empty
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QList<QStringList>>("pages");
+
+    QTest::newRow("a page for each group")
+        << uR"(StartNewPage="True")"_s << QString() << QStringList{u"1"_s, u"1"_s, u"2"_s}
+        << QList<QStringList>{{u"G1"_s, u"1"_s, u"1"_s, u"end"_s}, {u"G2"_s, u"2"_s, u"end"_s}};
+    QTest::newRow("the header again on the next page")
+        << uR"(ReprintOnNewPage="True")"_s << QString() << QStringList(7, u"1"_s)
+        << QList<QStringList>{QStringList{u"G1"_s} + QStringList(5, u"1"_s),
+                              {u"G1"_s, u"1"_s, u"1"_s, u"end"_s}};
+    QTest::newRow("not again after its group ended")
+        << uR"(ReprintOnNewPage="True")"_s << QString()
+        << QStringList{u"1"_s, u"1"_s, u"2"_s, u"2"_s, u"2"_s}
+        << QList<QStringList>{{u"G1"_s, u"1"_s, u"1"_s, u"end"_s, u"G2"_s, u"2"_s},
+                              {u"G2"_s, u"2"_s, u"2"_s, u"end"_s}};
+    QTest::newRow("an overlay under every page")
+        << uR"(StartNewPage="True")"_s << uR"(Top="300")"_s << QStringList{u"1"_s, u"2"_s}
+        << QList<QStringList>{{u"DRAFT"_s, u"G1"_s, u"1"_s, u"end"_s},
+                              {u"DRAFT"_s, u"G2"_s, u"2"_s, u"end"_s}};
+    QTest::newRow("an overlay on top")
+        << uR"(StartNewPage="True")"_s << uR"(Top="300" PrintOnTop="True")"_s << QStringList{u"1"_s}
+        << QList<QStringList>{{u"G1"_s, u"1"_s, u"end"_s, u"DRAFT"_s}};
+}
+
+void TestPageBuilder::groupPagesAndOverlays()
+{
+    QFETCH(QString, headerSettings);
+    QFETCH(QString, overlay);
+    QFETCH(QStringList, groups);
+    QFETCH(QList<QStringList>, pages);
+
+    QList<QVariantMap> rows;
+    for (const QString &group : groups)
+        rows << QVariantMap{{u"g"_s, group}};
+    RowsSource source(rows);
+    // Bands of 10 mm on pages of 60 mm without margins: six bands to a page.
+    const QString memo = uR"(<TfrxMemoView Name="m%1" Width="100" Height="37.7953" Text="%2"/>)"_s;
+    const QString overlayBand =
+        overlay.isEmpty()
+            ? QString()
+            : uR"(<TfrxOverlay Name="Overlay1" Height="37.7953" %1>%2</TfrxOverlay>)"_s.arg(
+                  overlay, memo.arg(u"Draft"_s, u"DRAFT"_s));
+    report::Report report;
+    report.setTemplate(report::readTemplate(
+        uR"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="100" PaperHeight="60" )"
+        uR"(LeftMargin="0" RightMargin="0" TopMargin="0" BottomMargin="0">%1)"
+        uR"(<TfrxGroupHeader Name="GroupHeader1" Top="20" Height="37.7953" )"
+        uR"(Condition="Rows.&#34;g&#34;" %2>%3</TfrxGroupHeader>)"
+        uR"(<TfrxMasterData Name="MasterData1" Top="70" Height="37.7953" DataSet="Rows" )"
+        uR"(DataSetName="Rows">%4</TfrxMasterData>)"
+        uR"(<TfrxGroupFooter Name="GroupFooter1" Top="120" Height="37.7953">%5</TfrxGroupFooter>)"
+        uR"(</TfrxReportPage></TfrxReport>)"_s
+            .arg(overlayBand, headerSettings, memo.arg(u"Group"_s, u"G[Rows.&#34;g&#34;]"_s),
+                 memo.arg(u"Row"_s, u"[Rows.&#34;g&#34;]"_s), memo.arg(u"End"_s, u"end"_s))
+            .toUtf8()));
+    report.setDataSource(u"Rows"_s, &source);
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    QCOMPARE(result.warnings, QStringList());
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(built.pages.size(), pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        // In the order they are painted, which is what puts an overlay under or over the rest.
+        QStringList painted;
+        for (const report::PageItem &item : built.pages.at(i).items) {
+            if (const auto *text = std::get_if<report::TextItem>(&item))
+                painted << text->text;
+        }
+        QCOMPARE(painted, pages.at(i));
+    }
+}
+
+// A data band in columns prints its records left to right, three to a line, each line below
+// the one before; the band after it starts below the last line.
+void TestPageBuilder::dataBandInColumns()
+{
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= 7; ++i)
+        rows << QVariantMap{{u"name"_s, QString::number(i)}};
+    RowsSource source(rows);
+    report::Report report;
+    // Labels 60 mm wide with 5 mm between them, 10 mm high.
+    report.setTemplate(report::readTemplate(
+        uR"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" )"
+        uR"(LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">)"
+        uR"(<TfrxMasterData Name="MasterData1" Top="20" Height="37.7953" DataSet="Rows" )"
+        uR"(DataSetName="Rows" Columns="3" ColumnWidth="226.7718" ColumnGap="18.89765" )"
+        uR"(><TfrxMemoView Name="m" Width="200" Height="37.7953" )"
+        uR"(Text="[Rows.&#34;name&#34;]"/></TfrxMasterData>)"
+        uR"(<TfrxFooter Name="Footer1" Top="100" Height="37.7953"><TfrxMemoView Name="f" )"
+        uR"(Width="200" Height="37.7953" Text="end"/></TfrxFooter>)"
+        uR"(</TfrxReportPage></TfrxReport>)"_s.toUtf8()));
+    report.setDataSource(u"Rows"_s, &source);
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    QCOMPARE(result.warnings, QStringList());
+    const auto texts = pageTextItems(report.preparedReport().pages.first());
+    QStringList printed;
+    QList<QPointF> corners;
+    for (const report::TextItem &text : texts) {
+        printed << text.text;
+        corners << QPointF(qRound(text.rectMm.left() * 10) / 10.0,
+                           qRound(text.rectMm.top() * 10) / 10.0);
+    }
+    QCOMPARE(printed,
+             (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"end"_s}));
+    QCOMPARE(
+        corners,
+        (QList<QPointF>{
+            {10, 10}, {75, 10}, {140, 10}, {10, 20}, {75, 20}, {140, 20}, {10, 30}, {10, 40}}));
+}
+
 void TestPageBuilder::totalsOfGroupsPagesAndTheReport()
 {
     const auto row = [](const QString &city, const QString &name, const QVariant &n) {
@@ -905,18 +1027,17 @@ void TestPageBuilder::whatIsNotPrintedIsAWarning_data()
         << uR"(<TfrxOverlay Name="Overlay1" Top="50" Height="20"/>)"
            uR"(<TfrxColumnHeader Name="ColumnHeader1" Top="80" Height="20"/>)"_s
         << QString()
-        << QStringList{u"Overlay1 (TfrxOverlay): not printed, with what it holds"_s,
-                       u"ColumnHeader1 (TfrxColumnHeader): not printed, with what it holds"_s};
+        << QStringList{u"ColumnHeader1 (TfrxColumnHeader): not printed, with what it holds"_s};
     QTest::newRow("settings not honoured")
         << uR"(<TfrxMasterData Name="MasterData1" Top="50" Height="20" RowCount="1" )"
            uR"(KeepTogether="True" Columns="3"><TfrxMemoView Name="mRow" Height="20" )"
            uR"(HideZeros="True" Highlight.Condition="Value &#62; 0" Align="baRight"/>)"
            uR"(</TfrxMasterData>)"
-           uR"(<TfrxGroupHeader Name="GroupHeader1" Top="40" Height="0" StartNewPage="True"/>)"_s
+           uR"(<TfrxGroupHeader Name="GroupHeader1" Top="40" Height="0" StartNewPage="True"/>)"
+           uR"(<TfrxHeader Name="Header1" Top="45" Height="0" Columns="3"/>)"_s
         << QString()
         << QStringList{u"MasterData1 (TfrxMasterData): KeepTogether is not honoured"_s,
-                       u"MasterData1 (TfrxMasterData): printed in one column, not 3"_s,
-                       u"GroupHeader1 (TfrxGroupHeader): StartNewPage is not honoured"_s};
+                       u"Header1 (TfrxHeader): printed in one column, not 3"_s};
 }
 
 void TestPageBuilder::whatIsNotPrintedIsAWarning()
