@@ -544,8 +544,45 @@ void PageBuilder::newPage()
     startPage(false);
 }
 
+PageBuilder::BandLayout PageBuilder::splitAtPageEnd(BandLayout layout)
+{
+    const double room = bottomLimit() - m_y;
+    // The cut goes above every object the page's end would cross, so each prints whole.
+    double cut = room;
+    for (const PageItem &item : std::as_const(layout.items)) {
+        const QRectF bounds = boundsMm(item);
+        if (bounds.bottom() > room + 1e-6)
+            cut = std::min(cut, std::max(bounds.top(), 0.0));
+    }
+    QList<PageItem> here;
+    QList<PageItem> rest;
+    for (PageItem &item : layout.items)
+        (boundsMm(item).top() < cut ? here : rest) << std::move(item);
+    place(std::move(here), {m_marginsMm.left(), m_y});
+    newPage();
+    for (PageItem &item : rest)
+        translate(item, {0, -cut});
+    return {std::move(rest), layout.heightMm - cut};
+}
+
+void PageBuilder::startPageForChild(const Band &band)
+{
+    const std::optional<Band> child = childOf(band);
+    ViewObject &view = m_host.view(band);
+    if (!child || !view.visible || m_y <= m_bodyTop + 1e-6)
+        return;
+    // Measured by laying both out; what a memo printed last is left as it was.
+    const QScopedValueRollback lastTexts(m_lastTexts);
+    const double needed =
+        layoutBand(band, view).heightMm + layoutBand(*child, m_host.view(*child)).heightMm;
+    if (m_y + needed > bottomLimit() + 1e-6)
+        newPage();
+}
+
 bool PageBuilder::printBand(const Band &band)
 {
+    if (band.element().boolean(u"KeepChild", false))
+        startPageForChild(band);
     bool outlined = false;
     // A loop, not a recursion: templates chain thousands of children (BandTree refuses loops).
     qsizetype printed = 0;
@@ -581,14 +618,19 @@ PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
         // The texts name the page they are on ([Page#]): a band moved to a new page is laid
         // out again, and so is a row that shows a total of its own rows, once it counts.
         bool layOutAgain = false;
+        bool split = false;
         if (m_y + layout.heightMm > bottomLimit() + 1e-6 && m_y > m_bodyTop + 1e-6) {
-            newPage();
-            layOutAgain = true;
+            split = band.element().boolean(u"AllowSplit", false) && !inColumns;
+            if (split)
+                layout = splitAtPageEnd(std::move(layout));
+            else
+                newPage();
+            layOutAgain = !split;
         }
         // Counted on the page it prints on, for the page footer's totals.
         if (band.isDataBand())
             layOutAgain = m_host.countRow(band, true) || layOutAgain;
-        if (layOutAgain)
+        if (layOutAgain && !split)
             layout = layoutBand(band, view);
         // Only a band taller than an empty page gets here without room: it is cut, since
         // no page would hold it whole.

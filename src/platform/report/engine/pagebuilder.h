@@ -91,6 +91,11 @@ private:
     void startPage(bool firstOfReportPage);
     void finishPage(bool last);
     void newPage();
+    // A band that allows a split and does not fit: places what fits above the page's end
+    // (cut above any object the end would cross), starts a page and gives the rest.
+    BandLayout splitAtPageEnd(BandLayout layout);
+    // A band that keeps its child starts a page when the two do not fit on this one.
+    void startPageForChild(const Band &band);
     // The overlay band on the finished page (a watermark).
     void printOverlay();
     // A record of a data band printed in several columns (labels three across): records go

@@ -12,9 +12,9 @@ namespace {
 
 // Switches the builder does not follow yet, on any band or object: the template prints as
 // though each were off.
-constexpr QStringView ignoredSwitches[] = {u"AllowSplit",      u"KeepChild",  u"KeepTogether",
-                                           u"KeepHeader",      u"KeepFooter", u"Vertical",
-                                           u"FooterAfterEach", u"DrillDown",  u"ResetPageNumbers"};
+constexpr QStringView ignoredSwitches[] = {u"KeepTogether",    u"KeepHeader", u"KeepFooter",
+                                           u"Vertical",        u"DrillDown",  u"FooterAfterEach",
+                                           u"ResetPageNumbers"};
 
 QString named(const Element &element)
 {

@@ -68,6 +68,8 @@ private slots:
     void groupPagesAndOverlays_data();
     void groupPagesAndOverlays();
     void dataBandInColumns();
+    void keepingAndSplittingBands_data();
+    void keepingAndSplittingBands();
     void totalsOfGroupsPagesAndTheReport();
     void totalsStartAgainForEachMasterRecord();
     void totalsOutsideTheirPlaceFail_data();
@@ -373,6 +375,66 @@ void TestPageBuilder::dataBandInColumns()
         corners,
         (QList<QPointF>{
             {10, 10}, {75, 10}, {140, 10}, {10, 20}, {75, 20}, {140, 20}, {10, 30}, {10, 40}}));
+}
+
+// Under a band on pages of 60 mm: a band with KeepChild moves to the next page with its
+// child; one with AllowSplit prints what fits and the rest on the next page.
+void TestPageBuilder::keepingAndSplittingBands_data()
+{
+    QTest::addColumn<double>("titleMm");
+    QTest::addColumn<QString>("bandSettings");
+    QTest::addColumn<QList<QStringList>>("pages");
+    QTest::addColumn<double>("childTop"); // on the last page
+
+    QTest::newRow("a child on the next page")
+        << 42.0 << QString()
+        << QList<QStringList>{{u"title"_s, u"top"_s, u"bottom"_s}, {u"child"_s}} << 0.0;
+    QTest::newRow("a band kept with its child")
+        << 42.0 << uR"(KeepChild="True")"_s
+        << QList<QStringList>{{u"title"_s}, {u"top"_s, u"bottom"_s, u"child"_s}} << 15.0;
+    QTest::newRow("a band moved whole")
+        << 50.0 << QString()
+        << QList<QStringList>{{u"title"_s}, {u"top"_s, u"bottom"_s, u"child"_s}} << 15.0;
+    QTest::newRow("a band split at the page's end")
+        << 50.0 << uR"(AllowSplit="True")"_s
+        << QList<QStringList>{{u"title"_s, u"top"_s}, {u"bottom"_s, u"child"_s}} << 5.0;
+}
+
+void TestPageBuilder::keepingAndSplittingBands()
+{
+    QFETCH(double, titleMm);
+    QFETCH(QString, bandSettings);
+    QFETCH(QList<QStringList>, pages);
+    QFETCH(double, childTop);
+
+    // The band is 15 mm: "top" at 0 and "bottom" at 10 mm, 5 mm each; its child 5 mm.
+    const auto memo = [](const QString &text, double topMm) {
+        return uR"(<TfrxMemoView Name="m%1" Top="%2" Width="100" Height="18.89765" Text="%1"/>)"_s
+            .arg(text)
+            .arg(topMm * 3.779528);
+    };
+    report::Report report;
+    report.setTemplate(report::readTemplate(
+        uR"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="100" PaperHeight="60" )"
+        uR"(LeftMargin="0" RightMargin="0" TopMargin="0" BottomMargin="0">)"
+        uR"(<TfrxMasterData Name="Before" Top="0" Height="%6" RowCount="1">%1</TfrxMasterData>)"
+        uR"(<TfrxMasterData Name="MasterData1" Top="200" Height="56.6929" RowCount="1" )"
+        uR"(Child="Child1" %2>%3%4</TfrxMasterData>)"
+        uR"(<TfrxChild Name="Child1" Top="300" Height="18.89765">%5</TfrxChild>)"
+        uR"(</TfrxReportPage></TfrxReport>)"_s
+            .arg(memo(u"title"_s, 0), bandSettings, memo(u"top"_s, 0), memo(u"bottom"_s, 10),
+                 memo(u"child"_s, 0))
+            .arg(titleMm * 3.779528)
+            .toUtf8()));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    QCOMPARE(result.warnings, QStringList());
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(built.pages.size(), pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        QCOMPARE(pageTexts(built.pages.at(i)), pages.at(i));
+    const auto last = pageTextItems(built.pages.last());
+    QCOMPARE(qRound(last.last().rectMm.top() * 100) / 100.0, childTop);
 }
 
 void TestPageBuilder::totalsOfGroupsPagesAndTheReport()
