@@ -889,11 +889,9 @@ bool PageBuilder::highlight(const ReportObject &memo, const QList<MemoHighlight>
             return false;
         const Element &look = highlight.look;
         if (highlight.appliesFont) {
-            const bool ownFont = std::ranges::any_of(
-                look.attributes(), [](const Attribute &a) { return a.name.startsWith(u"Font."); });
             // A highlight that stores no font of its own paints the memo's in red.
             ReportFont highlighted = font;
-            if (ownFont)
+            if (writesFont(look))
                 highlighted = resolveFont(look, font);
             else
                 highlighted.color = Qt::red;

@@ -78,11 +78,15 @@ QFont ReportFont::toQFont() const
     return font;
 }
 
+bool writesFont(const Element &element)
+{
+    return std::ranges::any_of(element.attributes(),
+                               [](const Attribute &a) { return a.name.startsWith(u"Font."); });
+}
+
 ReportFont resolveFont(const Element &element, const ReportFont &parent)
 {
-    const bool hasOwnFont = std::ranges::any_of(
-        element.attributes(), [](const Attribute &a) { return a.name.startsWith(u"Font."); });
-    if (element.boolean(u"ParentFont", !hasOwnFont || element.has(u"ParentFont")))
+    if (element.boolean(u"ParentFont", !writesFont(element) || element.has(u"ParentFont")))
         return parent;
     ReportFont font;
     font.name = element.value(u"Font.Name", font.name);

@@ -41,6 +41,8 @@ struct ReportFont {
 // the engine's default font changed by the element's own Font.* attributes. Elements that have
 // no ParentFont property (pages, dialog pages) use theirs when they write any.
 ReportFont resolveFont(const Element &element, const ReportFont &parent);
+// Whether an element writes any Font.* attribute of its own.
+bool writesFont(const Element &element);
 
 // The widest border line a template may draw, in pixels; wider ones are held to it.
 inline constexpr double largestFrameWidth = 100;
