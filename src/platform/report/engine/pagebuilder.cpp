@@ -342,13 +342,11 @@ void PageBuilder::buildPage(const ReportPage &page)
     m_tree.emplace(page);
     m_host.totals().prepare(*m_tree);
     m_reprinted.clear();
-    if (m_options.layout) {
-        m_paperMm = m_options.layout->fullRect(QPageLayout::Millimeter).size();
-        m_marginsMm = m_options.layout->margins(QPageLayout::Millimeter);
-    } else {
-        m_paperMm = page.paperSizeMm();
-        m_marginsMm = page.marginsMm();
-    }
+    if (m_options.layout)
+        m_pagination.emplace(m_options.layout->fullRect(QPageLayout::Millimeter).size(),
+                             m_options.layout->margins(QPageLayout::Millimeter));
+    else
+        m_pagination.emplace(page.paperSizeMm(), page.marginsMm());
     checkPaper(page);
     m_host.fire(page.element(), u"OnBeforePrint");
     startPage(true);
@@ -363,24 +361,25 @@ void PageBuilder::buildPage(const ReportPage &page)
 // A paper that is no paper would print blank pages, or none, and call it done.
 void PageBuilder::checkPaper(const ReportPage &page) const
 {
+    const QSizeF paper = m_pagination->paperMm();
     const auto side = [](double mm) {
         return std::isfinite(mm) && mm >= PreparedPage::minSideMm && mm <= PreparedPage::maxSideMm;
     };
-    if (!side(m_paperMm.width()) || !side(m_paperMm.height()))
+    if (!side(paper.width()) || !side(paper.height()))
         throw ReportError(QStringLiteral("%1: the paper size %2 x %3 mm is not a paper size")
                               .arg(page.name())
-                              .arg(m_paperMm.width())
-                              .arg(m_paperMm.height()));
-    const QMarginsF &m = m_marginsMm;
+                              .arg(paper.width())
+                              .arg(paper.height()));
+    const QMarginsF m = m_pagination->marginsMm();
     const bool marginsFinite = std::isfinite(m.left()) && std::isfinite(m.top()) &&
                                std::isfinite(m.right()) && std::isfinite(m.bottom());
-    if (!marginsFinite || m.left() + m.right() >= m_paperMm.width() ||
-        m.top() + m.bottom() >= m_paperMm.height())
+    if (!marginsFinite || m.left() + m.right() >= paper.width() ||
+        m.top() + m.bottom() >= paper.height())
         throw ReportError(
             QStringLiteral("%1: the margins leave no room to print on a %2 x %3 mm paper")
                 .arg(page.name())
-                .arg(m_paperMm.width())
-                .arg(m_paperMm.height()));
+                .arg(paper.width())
+                .arg(paper.height()));
 }
 
 void PageBuilder::place(QList<PageItem> items, QPointF offset)
@@ -450,17 +449,26 @@ const PageBuilder::Placement &PageBuilder::placement(const ReportObject &object)
     return *m_placements.insert(&object.element(), {object.geometryMm(), shiftModeOf(object)});
 }
 
-double PageBuilder::bottomLimit() const
+QMarginsF PageBuilder::margins() const
 {
-    const auto footer = m_tree->first(BandKind::PageFooter);
-    const double footerHeight = footer ? mm(m_host.view(*footer).heightPx) : 0;
-    return m_paperMm.height() - m_marginsMm.bottom() - footerHeight;
+    return m_pagination->marginsMm();
+}
+
+double PageBuilder::heightAtFoot() const
+{
+    double height = 0;
+    for (const BandKind kind : {BandKind::PageFooter, BandKind::ColumnFooter}) {
+        if (const auto band = m_tree->first(kind))
+            height += mm(m_host.view(*band).heightPx);
+    }
+    return height;
 }
 
 void PageBuilder::startPage(bool firstOfReportPage)
 {
-    m_current = PreparedPage{m_paperMm, m_marginsMm, {}};
-    m_columnLine.reset();
+    m_current = PreparedPage{m_pagination->paperMm(), margins(), {}};
+    m_pagination->startSheet();
+    m_pagination->reserveBottom(heightAtFoot());
     m_lastTexts.clear(); // a repeated value shows again at the top of each page
     const QScopedValueRollback starting(m_startingPage, true);
     BuildState &state = m_host.buildState();
@@ -469,9 +477,7 @@ void PageBuilder::startPage(bool firstOfReportPage)
     BandLayout pageObjects;
     for (const ReportObject &object : m_page->objects())
         addObject(object, std::nullopt, pageObjects);
-    place(std::move(pageObjects.items), {m_marginsMm.left(), m_marginsMm.top()});
-    m_y = m_marginsMm.top();
-    m_bodyTop = m_y;
+    place(std::move(pageObjects.items), {margins().left(), margins().top()});
     const auto title = firstOfReportPage ? m_tree->first(BandKind::ReportTitle) : std::nullopt;
     const bool titleFirst = m_page->titleBeforeHeader();
     if (title && titleFirst)
@@ -481,13 +487,15 @@ void PageBuilder::startPage(bool firstOfReportPage)
         printBand(*header);
     if (title && !titleFirst)
         printBand(*title);
-    m_bodyTop = m_y;
+    if (const auto columnHeader = m_tree->first(BandKind::ColumnHeader))
+        printBand(*columnHeader);
+    m_pagination->markBodyTop();
     if (!firstOfReportPage) {
         for (int index : std::as_const(m_reprinted))
             printBand(bandAt(index));
         // A row that does not fit under the headers printed again would not fit on any
         // later page either: it takes this one.
-        m_bodyTop = m_y;
+        m_pagination->markBodyTop();
     }
 }
 
@@ -495,17 +503,14 @@ void PageBuilder::finishPage(bool last)
 {
     const auto footer = m_tree->first(BandKind::PageFooter);
     const bool first = m_host.buildState().page == 1;
-    if (footer && (!last || footer->printsOnLastPage()) &&
-        (!first || footer->printsOnFirstPage())) {
-        ViewObject &view = m_host.view(*footer);
-        m_host.fire(footer->element(), u"OnBeforePrint");
-        if (view.visible) {
-            const BandLayout layout = layoutBand(*footer, view);
-            const double top = m_paperMm.height() - m_marginsMm.bottom() - layout.heightMm;
-            place(layout.items, {m_marginsMm.left(), top});
-        }
-        m_host.fire(footer->element(), u"OnAfterPrint");
-    }
+    const bool footerPrints =
+        footer && (!last || footer->printsOnLastPage()) && (!first || footer->printsOnFirstPage());
+    double footTop = m_pagination->paperMm().height() - margins().bottom();
+    if (footerPrints)
+        footTop -= printAtFoot(*footer, footTop);
+    // The column footer closes the page's body, above the page footer.
+    if (const auto columnFooter = m_tree->first(BandKind::ColumnFooter))
+        printAtFoot(*columnFooter, footTop);
     if (footer)
         m_host.totals().restart(footer->element());
     printOverlay();
@@ -519,6 +524,20 @@ void PageBuilder::finishPage(bool last)
     }
 }
 
+double PageBuilder::printAtFoot(const Band &band, double bottomMm)
+{
+    ViewObject &view = m_host.view(band);
+    m_host.fire(band.element(), u"OnBeforePrint");
+    double height = 0;
+    if (view.visible) {
+        BandLayout layout = layoutBand(band, view);
+        height = layout.heightMm;
+        place(std::move(layout.items), {margins().left(), bottomMm - height});
+    }
+    m_host.fire(band.element(), u"OnAfterPrint");
+    return height;
+}
+
 void PageBuilder::printOverlay()
 {
     const auto overlay = m_tree->first(BandKind::Overlay);
@@ -530,7 +549,7 @@ void PageBuilder::printOverlay()
         // A watermark: at the top of the printable area, under what the page holds unless it
         // asks to be on top.
         const qsizetype before = m_current.items.size();
-        place(layoutBand(*overlay, view).items, {m_marginsMm.left(), m_marginsMm.top()});
+        place(layoutBand(*overlay, view).items, {margins().left(), margins().top()});
         if (!overlay->element().boolean(u"PrintOnTop", false))
             std::rotate(m_current.items.begin(), m_current.items.begin() + before,
                         m_current.items.end());
@@ -544,21 +563,49 @@ void PageBuilder::newPage()
     startPage(false);
 }
 
+void PageBuilder::breakPage()
+{
+    const std::optional<Pagination::KeptBlock> block = m_pagination->blockToCarry();
+    if (!block) {
+        newPage();
+        return;
+    }
+    // What the block printed on this page goes to the next one with it, the outline entries
+    // that point into it too.
+    QList<PageItem> carried = m_current.items.sliced(block->firstItem);
+    m_current.items.resize(block->firstItem);
+    const int page = int(m_report.pages.size());
+    QList<OutlineEntry *> carriedEntries;
+    for (OutlineEntry &entry : m_report.outline) {
+        if (entry.page == page && entry.topMm >= block->topMm - Pagination::epsilonMm)
+            carriedEntries << &entry;
+    }
+    newPage();
+    const double shift = m_pagination->y() - block->topMm;
+    for (OutlineEntry *entry : std::as_const(carriedEntries)) {
+        entry->page = int(m_report.pages.size());
+        entry->topMm += shift;
+    }
+    const qsizetype firstItem = m_current.items.size();
+    for (PageItem &item : carried) {
+        translate(item, {0, shift});
+        m_current.items << std::move(item);
+    }
+    m_pagination->carried(*block, firstItem);
+}
+
 PageBuilder::BandLayout PageBuilder::splitAtPageEnd(BandLayout layout)
 {
-    const double room = bottomLimit() - m_y;
-    // The cut goes above every object the page's end would cross, so each prints whole.
-    double cut = room;
-    for (const PageItem &item : std::as_const(layout.items)) {
-        const QRectF bounds = boundsMm(item);
-        if (bounds.bottom() > room + 1e-6)
-            cut = std::min(cut, std::max(bounds.top(), 0.0));
-    }
+    QList<QRectF> bounds;
+    for (const PageItem &item : std::as_const(layout.items))
+        bounds << boundsMm(item);
+    const double cut = Pagination::splitCut(bounds, m_pagination->room());
     QList<PageItem> here;
     QList<PageItem> rest;
     for (PageItem &item : layout.items)
         (boundsMm(item).top() < cut ? here : rest) << std::move(item);
-    place(std::move(here), {m_marginsMm.left(), m_y});
+    place(std::move(here), {margins().left(), m_pagination->y()});
+    // A band split over two pages stays where it began: what it printed here stays here.
     newPage();
     for (PageItem &item : rest)
         translate(item, {0, -cut});
@@ -569,14 +616,14 @@ void PageBuilder::startPageForChild(const Band &band)
 {
     const std::optional<Band> child = childOf(band);
     ViewObject &view = m_host.view(band);
-    if (!child || !view.visible || m_y <= m_bodyTop + 1e-6)
+    if (!child || !view.visible || m_pagination->atBodyTop())
         return;
     // Measured by laying both out; what a memo printed last is left as it was.
     const QScopedValueRollback lastTexts(m_lastTexts);
     const double needed =
         layoutBand(band, view).heightMm + layoutBand(*child, m_host.view(*child)).heightMm;
-    if (m_y + needed > bottomLimit() + 1e-6)
-        newPage();
+    if (!m_pagination->fits(needed))
+        breakPage();
 }
 
 bool PageBuilder::printBand(const Band &band)
@@ -604,14 +651,15 @@ bool PageBuilder::printBand(const Band &band)
 PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
 {
     const bool inColumns = band.isDataBand() && band.columns() > 1;
-    if (m_columnLine && (!inColumns || m_columnLine->band != &band.element()))
-        endColumnLine();
+    if (!inColumns || !m_pagination->fillsColumnLine(&band.element()))
+        m_pagination->endColumnLine();
     ViewObject &view = m_host.view(band);
     BuildState &state = m_host.buildState();
-    state.curYMm = m_y;
-    state.freeSpaceMm = bottomLimit() - m_y;
+    m_pagination->reserveBottom(heightAtFoot());
+    state.curYMm = m_pagination->y();
+    state.freeSpaceMm = m_pagination->room();
     m_host.fire(band.element(), u"OnBeforePrint");
-    m_y = state.curYMm; // a handler may move the position (Engine.CurY)
+    m_pagination->setY(state.curYMm); // a handler may move the position (Engine.CurY)
     bool outlined = false;
     if (view.visible) {
         BandLayout layout = layoutBand(band, view);
@@ -619,12 +667,12 @@ PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
         // out again, and so is a row that shows a total of its own rows, once it counts.
         bool layOutAgain = false;
         bool split = false;
-        if (m_y + layout.heightMm > bottomLimit() + 1e-6 && m_y > m_bodyTop + 1e-6) {
-            split = band.element().boolean(u"AllowSplit", false) && !inColumns;
+        if (m_pagination->needsNewSheet(layout.heightMm)) {
+            split = band.allowsSplit() && !inColumns;
             if (split)
                 layout = splitAtPageEnd(std::move(layout));
             else
-                newPage();
+                breakPage();
             layOutAgain = !split;
         }
         // Counted on the page it prints on, for the page footer's totals.
@@ -634,18 +682,21 @@ PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
             layout = layoutBand(band, view);
         // Only a band taller than an empty page gets here without room: it is cut, since
         // no page would hold it whole.
-        if (const double room = bottomLimit() - m_y; layout.heightMm > room + 1e-6) {
+        if (const double room = m_pagination->room(); layout.heightMm > room + 1e-6) {
             layout.items = cutBelow(std::move(layout.items), std::max(room, 0.0));
             layout.heightMm = std::max(room, 0.0);
         }
         outlined = addOutlineEntry(band);
         if (inColumns) {
-            placeInColumn(band, std::move(layout));
+            const Pagination::ColumnLayout columns{band.columns(), mm(band.columnWidth()),
+                                                   mm(band.columnGap())};
+            place(std::move(layout.items),
+                  m_pagination->placeInColumn(&band.element(), columns, layout.heightMm));
         } else {
-            place(std::move(layout.items), {m_marginsMm.left(), m_y});
-            m_y += layout.heightMm;
+            place(std::move(layout.items), {margins().left(), m_pagination->y()});
+            m_pagination->advance(layout.heightMm);
         }
-        state.curYMm = m_y;
+        state.curYMm = m_pagination->y();
         m_host.fire(band.element(), u"OnAfterPrint");
     } else if (band.isDataBand()) {
         m_host.countRow(band, false);
@@ -667,30 +718,6 @@ std::optional<Band> PageBuilder::childOf(const Band &band)
     return std::nullopt;
 }
 
-void PageBuilder::placeInColumn(const Band &band, BandLayout layout)
-{
-    if (!m_columnLine)
-        m_columnLine = ColumnLine{&band.element()};
-    ColumnLine &line = *m_columnLine;
-    const int columns = band.columns();
-    const double width =
-        band.columnWidth() > 0
-            ? mm(band.columnWidth())
-            : (m_paperMm.width() - m_marginsMm.left() - m_marginsMm.right()) / columns;
-    const double left = m_marginsMm.left() + line.column * (width + mm(band.columnGap()));
-    place(std::move(layout.items), {left, m_y});
-    line.heightMm = std::max(line.heightMm, layout.heightMm);
-    if (++line.column == columns)
-        endColumnLine();
-}
-
-void PageBuilder::endColumnLine()
-{
-    if (m_columnLine)
-        m_y += m_columnLine->heightMm;
-    m_columnLine.reset();
-}
-
 bool PageBuilder::addOutlineEntry(const Band &band)
 {
     const QString expression = band.outlineText();
@@ -699,7 +726,8 @@ bool PageBuilder::addOutlineEntry(const Band &band)
         return false;
     const QString title =
         naming(band.name(), [&] { return m_host.evaluate(expression).toStringValue(); });
-    m_report.outline << OutlineEntry{title, m_outlineLevel, int(m_report.pages.size()), m_y};
+    m_report.outline << OutlineEntry{title, m_outlineLevel, int(m_report.pages.size()),
+                                     m_pagination->y()};
     return true;
 }
 
@@ -857,9 +885,7 @@ void PageBuilder::placeAligned(const Band &band)
     for (const ReportObject &object : objects)
         aligned << AlignedObject{object.align(), placement(object).boxMm};
     // Bands span the page's printable width, which older files do not write.
-    const double width = band.width() > 0
-                             ? mm(band.width())
-                             : m_paperMm.width() - m_marginsMm.left() - m_marginsMm.right();
+    const double width = band.width() > 0 ? mm(band.width()) : m_pagination->printableWidthMm();
     const QList<QRectF> boxes = alignObjects({width, band.heightMm()}, aligned);
     for (qsizetype i = 0; i < objects.size(); ++i)
         m_placements[&objects.at(i).element()].boxMm = boxes.at(i);
@@ -954,14 +980,20 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
     if (atEnd())
         return;
 
+    // What stays on one page: the header with the first record (KeepHeader), a record with
+    // what prints under it (KeepTogether), the last record with the footer (KeepFooter).
+    std::optional<Pagination::KeepId> kept;
     if (node.header) {
+        if (band.keepsHeader())
+            kept = m_pagination->beginKeep(m_current.items.size());
         printBand(bandAt(*node.header));
         if (bandAt(*node.header).reprintsOnNewPage())
             m_reprinted << *node.header;
     }
-    QList<Value> conditions;
+    OpenGroups groups;
+    groups.outlined.fill(false, node.groupHeaders.size());
+    groups.keeps.resize(node.groupHeaders.size());
     const int nodeLevel = m_outlineLevel;
-    QList<bool> groupsOutlined(node.groupHeaders.size(), false);
     bool printedAny = false;
     BuildState &state = m_host.buildState();
     while (!atEnd()) {
@@ -970,15 +1002,21 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
                                   return m_host.evaluate(band.filter()).toBool();
                               });
         if (accepted) {
-            printGroupChanges(node, conditions, groupsOutlined, !printedAny, false);
+            printGroupChanges(node, groups, !printedAny, false);
             if (band.startsNewPage() && printedAny)
                 newPage();
+            if (kept && printedAny)
+                m_pagination->endKeep(*std::exchange(kept, std::nullopt));
+            if (!kept && (band.keepsTogether() || band.keepsFooter()))
+                kept = m_pagination->beginKeep(m_current.items.size());
             const int recordLevel = m_outlineLevel;
             if (printBand(band))
                 ++m_outlineLevel;
             for (int detail : node.details)
                 printDataNode(m_tree->nodes().at(detail));
             m_outlineLevel = recordLevel;
+            if (kept && !band.keepsFooter())
+                m_pagination->endKeep(*std::exchange(kept, std::nullopt));
             printedAny = true;
         }
         if (!m_budget.countRow())
@@ -988,20 +1026,23 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
             source->next();
     }
     if (printedAny)
-        printGroupChanges(node, conditions, groupsOutlined, false, true);
+        printGroupChanges(node, groups, false, true);
     m_outlineLevel = nodeLevel;
     if (node.header)
         m_reprinted.removeAll(*node.header);
     if (node.footer)
         printBand(bandAt(*node.footer));
+    if (kept)
+        m_pagination->endKeep(*kept);
 }
 
 // Group headers open before a record whose condition differs from the previous record's
 // (the outer group's change reopens every inner one); group footers close the groups that
 // end, innermost first, before the new headers and after the last record.
-void PageBuilder::printGroupChanges(const BandTree::DataNode &node, QList<Value> &conditions,
-                                    QList<bool> &outlined, bool first, bool last)
+void PageBuilder::printGroupChanges(const BandTree::DataNode &node, OpenGroups &groups, bool first,
+                                    bool last)
 {
+    QList<bool> &outlined = groups.outlined;
     const int levels = int(node.groupHeaders.size());
     const int nodeLevel = m_outlineLevel - int(outlined.count(true));
     if (levels == 0)
@@ -1015,7 +1056,7 @@ void PageBuilder::printGroupChanges(const BandTree::DataNode &node, QList<Value>
             current << (condition.trimmed().isEmpty() ? Value() : naming(header.name(), [&] {
                 return m_host.evaluate(condition);
             }));
-            if (changed == levels && (first || !(current.last() == conditions.value(level))))
+            if (changed == levels && (first || !(current.last() == groups.conditions.value(level))))
                 changed = level;
         }
     } else {
@@ -1029,6 +1070,8 @@ void PageBuilder::printGroupChanges(const BandTree::DataNode &node, QList<Value>
             setOutlineLevel(nodeLevel, outlined, level + 1); // within its group
             if (footer < node.groupFooters.size())
                 printBand(bandAt(node.groupFooters.at(footer)));
+            if (const auto keep = std::exchange(groups.keeps[level], std::nullopt))
+                m_pagination->endKeep(*keep);
             outlined[level] = false;
             m_reprinted.removeAll(node.groupHeaders.at(level)); // its group has ended
         }
@@ -1046,13 +1089,16 @@ void PageBuilder::printGroupChanges(const BandTree::DataNode &node, QList<Value>
     for (int level = changed; level < levels; ++level) {
         setOutlineLevel(nodeLevel, outlined, level);
         const int header = node.groupHeaders.at(level);
+        // A group that keeps together goes to the next page whole when it can.
+        if (bandAt(header).keepsTogether())
+            groups.keeps[level] = m_pagination->beginKeep(m_current.items.size());
         outlined[level] = printBand(bandAt(header));
         // Printed again at the top of each page while its group goes on.
         if (bandAt(header).reprintsOnNewPage())
             m_reprinted << header;
     }
     setOutlineLevel(nodeLevel, outlined, levels);
-    conditions = current;
+    groups.conditions = current;
 }
 
 void PageBuilder::setOutlineLevel(int nodeLevel, const QList<bool> &outlined, qsizetype groups)

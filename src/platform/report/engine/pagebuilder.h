@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memotext.h"
+#include "pagination.h"
 #include "picturecache.h"
 #include "preparedreport.h"
 #include "reportpage.h"
@@ -90,7 +91,14 @@ private:
     [[noreturn]] void budgetSpent() const;
     void startPage(bool firstOfReportPage);
     void finishPage(bool last);
+    // Prints a band of the page's foot with its bottom at `bottomMm`; answers its height.
+    double printAtFoot(const Band &band, double bottomMm);
+    // The height of the bands at the page's foot, which the others stay above.
+    double heightAtFoot() const;
+    QMarginsF margins() const;
     void newPage();
+    // A band does not fit: the next page, with the block kept together it ends, if any.
+    void breakPage();
     // A band that allows a split and does not fit: places what fits above the page's end
     // (cut above any object the end would cross), starts a page and gives the rest.
     BandLayout splitAtPageEnd(BandLayout layout);
@@ -98,11 +106,6 @@ private:
     void startPageForChild(const Band &band);
     // The overlay band on the finished page (a watermark).
     void printOverlay();
-    // A record of a data band printed in several columns (labels three across): records go
-    // left to right, and the next line starts below the tallest record of the line, once the
-    // line is full or another band prints.
-    void placeInColumn(const Band &band, BandLayout layout);
-    void endColumnLine();
     // Prints a band and the chain of child bands that follows it. True when one of them added
     // an entry to the outline: what prints under it goes a level deeper.
     bool printBand(const Band &band);
@@ -116,9 +119,14 @@ private:
     std::optional<Band> childOf(const Band &band);
     bool addOutlineEntry(const Band &band);
     void printDataNode(const BandTree::DataNode &node);
-    // `outlined` says which of the node's open groups have an outline entry.
-    void printGroupChanges(const BandTree::DataNode &node, QList<Value> &conditions,
-                           QList<bool> &outlined, bool first, bool last);
+    // The groups of a data band open at a record, outermost first.
+    struct OpenGroups {
+        QList<Value> conditions;                        // their conditions' values
+        QList<bool> outlined;                           // whether each has an outline entry
+        QList<std::optional<Pagination::KeepId>> keeps; // the blocks of those kept together
+    };
+    void printGroupChanges(const BandTree::DataNode &node, OpenGroups &groups, bool first,
+                           bool last);
     // The level of the next outline entry: the one the node started at, one deeper for each
     // group open with an entry.
     void setOutlineLevel(int nodeLevel, const QList<bool> &outlined, qsizetype groups);
@@ -147,7 +155,6 @@ private:
     const Placement &placement(const ReportObject &object);
     // Where an object is in its band: where a script moved it, else its placement.
     QRectF boxOf(const ReportObject &object);
-    double bottomLimit() const;
     const Band &bandAt(int index) const;
 
     ReportHost &m_host;
@@ -160,19 +167,10 @@ private:
     // The report page being built.
     std::optional<BandTree> m_tree;
     std::optional<ReportPage> m_page;
-    QSizeF m_paperMm;
-    QMarginsF m_marginsMm;
+    std::optional<Pagination> m_pagination;
     PreparedPage m_current;
-    double m_y = 0;         // the next band's top, from the paper's top edge
-    double m_bodyTop = 0;   // below the page header: a page with nothing under it takes any band
-    QList<int> m_reprinted; // headers printed again at the top of each new page
-    int m_outlineLevel = 0; // of the next outline entry
-    struct ColumnLine {
-        const Element *band = nullptr;
-        int column = 0;      // of the next record
-        double heightMm = 0; // of the tallest record so far
-    };
-    std::optional<ColumnLine> m_columnLine; // the line of records being filled
+    QList<int> m_reprinted;      // headers printed again at the top of each new page
+    int m_outlineLevel = 0;      // of the next outline entry
     bool m_startingPage = false; // Engine.NewPage in a page header would start pages forever
     QHash<const Element *, MemoSettings> m_memoSettings;
     QHash<const Element *, Placement> m_placements;

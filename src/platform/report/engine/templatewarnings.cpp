@@ -12,8 +12,7 @@ namespace {
 
 // Switches the builder does not follow yet, on any band or object: the template prints as
 // though each were off.
-constexpr QStringView ignoredSwitches[] = {u"KeepTogether",    u"KeepHeader", u"KeepFooter",
-                                           u"Vertical",        u"DrillDown",  u"FooterAfterEach",
+constexpr QStringView ignoredSwitches[] = {u"Vertical", u"DrillDown", u"FooterAfterEach",
                                            u"ResetPageNumbers"};
 
 QString named(const Element &element)
@@ -54,21 +53,9 @@ void checkObject(const ReportObject &object, QStringList &parts)
         parts << chartWarnings(object);
 }
 
-bool printsBand(BandKind kind)
-{
-    switch (kind) {
-    case BandKind::ColumnHeader:
-    case BandKind::ColumnFooter:
-    case BandKind::Unsupported:
-        return false;
-    default:
-        return true;
-    }
-}
-
 void checkBand(const Band &band, QStringList &parts)
 {
-    if (!printsBand(band.kind())) {
+    if (band.kind() == BandKind::Unsupported) {
         parts << QStringLiteral("%1: not printed, with what it holds").arg(named(band.element()));
         return;
     }

@@ -62,6 +62,8 @@ public:
     bool printsOnLastPage() const { return m_element->boolean(u"PrintOnLastPage", true); }
     bool reprintsOnNewPage() const { return m_element->boolean(u"ReprintOnNewPage", false); }
     bool keepsTogether() const { return m_element->boolean(u"KeepTogether", false); }
+    bool keepsHeader() const { return m_element->boolean(u"KeepHeader", false); }
+    bool keepsFooter() const { return m_element->boolean(u"KeepFooter", false); }
     bool printsIfDetailEmpty() const { return m_element->boolean(u"PrintIfDetailEmpty", false); }
     // The band printed right after this one, by name; empty when none.
     QString childName() const { return m_element->value(u"Child"); }

@@ -70,6 +70,9 @@ private slots:
     void dataBandInColumns();
     void keepingAndSplittingBands_data();
     void keepingAndSplittingBands();
+    void blocksKeptTogether_data();
+    void blocksKeptTogether();
+    void columnHeaderAndFooterOnEveryPage();
     void totalsOfGroupsPagesAndTheReport();
     void totalsStartAgainForEachMasterRecord();
     void totalsOutsideTheirPlaceFail_data();
@@ -435,6 +438,163 @@ void TestPageBuilder::keepingAndSplittingBands()
         QCOMPARE(pageTexts(built.pages.at(i)), pages.at(i));
     const auto last = pageTextItems(built.pages.last());
     QCOMPARE(qRound(last.last().rectMm.top() * 100) / 100.0, childTop);
+}
+
+namespace {
+
+// A band of the page of the tests below, with one memo: 10 mm high, a hair less, so that six
+// fill a page of 60 mm.
+QString tenMmBand(const QString &tag, const QString &name, int top, const QString &settings,
+                  const QString &text)
+{
+    return uR"(<%1 Name="%2" Top="%3" Height="37.7952" %4><TfrxMemoView Name="m%2" )"
+           uR"(Width="100" Height="37.7952" Text="%5"/></%1>)"_s.arg(tag, name)
+               .arg(top)
+               .arg(settings, text);
+}
+
+} // namespace
+
+// Pages of 60 mm hold six bands of 10 mm. Under a first band `titleMm` high, a block kept
+// together that does not fit goes to the next page whole, once: a block taller than a page
+// breaks where it must.
+void TestPageBuilder::blocksKeptTogether_data()
+{
+    QTest::addColumn<double>("titleMm");
+    QTest::addColumn<QString>("bands");
+    QTest::addColumn<QStringList>("rows"); // group and name of each record: "1a"
+    QTest::addColumn<QList<QStringList>>("pages");
+
+    const QString row = u"[Rows.&#34;name&#34;]"_s;
+    const auto grouped = [&](const QString &groupSettings) {
+        return tenMmBand(
+                   u"TfrxGroupHeader"_s, u"GroupHeader1"_s, 100,
+                   uR"(Condition="Rows.&#34;g&#34;" OutlineText="'G' + Rows.&#34;g&#34;" )"_s +
+                       groupSettings,
+                   u"G[Rows.&#34;g&#34;]"_s) +
+               tenMmBand(u"TfrxMasterData"_s, u"MasterData1"_s, 200,
+                         uR"(DataSet="Rows" DataSetName="Rows")"_s, row) +
+               tenMmBand(u"TfrxGroupFooter"_s, u"GroupFooter1"_s, 300, {}, u"end"_s);
+    };
+    const auto listed = [&](const QString &headerSettings, const QString &dataSettings,
+                            const QString &detail) {
+        return tenMmBand(u"TfrxHeader"_s, u"Header1"_s, 100, headerSettings, u"head"_s) +
+               tenMmBand(u"TfrxMasterData"_s, u"MasterData1"_s, 200,
+                         uR"(DataSet="Rows" DataSetName="Rows" )"_s + dataSettings, row) +
+               tenMmBand(u"TfrxFooter"_s, u"Footer1"_s, 250, {}, u"foot"_s) + detail;
+    };
+    const QString twoDetails =
+        tenMmBand(u"TfrxDetailData"_s, u"DetailData1"_s, 300, uR"(RowCount="2")"_s, u"d"_s);
+
+    QTest::newRow("a group breaks where it must")
+        << 10.0 << grouped({}) << QStringList{u"1a"_s, u"1b"_s, u"2c"_s, u"2d"_s}
+        << QList<QStringList>{{u"title"_s, u"G1"_s, u"a"_s, u"b"_s, u"end"_s, u"G2"_s},
+                              {u"c"_s, u"d"_s, u"end"_s}};
+    QTest::newRow("a group kept together goes to the next page whole")
+        << 10.0 << grouped(uR"(KeepTogether="True")"_s)
+        << QStringList{u"1a"_s, u"1b"_s, u"2c"_s, u"2d"_s}
+        << QList<QStringList>{{u"title"_s, u"G1"_s, u"a"_s, u"b"_s, u"end"_s},
+                              {u"G2"_s, u"c"_s, u"d"_s, u"end"_s}};
+    QTest::newRow("a group taller than a page moves once")
+        << 10.0 << grouped(uR"(KeepTogether="True")"_s) << QStringList(7, u"1r"_s)
+        << QList<QStringList>{{u"title"_s},
+                              {u"G1"_s, u"r"_s, u"r"_s, u"r"_s, u"r"_s, u"r"_s},
+                              {u"r"_s, u"r"_s, u"end"_s}};
+    QTest::newRow("a header alone at the page's end")
+        << 50.0 << listed({}, {}, {}) << QStringList{u"1a"_s, u"1b"_s}
+        << QList<QStringList>{{u"title"_s, u"head"_s}, {u"a"_s, u"b"_s, u"foot"_s}};
+    QTest::newRow("the header kept with its first record")
+        << 50.0 << listed({}, uR"(KeepHeader="True")"_s, {}) << QStringList{u"1a"_s, u"1b"_s}
+        << QList<QStringList>{{u"title"_s}, {u"head"_s, u"a"_s, u"b"_s, u"foot"_s}};
+    QTest::newRow("the footer kept with the last record")
+        << 10.0 << listed({}, uR"(KeepFooter="True")"_s, {})
+        << QStringList{u"1a"_s, u"1b"_s, u"1c"_s, u"1d"_s}
+        << QList<QStringList>{{u"title"_s, u"head"_s, u"a"_s, u"b"_s, u"c"_s}, {u"d"_s, u"foot"_s}};
+    QTest::newRow("a record and its details apart")
+        << 30.0 << listed({}, {}, twoDetails) << QStringList{u"1a"_s, u"1b"_s}
+        << QList<QStringList>{{u"title"_s, u"head"_s, u"a"_s, u"d"_s},
+                              {u"d"_s, u"b"_s, u"d"_s, u"d"_s, u"foot"_s}};
+    QTest::newRow("a record kept with its details")
+        << 30.0 << listed({}, uR"(KeepTogether="True")"_s, twoDetails)
+        << QStringList{u"1a"_s, u"1b"_s}
+        << QList<QStringList>{{u"title"_s, u"head"_s},
+                              {u"a"_s, u"d"_s, u"d"_s, u"b"_s, u"d"_s, u"d"_s},
+                              {u"foot"_s}};
+}
+
+void TestPageBuilder::blocksKeptTogether()
+{
+    QFETCH(double, titleMm);
+    QFETCH(QString, bands);
+    QFETCH(QStringList, rows);
+    QFETCH(QList<QStringList>, pages);
+
+    QList<QVariantMap> records;
+    for (const QString &row : std::as_const(rows))
+        records << QVariantMap{{u"g"_s, row.left(1)}, {u"name"_s, row.mid(1)}};
+    RowsSource source(records);
+    report::Report report;
+    report.setTemplate(report::readTemplate(
+        uR"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="100" PaperHeight="60" )"
+        uR"(LeftMargin="0" RightMargin="0" TopMargin="0" BottomMargin="0">)"
+        uR"(<TfrxMasterData Name="Before" Top="0" Height="%1" RowCount="1"><TfrxMemoView )"
+        uR"(Name="mTitle" Width="100" Height="18.89765" Text="title"/></TfrxMasterData>%2)"
+        uR"(</TfrxReportPage></TfrxReport>)"_s.arg(titleMm * 3.779528)
+            .arg(bands)
+            .toUtf8()));
+    report.setDataSource(u"Rows"_s, &source);
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    QCOMPARE(result.warnings, QStringList());
+    const report::PreparedReport &built = report.preparedReport();
+    QList<QStringList> printed;
+    for (const report::PreparedPage &page : built.pages)
+        printed << pageTexts(page);
+    QCOMPARE(printed, pages);
+    // The outline points where its band went, moved with its block or not.
+    for (const report::OutlineEntry &entry : built.outline) {
+        const auto texts = pageTextItems(built.pages.at(entry.page));
+        const auto band = std::ranges::find_if(
+            texts, [&](const report::TextItem &text) { return text.text == entry.title; });
+        QVERIFY2(band != texts.end(), qPrintable(entry.title));
+        QCOMPARE(band->rectMm.top(), entry.topMm);
+    }
+}
+
+// The column header prints under the page header on every page, the column footer above the
+// page footer; the rows stay between them.
+void TestPageBuilder::columnHeaderAndFooterOnEveryPage()
+{
+    QList<QVariantMap> records;
+    for (const QString &name : numbered(u"r"_s, 1, 4))
+        records << QVariantMap{{u"name"_s, name}};
+    RowsSource source(records);
+    report::Report report;
+    report.setTemplate(report::readTemplate(
+        (uR"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="100" PaperHeight="60" )"
+         uR"(LeftMargin="0" RightMargin="0" TopMargin="0" BottomMargin="0">)"_s +
+         tenMmBand(u"TfrxColumnFooter"_s, u"ColumnFooter1"_s, 300, {}, u"colfoot"_s) +
+         tenMmBand(u"TfrxPageFooter"_s, u"PageFooter1"_s, 400, {}, u"pagefoot"_s) +
+         tenMmBand(u"TfrxMasterData"_s, u"MasterData1"_s, 200,
+                   uR"(DataSet="Rows" DataSetName="Rows")"_s, u"[Rows.&#34;name&#34;]"_s) +
+         tenMmBand(u"TfrxColumnHeader"_s, u"ColumnHeader1"_s, 100, {}, u"colhead"_s) +
+         tenMmBand(u"TfrxPageHeader"_s, u"PageHeader1"_s, 0, {}, u"pagehead"_s) +
+         u"</TfrxReportPage></TfrxReport>"_s)
+            .toUtf8()));
+    report.setDataSource(u"Rows"_s, &source);
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    QCOMPARE(result.warnings, QStringList());
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(built.pages.size(), 2);
+    const QStringList first{u"pagehead"_s, u"colhead"_s, u"r1"_s,
+                            u"r2"_s,       u"colfoot"_s, u"pagefoot"_s};
+    QCOMPARE(pageTexts(built.pages.at(0)), first);
+    QCOMPARE(pageTexts(built.pages.at(1)), (QStringList{u"pagehead"_s, u"colhead"_s, u"r3"_s,
+                                                        u"r4"_s, u"colfoot"_s, u"pagefoot"_s}));
+    const auto items = pageTextItems(built.pages.at(1));
+    QCOMPARE(qRound(items.at(4).rectMm.top()), 40);
+    QCOMPARE(qRound(items.at(5).rectMm.top()), 50);
 }
 
 void TestPageBuilder::totalsOfGroupsPagesAndTheReport()
@@ -1087,18 +1247,19 @@ void TestPageBuilder::whatIsNotPrintedIsAWarning_data()
                        u"BarCode2 (TfrxBarCodeView): WideBarRatio=\"2\" is not honoured"_s};
     QTest::newRow("bands not printed")
         << uR"(<TfrxOverlay Name="Overlay1" Top="50" Height="20"/>)"
-           uR"(<TfrxColumnHeader Name="ColumnHeader1" Top="80" Height="20"/>)"_s
+           uR"(<TfrxColumnHeader Name="ColumnHeader1" Top="80" Height="20"/>)"
+           uR"(<TfrxVerticalBand Name="Vertical1" Top="100" Height="20"/>)"_s
         << QString()
-        << QStringList{u"ColumnHeader1 (TfrxColumnHeader): not printed, with what it holds"_s};
+        << QStringList{u"Vertical1 (TfrxVerticalBand): not printed, with what it holds"_s};
     QTest::newRow("settings not honoured")
         << uR"(<TfrxMasterData Name="MasterData1" Top="50" Height="20" RowCount="1" )"
-           uR"(KeepTogether="True" Columns="3"><TfrxMemoView Name="mRow" Height="20" )"
+           uR"(KeepTogether="True" FooterAfterEach="True" Columns="3"><TfrxMemoView Name="mRow" Height="20" )"
            uR"(HideZeros="True" Highlight.Condition="Value &#62; 0" Align="baRight"/>)"
            uR"(</TfrxMasterData>)"
            uR"(<TfrxGroupHeader Name="GroupHeader1" Top="40" Height="0" StartNewPage="True"/>)"
            uR"(<TfrxHeader Name="Header1" Top="45" Height="0" Columns="3"/>)"_s
         << QString()
-        << QStringList{u"MasterData1 (TfrxMasterData): KeepTogether is not honoured"_s,
+        << QStringList{u"MasterData1 (TfrxMasterData): FooterAfterEach is not honoured"_s,
                        u"Header1 (TfrxHeader): printed in one column, not 3"_s};
 }
 
