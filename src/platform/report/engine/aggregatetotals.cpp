@@ -176,6 +176,11 @@ void AggregateTotals::prepare(const BandTree &tree)
     m_shown.clear();
     m_fedBy.clear();
     m_expressions.clear();
+    include(tree);
+}
+
+void AggregateTotals::include(const BandTree &tree)
+{
     for (int index = 0; index < tree.bands().size(); ++index) {
         for (const ReportObject &object : tree.bands().at(index).objects()) {
             if (object.kind() != ObjectKind::Memo && object.kind() != ObjectKind::SystemMemo)

@@ -35,6 +35,8 @@ public:
     // ReportError for one that names no data band of the page. A memo expression that does
     // not parse is left to fail where it prints.
     void prepare(const BandTree &tree);
+    // Finds the totals of another page's bands as well (a subreport's), keeping those found.
+    void include(const BandTree &tree);
     // A row of a data band printed (or, when not `visible`, hidden by a script): every total
     // over that band takes it, its value computed through `evaluate`. True when the band
     // shows a total of its own rows, which the row's layout must then show. Throws

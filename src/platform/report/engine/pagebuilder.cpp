@@ -270,6 +270,21 @@ bool namesTotalPages(const Element &element)
     return false;
 }
 
+// The pages that subreports print, by lower-case name: they print there, not on their own.
+QSet<QString> subreportTargets(const ReportTemplate &reportTemplate)
+{
+    QSet<QString> names;
+    for (const ReportPage &page : reportTemplate.reportPages()) {
+        for (const Band &band : page.bands()) {
+            for (const ReportObject &object : band.objects()) {
+                if (object.kind() == ObjectKind::Subreport)
+                    names.insert(object.element().value(u"Page").toLower());
+            }
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 PageBuilder::PageBuilder(ReportHost &host, RunBudget &budget, BuildOptions options)
@@ -296,6 +311,13 @@ std::optional<PreparedReport> PageBuilder::build()
 {
     const ReportTemplate &reportTemplate = m_host.reportTemplate();
     const bool twoPasses = reportTemplate.isDoublePass() || namesTotalPages(reportTemplate.root());
+    m_subreportTargets = subreportTargets(reportTemplate);
+    // Every page's, found before the first band: a page that a subreport inside it prints
+    // again is refused, even where no printed page reaches it.
+    for (const ReportPage &page : reportTemplate.reportPages()) {
+        QList<const Element *> within{&page.element()};
+        findSubreportPages(BandTree(page), within);
+    }
     BuildState &state = m_host.buildState();
     try {
         m_host.beginRun();
@@ -325,7 +347,8 @@ PreparedReport PageBuilder::buildPass()
     m_budget.release(std::exchange(m_pagesHeld, 0)); // the pages of the pass before are gone
     m_host.buildState().page = 0;
     for (const ReportPage &page : m_host.reportTemplate().reportPages()) {
-        if (page.isVisible())
+        // A page a subreport prints is printed there, not on its own.
+        if (page.isVisible() && !m_subreportTargets.contains(page.name().toLower()))
             buildPage(page);
     }
     return std::move(m_report);
@@ -333,15 +356,19 @@ PreparedReport PageBuilder::buildPass()
 
 const Band &PageBuilder::bandAt(int index) const
 {
-    return m_tree->bands().at(index);
+    return m_walked->bands().at(index);
 }
 
 void PageBuilder::buildPage(const ReportPage &page)
 {
     m_page.emplace(page);
     m_tree.emplace(page);
-    m_host.totals().prepare(*m_tree);
+    m_walked = &*m_tree;
+    m_indentMm = 0;
     m_reprinted.clear();
+    m_host.totals().prepare(*m_tree);
+    for (const auto &subreport : std::as_const(m_subreportPages))
+        m_host.totals().include(subreport->tree);
     if (m_options.layout)
         m_pagination.emplace(m_options.layout->fullRect(QPageLayout::Millimeter).size(),
                              m_options.layout->margins(QPageLayout::Millimeter));
@@ -350,8 +377,7 @@ void PageBuilder::buildPage(const ReportPage &page)
     checkPaper(page);
     m_host.fire(page.element(), u"OnBeforePrint");
     startPage(true);
-    for (int root : m_tree->roots())
-        printDataNode(m_tree->nodes().at(root));
+    printDataBands();
     if (const auto summary = m_tree->first(BandKind::ReportSummary))
         printBand(*summary);
     finishPage(true);
@@ -491,8 +517,10 @@ void PageBuilder::startPage(bool firstOfReportPage)
         printBand(*columnHeader);
     m_pagination->markBodyTop();
     if (!firstOfReportPage) {
-        for (int index : std::as_const(m_reprinted))
-            printBand(bandAt(index));
+        for (const Reprinted &reprinted : std::as_const(m_reprinted)) {
+            const QScopedValueRollback indent(m_indentMm, reprinted.indentMm);
+            printBand(reprinted.band);
+        }
         // A row that does not fit under the headers printed again would not fit on any
         // later page either: it takes this one.
         m_pagination->markBodyTop();
@@ -638,7 +666,7 @@ bool PageBuilder::printBand(const Band &band)
         outlined = outlined || printedBand.outlined;
         next = printedBand.childFollows ? childOf(*next) : std::nullopt;
         // The template's chains cannot loop; one a script changed can.
-        if (next && ++printed > m_tree->bands().size())
+        if (next && ++printed > m_walked->bands().size())
             throw ReportError(QStringLiteral("%1: the chain of child bands a script set comes "
                                              "back to a band it passed")
                                   .arg(band.name()));
@@ -678,6 +706,7 @@ PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
         // Counted on the page it prints on, for the page footer's totals.
         if (band.isDataBand())
             layOutAgain = m_host.countRow(band, true) || layOutAgain;
+        const double top = m_pagination->y();
         if (layOutAgain && !split)
             layout = layoutBand(band, view);
         // Only a band taller than an empty page gets here without room: it is cut, since
@@ -691,10 +720,12 @@ PageBuilder::PrintedBand PageBuilder::printSingleBand(const Band &band)
             const Pagination::ColumnLayout columns{band.columns(), mm(band.columnWidth()),
                                                    mm(band.columnGap())};
             place(std::move(layout.items),
-                  m_pagination->placeInColumn(&band.element(), columns, layout.heightMm));
+                  m_pagination->placeInColumn(&band.element(), columns, layout.heightMm) +
+                      QPointF(m_indentMm, 0));
         } else {
-            place(std::move(layout.items), {margins().left(), m_pagination->y()});
+            place(std::move(layout.items), {margins().left() + m_indentMm, top});
             m_pagination->advance(layout.heightMm);
+            printSubreports(band, top);
         }
         state.curYMm = m_pagination->y();
         m_host.fire(band.element(), u"OnAfterPrint");
@@ -709,13 +740,96 @@ std::optional<Band> PageBuilder::childOf(const Band &band)
 {
     const ViewObject &view = m_host.view(band);
     if (!view.childName)
-        return m_tree->child(band);
-    for (const Band &candidate : m_tree->bands()) {
+        return m_walked->child(band);
+    for (const Band &candidate : m_walked->bands()) {
         if (candidate.kind() == BandKind::Child &&
             candidate.name().compare(*view.childName, Qt::CaseInsensitive) == 0)
             return candidate;
     }
     return std::nullopt;
+}
+
+void PageBuilder::printDataBands()
+{
+    for (int root : m_walked->roots())
+        printDataNode(m_walked->nodes().at(root));
+}
+
+void PageBuilder::stopReprinting(const Band &header)
+{
+    m_reprinted.removeIf(
+        [&](const Reprinted &reprinted) { return &reprinted.band.element() == &header.element(); });
+}
+
+void PageBuilder::findSubreportPages(const BandTree &tree, QList<const Element *> &within)
+{
+    const QList<ReportPage> pages = m_host.reportTemplate().reportPages();
+    for (const Band &band : tree.bands()) {
+        for (const ReportObject &object : band.objects()) {
+            if (object.kind() != ObjectKind::Subreport)
+                continue;
+            const QString name = object.element().value(u"Page");
+            const auto page = std::ranges::find_if(pages, [&](const ReportPage &candidate) {
+                return candidate.name().compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (page == pages.end())
+                continue; // a warning of the template's
+
+            if (within.contains(&page->element()))
+                throw ReportError(
+                    QStringLiteral("%1: the subreport prints the page %2, which holds it")
+                        .arg(object.name(), page->name()));
+            auto subreport = std::make_shared<SubreportPage>(*page, BandTree(*page));
+            m_subreportPages.insert(&object.element(), subreport);
+            within << &page->element();
+            findSubreportPages(subreport->tree, within);
+            within.removeLast();
+        }
+    }
+}
+
+void PageBuilder::printSubreports(const Band &band, double topMm)
+{
+    if (m_subreportPages.isEmpty())
+        return;
+    QList<std::pair<QRectF, const SubreportPage *>> subreports;
+    for (const ReportObject &object : band.objects()) {
+        const auto page = m_subreportPages.constFind(&object.element());
+        if (page != m_subreportPages.cend() && object.isPrintable() && m_host.view(object).visible)
+            subreports << std::pair(boxOf(object), page->get());
+    }
+    if (subreports.isEmpty())
+        return;
+    std::ranges::stable_sort(subreports, {}, [](const auto &entry) { return entry.first.left(); });
+    // Side by side while they stay on the band's page; one that goes on to other pages takes
+    // the next below where it ended.
+    const int sheet = m_pagination->sheet();
+    int endSheet = sheet;
+    double endMm = m_pagination->y();
+    for (const auto &[box, page] : std::as_const(subreports)) {
+        m_pagination->setY(m_pagination->sheet() == sheet ? topMm + box.top() : endMm);
+        printSubreport(*page, m_indentMm + box.left());
+        if (m_pagination->sheet() != endSheet) {
+            endSheet = m_pagination->sheet();
+            endMm = m_pagination->y();
+        } else {
+            endMm = std::max(endMm, m_pagination->y());
+        }
+    }
+    m_pagination->setY(endMm);
+}
+
+void PageBuilder::printSubreport(const SubreportPage &subreport, double indentMm)
+{
+    m_pagination->endColumnLine();
+    const QScopedValueRollback walked(m_walked, &subreport.tree);
+    const QScopedValueRollback indent(m_indentMm, indentMm);
+    if (const auto title = subreport.tree.first(BandKind::ReportTitle))
+        printBand(*title);
+    printDataBands();
+    if (const auto summary = subreport.tree.first(BandKind::ReportSummary))
+        printBand(*summary);
+    m_pagination->endColumnLine();
 }
 
 bool PageBuilder::addOutlineEntry(const Band &band)
@@ -864,6 +978,7 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         if (m_host.buildState().finalPass)
             layout.items << chartItems(object, view.font.toQFont(), box, m_host, m_budget);
         break;
+    case ObjectKind::Subreport: // prints after its band: see printSubreports
     case ObjectKind::Unsupported:
         break;
     }
@@ -988,7 +1103,7 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
             kept = m_pagination->beginKeep(m_current.items.size());
         printBand(bandAt(*node.header));
         if (bandAt(*node.header).reprintsOnNewPage())
-            m_reprinted << *node.header;
+            m_reprinted << Reprinted{bandAt(*node.header), m_indentMm};
     }
     OpenGroups groups;
     groups.outlined.fill(false, node.groupHeaders.size());
@@ -1013,7 +1128,7 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
             if (printBand(band))
                 ++m_outlineLevel;
             for (int detail : node.details)
-                printDataNode(m_tree->nodes().at(detail));
+                printDataNode(m_walked->nodes().at(detail));
             m_outlineLevel = recordLevel;
             if (kept && !band.keepsFooter())
                 m_pagination->endKeep(*std::exchange(kept, std::nullopt));
@@ -1029,7 +1144,7 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
         printGroupChanges(node, groups, false, true);
     m_outlineLevel = nodeLevel;
     if (node.header)
-        m_reprinted.removeAll(*node.header);
+        stopReprinting(bandAt(*node.header));
     if (node.footer)
         printBand(bandAt(*node.footer));
     if (kept)
@@ -1073,7 +1188,7 @@ void PageBuilder::printGroupChanges(const BandTree::DataNode &node, OpenGroups &
             if (const auto keep = std::exchange(groups.keeps[level], std::nullopt))
                 m_pagination->endKeep(*keep);
             outlined[level] = false;
-            m_reprinted.removeAll(node.groupHeaders.at(level)); // its group has ended
+            stopReprinting(bandAt(node.groupHeaders.at(level))); // its group has ended
         }
     }
     if (last)
@@ -1095,7 +1210,7 @@ void PageBuilder::printGroupChanges(const BandTree::DataNode &node, OpenGroups &
         outlined[level] = printBand(bandAt(header));
         // Printed again at the top of each page while its group goes on.
         if (bandAt(header).reprintsOnNewPage())
-            m_reprinted << header;
+            m_reprinted << Reprinted{bandAt(header), m_indentMm};
     }
     setOutlineLevel(nodeLevel, outlined, levels);
     groups.conditions = current;

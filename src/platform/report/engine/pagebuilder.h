@@ -118,7 +118,23 @@ private:
     // The band that follows a band: its child, as the template or a script sets it.
     std::optional<Band> childOf(const Band &band);
     bool addOutlineEntry(const Band &band);
+    // The data bands of the tree being walked: the page's or a subreport's.
+    void printDataBands();
     void printDataNode(const BandTree::DataNode &node);
+    // A report page a subreport prints (TfrxSubreport Page="Page2"): its title, its data
+    // bands and its summary, where the subreport sits in its band.
+    struct SubreportPage {
+        ReportPage page;
+        BandTree tree;
+    };
+    // The pages the subreports of a tree print, and theirs in turn; a page that a subreport
+    // inside it prints again is refused. `within`: the pages being searched.
+    void findSubreportPages(const BandTree &tree, QList<const Element *> &within);
+    // The subreports of a band that printed at `topMm`, side by side; the next band goes
+    // below the band and all of them.
+    void printSubreports(const Band &band, double topMm);
+    void printSubreport(const SubreportPage &subreport, double indentMm);
+    void stopReprinting(const Band &header);
     // The groups of a data band open at a record, outermost first.
     struct OpenGroups {
         QList<Value> conditions;                        // their conditions' values
@@ -167,11 +183,20 @@ private:
     // The report page being built.
     std::optional<BandTree> m_tree;
     std::optional<ReportPage> m_page;
+    const BandTree *m_walked = nullptr; // whose bands print: the page's or a subreport's
+    double m_indentMm = 0;              // of a subreport's bands, from the left margin
+    QSet<QString> m_subreportTargets;   // the pages subreports print, by lower-case name
+    QHash<const Element *, std::shared_ptr<SubreportPage>> m_subreportPages; // by subreport;
+    // their totals are found with each page's
     std::optional<Pagination> m_pagination;
     PreparedPage m_current;
-    QList<int> m_reprinted;      // headers printed again at the top of each new page
-    int m_outlineLevel = 0;      // of the next outline entry
-    bool m_startingPage = false; // Engine.NewPage in a page header would start pages forever
+    struct Reprinted {
+        Band band;
+        double indentMm = 0;
+    };
+    QList<Reprinted> m_reprinted; // headers printed again at the top of each new page
+    int m_outlineLevel = 0;       // of the next outline entry
+    bool m_startingPage = false;  // Engine.NewPage in a page header would start pages forever
     QHash<const Element *, MemoSettings> m_memoSettings;
     QHash<const Element *, Placement> m_placements;
     QSet<const Element *> m_alignedBands;

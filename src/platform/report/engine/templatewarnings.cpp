@@ -92,16 +92,34 @@ QStringList unfollowedConnections(const ReportTemplate &reportTemplate, const Co
     return warnings;
 }
 
+// A subreport prints a page of the template, named; any other name prints nothing.
+void checkSubreports(const QList<ReportPage> &pages, const Band &band, QStringList &parts)
+{
+    for (const ReportObject &object : band.objects()) {
+        if (object.kind() != ObjectKind::Subreport)
+            continue;
+        const QString target = object.element().value(u"Page");
+        if (std::ranges::none_of(pages, [&](const ReportPage &page) {
+                return page.name().compare(target, Qt::CaseInsensitive) == 0;
+            }))
+            parts << QStringLiteral("%1: the page \"%2\" it prints is not in the template")
+                         .arg(named(object.element()), target);
+    }
+}
+
 QStringList unprintedParts(const ReportTemplate &reportTemplate)
 {
     QStringList parts;
-    for (const ReportPage &page : reportTemplate.reportPages()) {
+    const QList<ReportPage> pages = reportTemplate.reportPages();
+    for (const ReportPage &page : pages) {
         if (page.columns() > 1)
             parts << QStringLiteral("%1: printed in one column, not %2")
                          .arg(named(page.element()))
                          .arg(page.columns());
-        for (const Band &band : page.bands())
+        for (const Band &band : page.bands()) {
             checkBand(band, parts);
+            checkSubreports(pages, band, parts);
+        }
         for (const ReportObject &object : page.objects())
             checkObject(object, parts);
     }

@@ -20,7 +20,8 @@ constexpr ObjectClass objectClasses[] = {
     {u"TfrxSysMemoView", ObjectKind::SystemMemo},  {u"TfrxLineView", ObjectKind::Line},
     {u"TfrxShapeView", ObjectKind::Shape},         {u"TfrxPictureView", ObjectKind::Picture},
     {u"TfrxGradientView", ObjectKind::Gradient},   {u"TfrxBarCodeView", ObjectKind::Barcode},
-    {u"TfrxBarcode2DView", ObjectKind::Barcode2D}, {u"TfrxChartView", ObjectKind::Chart}};
+    {u"TfrxBarcode2DView", ObjectKind::Barcode2D}, {u"TfrxChartView", ObjectKind::Chart},
+    {u"TfrxSubreport", ObjectKind::Subreport}};
 
 } // namespace
 

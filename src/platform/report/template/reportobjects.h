@@ -42,6 +42,7 @@ enum class ObjectKind {
     Barcode,
     Barcode2D,
     Chart,
+    Subreport, // prints the bands of another report page where it sits
     Unsupported
 };
 

@@ -73,6 +73,9 @@ private slots:
     void blocksKeptTogether_data();
     void blocksKeptTogether();
     void columnHeaderAndFooterOnEveryPage();
+    void subreportsPrintAnotherPagesBands();
+    void subreportsThatCannotPrint_data();
+    void subreportsThatCannotPrint();
     void totalsOfGroupsPagesAndTheReport();
     void totalsStartAgainForEachMasterRecord();
     void totalsOutsideTheirPlaceFail_data();
@@ -595,6 +598,94 @@ void TestPageBuilder::columnHeaderAndFooterOnEveryPage()
     const auto items = pageTextItems(built.pages.at(1));
     QCOMPARE(qRound(items.at(4).rectMm.top()), 40);
     QCOMPARE(qRound(items.at(5).rectMm.top()), 50);
+}
+
+// Each order prints its items through a subreport beside it, the items' page's bands with
+// its total; the next order goes below the taller of the two, and the items' page does not
+// print on its own.
+void TestPageBuilder::subreportsPrintAnotherPagesBands()
+{
+    RowsSource orders({{{u"id"_s, 1}}, {{u"id"_s, 2}}});
+    OrderItems items(orders, {{1, u"a"_s}, {1, u"b"_s}, {2, u"c"_s}});
+    const QString page = uR"(<TfrxReportPage Name="%1" PaperWidth="100" PaperHeight="80" )"
+                         uR"(LeftMargin="0" RightMargin="0" TopMargin="0" BottomMargin="0">)"
+                         uR"(%2</TfrxReportPage>)"_s;
+    report::Report report;
+    report.setTemplate(report::readTemplate(
+        (u"<TfrxReport>"_s +
+         page.arg(
+             u"Page1"_s,
+             tenMmBand(u"TfrxMasterData"_s, u"MasterData1"_s, 0,
+                       uR"(DataSet="Orders" DataSetName="Orders")"_s,
+                       u"order [Orders.&#34;id&#34;]"_s)
+                 .replace(u"</TfrxMasterData>"_s,
+                          uR"(<TfrxSubreport Name="Subreport1" Left="113.3858" Top="0" )"
+                          uR"(Width="100" Height="37.7952" Page="Items"/></TfrxMasterData>)"_s)) +
+         page.arg(u"Items"_s, tenMmBand(u"TfrxMasterData"_s, u"ItemsData"_s, 0,
+                                        uR"(DataSet="Items" DataSetName="Items")"_s,
+                                        u"[Items.&#34;item&#34;]"_s) +
+                                  tenMmBand(u"TfrxFooter"_s, u"ItemsFooter"_s, 100, {},
+                                            u"[COUNT(ItemsData)] items"_s)) +
+         u"</TfrxReport>"_s)
+            .toUtf8()));
+    report.setDataSource(u"Orders"_s, &orders);
+    report.setDataSource(u"Items"_s, &items);
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    QCOMPARE(result.warnings, QStringList());
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(built.pages.size(), 1);
+    QStringList placed;
+    for (const report::TextItem &text : pageTextItems(built.pages.first()))
+        placed << u"%1 at %2,%3"_s.arg(text.text)
+                      .arg(qRound(text.rectMm.left()))
+                      .arg(qRound(text.rectMm.top()));
+    QCOMPARE(placed, (QStringList{u"order 1 at 0,0"_s, u"a at 30,0"_s, u"b at 30,10"_s,
+                                  u"2 items at 30,20"_s, u"order 2 at 0,30"_s, u"c at 30,30"_s,
+                                  u"1 items at 30,40"_s}));
+}
+
+// Page1's subreport prints `first`, Page2's prints `second`.
+void TestPageBuilder::subreportsThatCannotPrint_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("a page that is not there")
+        << u"Page9"_s << u"Page3"_s << QString()
+        << QStringList{u"Subreport1 (TfrxSubreport): the page \"Page9\" it prints is not in "
+                       u"the template"_s};
+    QTest::newRow("a page that holds the subreport")
+        << u"Page1"_s << u"Page3"_s
+        << u"Subreport1: the subreport prints the page Page1, which holds it"_s << QStringList();
+    QTest::newRow("a page whose subreport prints it back")
+        << u"Page2"_s << u"Page1"_s
+        << u"Subreport2: the subreport prints the page Page1, which holds it"_s << QStringList();
+}
+
+void TestPageBuilder::subreportsThatCannotPrint()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, message);
+    QFETCH(QStringList, warnings);
+
+    const QString subreport =
+        uR"(<TfrxMasterData Name="Data%1" Height="37.7952" RowCount="1"><TfrxSubreport )"
+        uR"(Name="Subreport%1" Width="100" Height="37.7952" Page="%2"/></TfrxMasterData>)"_s;
+    report::Report report;
+    report.setTemplate(report::readTemplate(
+        uR"(<TfrxReport><TfrxReportPage Name="Page1">%1</TfrxReportPage>)"
+        uR"(<TfrxReportPage Name="Page2">%2</TfrxReportPage>)"
+        uR"(<TfrxReportPage Name="Page3">%3</TfrxReportPage></TfrxReport>)"_s
+            .arg(subreport.arg(u"1"_s, first), subreport.arg(u"2"_s, second),
+                 tenMmBand(u"TfrxMasterData"_s, u"Data3"_s, 0, uR"(RowCount="1")"_s, u"3"_s))
+            .toUtf8()));
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, message);
+    QCOMPARE(result.warnings, warnings);
 }
 
 void TestPageBuilder::totalsOfGroupsPagesAndTheReport()
