@@ -1,8 +1,9 @@
 #include "barcodeobject.h"
 
+#include "buildhost.h"
 #include "reporterror.h"
-#include "reporthost.h"
 #include "units.h"
+#include "viewobject.h"
 
 #include <zint.h>
 
@@ -80,7 +81,7 @@ const BarcodeType *typeNamed(const BarcodeType (&table)[Size], QStringView name)
     return nullptr;
 }
 
-QString barcodeValue(const Barcode &barcode, const ViewObject &view, ReportHost &host)
+QString barcodeValue(const Barcode &barcode, const ViewObject &view, BuildHost &host)
 {
     const QString expression = barcode.expression().trimmed();
     if (!expression.isEmpty() && !view.text)
@@ -112,7 +113,7 @@ std::optional<BarcodeSpec> barcodeSpec(const Barcode &barcode)
 }
 
 QList<PageItem> barcodeItems(const Barcode &barcode, const ViewObject &view, const QRectF &boxMm,
-                             ReportHost &host)
+                             BuildHost &host)
 {
     // A type the engine does not draw is among the template's warnings already.
     const std::optional<BarcodeSpec> spec = barcodeSpec(barcode);

@@ -7,7 +7,7 @@
 
 namespace report {
 
-class ReportHost;
+class BuildHost;
 class ViewObject;
 
 // How a template's barcode is drawn: the libzint type its BarType names, with the object's
@@ -21,6 +21,6 @@ std::optional<BarcodeSpec> barcodeSpec(const Barcode &barcode);
 // not draw prints nothing: templateWarnings names it); an expression that fails throws ReportError,
 // as a memo's does.
 QList<PageItem> barcodeItems(const Barcode &barcode, const ViewObject &view, const QRectF &boxMm,
-                             ReportHost &host);
+                             BuildHost &host);
 
 } // namespace report

@@ -1,10 +1,10 @@
 #include "chartobject.h"
 
 #include "appearance.h"
+#include "buildhost.h"
 #include "propdata.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
-#include "reporthost.h"
 #include "runbudget.h"
 
 #include <algorithm>
@@ -136,7 +136,7 @@ void orderAndCut(const Element &item, QList<Point> &points)
 
 class SeriesReader {
 public:
-    SeriesReader(const ReportObject &chart, ReportHost &host, RunBudget &budget)
+    SeriesReader(const ReportObject &chart, BuildHost &host, RunBudget &budget)
         : m_chart(chart)
         , m_host(host)
         , m_budget(budget)
@@ -187,7 +187,7 @@ private:
     }
 
     const ReportObject &m_chart;
-    ReportHost &m_host;
+    BuildHost &m_host;
     RunBudget &m_budget;
 };
 
@@ -208,7 +208,7 @@ QStringList chartWarnings(const ReportObject &chart)
 }
 
 QList<PageItem> chartItems(const ReportObject &chart, const QFont &font, const QRectF &boxMm,
-                           ReportHost &host, RunBudget &budget)
+                           BuildHost &host, RunBudget &budget)
 {
     const auto streamed = streamedSeries(chart.element());
     if (!streamed)

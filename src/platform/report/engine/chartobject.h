@@ -7,7 +7,7 @@
 
 namespace report {
 
-class ReportHost;
+class BuildHost;
 class RunBudget;
 
 // A template's chart (TfrxChartView). The kind of each series (bar, stacked bar, line, pie)
@@ -28,6 +28,6 @@ QStringList chartWarnings(const ReportObject &chart);
 // that band's record) leaves its series out with a warning of the run. An expression that fails
 // throws ReportError.
 QList<PageItem> chartItems(const ReportObject &chart, const QFont &font, const QRectF &boxMm,
-                           ReportHost &host, RunBudget &budget);
+                           BuildHost &host, RunBudget &budget);
 
 } // namespace report

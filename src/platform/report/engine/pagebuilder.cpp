@@ -1,12 +1,15 @@
 #include "pagebuilder.h"
 
+#include "aggregatetotals.h"
 #include "barcodeobject.h"
+#include "buildhost.h"
 #include "chartobject.h"
 #include "linkedpicture.h"
 #include "objectalignment.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
-#include "reporthost.h"
+#include "reporttemplate.h"
+#include "viewobject.h"
 #include "textblock.h"
 #include "units.h"
 
@@ -287,7 +290,7 @@ QSet<QString> subreportTargets(const ReportTemplate &reportTemplate)
 
 } // namespace
 
-PageBuilder::PageBuilder(ReportHost &host, RunBudget &budget, BuildOptions options)
+PageBuilder::PageBuilder(BuildHost &host, RunBudget &budget, BuildOptions options)
     : m_host(host)
     , m_budget(budget)
     , m_options(std::move(options))

@@ -16,7 +16,7 @@
 
 namespace report {
 
-class ReportHost;
+class BuildHost;
 class ViewObject;
 
 struct BuildOptions {
@@ -38,11 +38,11 @@ struct BuildOptions {
 // How an object moves when one above it in its band stretches (see PageBuilder).
 enum class ShiftMode { Always, WhenOverlapped, Never };
 
-// Builds the pages of a template's report pages through a ReportHost: the bands in order
-// (report title, page header and footer on every page, each master data band once per
-// record of its source with its header, footer, group headers and footers and the detail
-// bands under it, the report summary, child bands), a page break before a band that does not
-// fit, memos that stretch their band (moving the objects below them down), the totals memos show
+// Builds the pages of a template's report pages through its BuildHost (the report's host): the
+// bands in order (report title, page header and footer on every page, each master data band once
+// per record of its source with its header, footer, group headers and footers and the detail bands
+// under it, the report summary, child bands), a page break before a band that does not fit, memos
+// that stretch their band (moving the objects below them down), the totals memos show
 // (AggregateTotals), and the system variables. A template that names TotalPages# (or asks for two
 // passes) is built twice, the second time knowing the count. A band taller than the room under the
 // page header prints on a page of its own, cut at the page footer.
@@ -54,7 +54,7 @@ enum class ShiftMode { Always, WhenOverlapped, Never };
 // spent.
 class PageBuilder {
 public:
-    PageBuilder(ReportHost &host, RunBudget &budget, BuildOptions options);
+    PageBuilder(BuildHost &host, RunBudget &budget, BuildOptions options);
     ~PageBuilder();
     PageBuilder(const PageBuilder &) = delete;
     PageBuilder &operator=(const PageBuilder &) = delete;
@@ -173,7 +173,7 @@ private:
     QRectF boxOf(const ReportObject &object);
     const Band &bandAt(int index) const;
 
-    ReportHost &m_host;
+    BuildHost &m_host;
     RunBudget &m_budget;
     BuildOptions m_options;
     PreparedReport m_report;

@@ -155,7 +155,7 @@ PrepareResult Report::prepare(const DialogRunner &dialogs, const BuildOptions &o
     m_host = std::make_unique<ReportHost>(*m_template, m_connection, m_sources);
     m_host->setBudget(m_budget);
     for (const auto &[control, property, value] : std::as_const(m_controlValues))
-        m_host->setControlValue(control, property, value);
+        m_host->dialogs().setControlValue(control, property, value);
     try {
         m_host->start();
         m_host->fire(m_template->root(), u"OnStartReport");
@@ -237,13 +237,13 @@ void Report::runHandler(const QString &handler, const QString &sender)
 void Report::addLiveDialog(DialogValues *values)
 {
     if (m_host)
-        m_host->addLiveDialog(values);
+        m_host->dialogs().addLiveDialog(values);
 }
 
 void Report::clearLiveDialogs()
 {
     if (m_host)
-        m_host->clearLiveDialogs();
+        m_host->dialogs().clearLiveDialogs();
 }
 
 int Report::runWithoutWindow(ReportHost &host, const DialogPage &page, const ControlValues &entries)
@@ -252,7 +252,7 @@ int Report::runWithoutWindow(ReportHost &host, const DialogPage &page, const Con
     // The user types into the page once it shows, over what OnShow put there.
     for (const auto &[control, property, value] : entries) {
         if (page.findControl(control))
-            host.setControlValue(control, property, value);
+            host.dialogs().setControlValue(control, property, value);
     }
     std::function<std::optional<DialogControl>(const QList<DialogControl> &)> okButton =
         [&](const QList<DialogControl> &controls) -> std::optional<DialogControl> {
@@ -272,9 +272,9 @@ int Report::runWithoutWindow(ReportHost &host, const DialogPage &page, const Con
     // As in a window, the button's result is set before its handler runs, which may take it
     // back.
     const QString resultProperty = QStringLiteral("ModalResult");
-    host.setControlValue(page.name(), resultProperty, ModalOk);
+    host.dialogs().setControlValue(page.name(), resultProperty, ModalOk);
     host.fire(button->element(), u"OnClick");
-    const int result = host.controlValue(page.name(), resultProperty).toInt();
+    const int result = host.dialogs().controlValue(page.name(), resultProperty).toInt();
     return result == ModalNone ? ModalCancel : result;
 }
 

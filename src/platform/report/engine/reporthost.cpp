@@ -1,199 +1,33 @@
 #include "reporthost.h"
 
-#include "memberaccess.h"
-#include "reportdatasource.h"
 #include "reporterror.h"
 #include "units.h"
-#include "valuetext.h"
-
-#include <QDateTime>
 
 #include <algorithm>
 
 namespace report {
 
-namespace {
-
-// A dialog page or one of its controls: its values live in the host, so that a run without
-// windows reads the stored ones and a shown window its live ones.
-class DialogObject : public ScriptObject {
-public:
-    DialogObject(ReportHost &host, QString name)
-        : m_host(host)
-        , m_name(std::move(name))
-    {
-    }
-
-    std::optional<Value> get(const QString &name, const QList<Value> &) override
-    {
-        if (member::is(name, u"Name"))
-            return Value(m_name);
-        const QVariant value = m_host.controlValue(m_name, name);
-        if (!value.isValid())
-            return std::nullopt;
-        if (value.typeId() == QMetaType::QStringList)
-            return Value(value.toStringList().join(QStringLiteral("\r\n")));
-        return Value::fromVariant(value);
-    }
-
-    bool set(const QString &name, const QList<Value> &, const Value &value) override
-    {
-        if (!m_host.controlValue(m_name, name).isValid())
-            return false;
-        m_host.setControlValue(m_name, name, value.toVariant());
-        return true;
-    }
-
-private:
-    ReportHost &m_host;
-    QString m_name;
-};
-
-// The script's Engine: where the builder is on the page.
-class EngineObject : public ScriptObject {
-public:
-    explicit EngineObject(BuildState &state, bool doublePass)
-        : m_state(state)
-        , m_doublePass(doublePass)
-    {
-    }
-
-    std::optional<Value> get(const QString &name, const QList<Value> &) override
-    {
-        if (member::is(name, u"CurY"))
-            return Value(units::millimetresToPixels(m_state.curYMm));
-        if (member::is(name, u"FreeSpace"))
-            return Value(units::millimetresToPixels(m_state.freeSpaceMm));
-        if (member::is(name, u"PageNo"))
-            return Value(qint64(m_state.page));
-        if (member::is(name, u"TotalPages"))
-            return Value(qint64(m_state.totalPages));
-        if (member::is(name, u"FinalPass"))
-            return Value(m_state.finalPass);
-        if (member::is(name, u"DoublePass"))
-            return Value(m_doublePass);
-        if (member::is(name, u"NewPage")) {
-            m_state.newPageRequested = true;
-            return Value();
-        }
-        return std::nullopt;
-    }
-
-    bool set(const QString &name, const QList<Value> &, const Value &value) override
-    {
-        if (!member::is(name, u"CurY"))
-            return false;
-        m_state.curYMm = units::pixelsToMillimetres(units::pixelsWithin(value.toFloat()));
-        return true;
-    }
-
-private:
-    BuildState &m_state;
-    bool m_doublePass;
-};
-
-// TfrxMemoView, TfrxLineView...: a class whose Create(Band) makes an object on a band.
-class ObjectClass : public ScriptObject {
-public:
-    ObjectClass(ReportHost &host, QString name)
-        : m_host(host)
-        , m_name(std::move(name))
-    {
-    }
-
-    std::optional<Value> get(const QString &name, const QList<Value> &arguments) override
-    {
-        if (!member::is(name, u"Create"))
-            return std::nullopt;
-        const Value &owner = member::argument(arguments, 0, name);
-        const auto band = viewOf(owner);
-        if (!band || !isBandTag(band->element().tag()))
-            throw ScriptError(QStringLiteral("%1.Create needs the band to put it on").arg(m_name));
-        return Value(std::shared_ptr<ScriptObject>(m_host.makeObject(m_name, *band)));
-    }
-
-    bool set(const QString &, const QList<Value> &, const Value &) override { return false; }
-
-private:
-    ReportHost &m_host;
-    QString m_name;
-};
-
-// The script's Report: its Engine and its variables.
-class ReportScriptObject : public ScriptObject {
-public:
-    ReportScriptObject(ReportHost &host, std::shared_ptr<ScriptObject> engine)
-        : m_host(host)
-        , m_engine(std::move(engine))
-    {
-    }
-
-    std::optional<Value> get(const QString &name, const QList<Value> &arguments) override
-    {
-        if (member::is(name, u"Engine"))
-            return Value(m_engine);
-        if (member::is(name, u"Variables")) {
-            const QString variable = member::argument(arguments, 0, name).toStringValue();
-            return m_host.reportVariable(variable).value_or(Value());
-        }
-        return std::nullopt;
-    }
-
-    bool set(const QString &name, const QList<Value> &arguments, const Value &value) override
-    {
-        if (!member::is(name, u"Variables"))
-            return false;
-        m_host.setReportVariable(member::argument(arguments, 0, name).toStringValue(), value);
-        return true;
-    }
-
-private:
-    ReportHost &m_host;
-    std::shared_ptr<ScriptObject> m_engine;
-};
-
-} // namespace
-
 ReportHost::ReportHost(const ReportTemplate &reportTemplate, ConnectionProvider connection,
                        QHash<QString, ReportDataSource *> sources)
     : m_template(reportTemplate)
+    , m_dialogs(reportTemplate)
+    , m_views(reportTemplate)
+    , m_sources(reportTemplate, std::move(connection), std::move(sources),
+                [this](const QString &expression) { return evaluate(expression); })
+    , m_engine(std::make_unique<ScriptEngine>(*this))
+    , m_variables(std::make_unique<ReportVariables>(reportTemplate, *m_engine))
+    , m_expander(std::make_unique<MemoTextExpander>(*m_engine))
+    , m_engineObject(makeEngineObject(m_state, reportTemplate.isDoublePass()))
+    , m_reportObject(m_variables->makeReportObject(m_engineObject))
 {
-    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
-        m_sources.insert(it.key().toLower(), it.value());
-    for (const Query &query : reportTemplate.queries()) {
-        auto object = std::make_shared<TemplateQuery>(query, connection);
-        object->setExpressionEvaluator(
-            [this](const QString &expression) { return evaluate(expression); });
-        m_queryList << object;
-        m_queries.insert(object->name().toLower(), object);
-        m_queries.insert(object->userName().toLower(), object);
-    }
-    for (const DatasetReference &dataset : reportTemplate.datasets()) {
-        if (!dataset.dataSet.isEmpty())
-            m_datasetAliases.insert(dataset.dataSetName.toLower(), dataset.dataSet.toLower());
-    }
-    for (const auto &query : std::as_const(m_queryList)) {
-        if (!query->masterName().isEmpty())
-            query->setMaster(dataSource(query->masterName()));
-    }
-    for (const ReportPage &page : reportTemplate.reportPages()) {
-        for (const Band &band : page.bands()) {
-            view(band.element(), band.font());
-            for (const ReportObject &object : band.objects())
-                view(object.element(), object.font());
-        }
-    }
-    m_engineObject = std::make_shared<EngineObject>(m_state, reportTemplate.isDoublePass());
-    m_reportObject = std::make_shared<ReportScriptObject>(*this, m_engineObject);
-    m_engine = std::make_unique<ScriptEngine>(*this);
-    m_expander = std::make_unique<MemoTextExpander>(*m_engine);
 }
 
 ReportHost::~ReportHost()
 {
-    m_engine->budget().release(m_variablesHeld);
-    // The script's globals may hold objects that refer back to this host.
+    // The script's globals may hold objects that refer back to this host; the variables
+    // give their bytes back to the script's budget.
     m_expander.reset();
+    m_variables.reset();
     m_engine.reset();
 }
 
@@ -233,6 +67,11 @@ QString ReportHost::expand(const QString &text, const MemoTextOptions &options)
     return *expanded;
 }
 
+const std::optional<Value> &ReportHost::lastExpandedValue() const
+{
+    return m_expander->lastValue();
+}
+
 Value ReportHost::evaluate(const QString &expression)
 {
     const auto value = m_engine->evaluate(expression);
@@ -243,37 +82,18 @@ Value ReportHost::evaluate(const QString &expression)
 
 ReportDataSource *ReportHost::dataSource(const QString &name) const
 {
-    const QString key = name.toLower();
-    for (const QString &candidate : {key, m_datasetAliases.value(key)}) {
-        if (candidate.isEmpty())
-            continue;
-        if (auto *source = m_sources.value(candidate))
-            return source;
-        if (auto query = m_queries.value(candidate))
-            return query.get();
-    }
-    return nullptr;
+    return m_sources.dataSource(name);
 }
 
 void ReportHost::beginRun()
 {
     m_runWarnings.clear();
-    for (ReportDataSource *source : std::as_const(m_sources))
-        source->beginRun();
-    // Every query of the data page is open before the first band, also one that no band
-    // walks: a title's [q."field"] reads it. Those the script opened keep their rows.
-    for (const auto &query : std::as_const(m_queryList)) {
-        if (!query->isOpen())
-            query->open();
-    }
+    m_sources.beginRun();
 }
 
 void ReportHost::endRun()
 {
-    for (ReportDataSource *source : std::as_const(m_sources))
-        source->endRun();
-    for (const auto &query : std::as_const(m_queryList))
-        query->close();
+    m_sources.endRun();
 }
 
 void ReportHost::warn(const QString &warning)
@@ -285,108 +105,31 @@ void ReportHost::warn(const QString &warning)
         m_runWarnings << warning;
 }
 
-std::shared_ptr<ViewObject> ReportHost::makeObject(const QString &className, ViewObject &band)
-{
-    // Made in a handler that runs for every row, objects would pile up without end.
-    if (++m_madeObjects > maxMadeObjects)
-        throw ScriptError(
-            QStringLiteral("A report's script may make at most %1 objects").arg(maxMadeObjects),
-            ScriptError::Kind::Limit);
-    auto made = ViewObject::create(className, band);
-    m_views.insert(&made->element(), made);
-    return made;
-}
-
 ViewObject &ReportHost::view(const Element &element, const ReportFont &font)
 {
-    auto &slot = m_views[&element];
-    if (!slot) {
-        slot = std::make_shared<ViewObject>(element, font);
-        const QString name = element.value(u"Name").toLower();
-        if (!name.isEmpty() && !m_namedViews.contains(name))
-            m_namedViews.insert(name, &element);
-    }
-    return *slot;
-}
-
-std::optional<DialogControl> ReportHost::findControl(const QString &name) const
-{
-    for (const DialogPage &page : m_template.dialogPages()) {
-        if (auto control = page.findControl(name))
-            return control;
-    }
-    return std::nullopt;
-}
-
-bool ReportHost::isDialogPage(const QString &name) const
-{
-    for (const DialogPage &page : m_template.dialogPages()) {
-        if (page.name().compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-QVariant ReportHost::controlValue(const QString &control, const QString &property) const
-{
-    for (const DialogValues *dialog : m_liveDialogs) {
-        const QVariant live = dialog->value(control, property);
-        if (live.isValid())
-            return live;
-    }
-    const QVariant changed = m_controlValues.value(control.toLower()).value(property.toLower());
-    if (changed.isValid())
-        return changed;
-    if (const auto found = findControl(control))
-        return found->storedValue(property);
-    for (const DialogPage &page : m_template.dialogPages()) {
-        if (page.name().compare(control, Qt::CaseInsensitive) != 0)
-            continue;
-        if (member::is(property, u"Caption"))
-            return page.caption();
-        if (member::is(property, u"ModalResult"))
-            return int(ModalNone);
-    }
-    return {};
-}
-
-void ReportHost::setControlValue(const QString &control, const QString &property,
-                                 const QVariant &value)
-{
-    m_controlValues[control.toLower()].insert(property.toLower(), value);
-    for (DialogValues *dialog : std::as_const(m_liveDialogs))
-        dialog->setValue(control, property, value);
-}
-
-void ReportHost::addLiveDialog(DialogValues *values)
-{
-    m_liveDialogs << values;
+    return m_views.view(element, font);
 }
 
 std::shared_ptr<ScriptObject> ReportHost::findObject(const QString &name)
 {
-    const QString key = name.toLower();
-    if (auto query = m_queries.value(key))
+    if (auto query = m_sources.query(name))
         return query;
-    if (const Element *element = m_namedViews.value(key))
-        return m_views.value(element);
-    if (findControl(name) || isDialogPage(name))
-        return std::make_shared<DialogObject>(*this, name);
-    if (isObjectClass(name))
-        return std::make_shared<ObjectClass>(*this, name);
-    if (key == u"engine")
+    if (auto view = m_views.named(name))
+        return view;
+    if (auto dialog = m_dialogs.scriptObject(name))
+        return dialog;
+    if (auto objectClass = m_views.classObject(name))
+        return objectClass;
+    if (name.compare(u"Engine", Qt::CaseInsensitive) == 0)
         return m_engineObject;
-    if (key == u"report")
+    if (name.compare(u"Report", Qt::CaseInsensitive) == 0)
         return m_reportObject;
     return nullptr;
 }
 
 std::optional<Value> ReportHost::fieldValue(const QString &dataset, const QString &field)
 {
-    ReportDataSource *source = dataSource(dataset);
-    if (!source || !source->hasField(field))
-        return std::nullopt;
-    return Value::fromVariant(source->value(field));
+    return m_sources.fieldValue(dataset, field);
 }
 
 bool ReportHost::isSystemVariable(const QString &name)
@@ -412,7 +155,7 @@ std::optional<Value> ReportHost::variable(const QString &name)
     if (key == u"time")
         return Value::dateTime(
             units::serialFromDateTime(units::serialEpoch(), m_state.started.time()));
-    return reportVariable(name);
+    return m_variables->value(name);
 }
 
 bool ReportHost::countRow(const Band &dataBand, bool visible)
@@ -437,45 +180,6 @@ std::optional<Value> ReportHost::aggregate(const Expression &call)
     throw ScriptError(QStringLiteral("%1 totals the rows of a data band, and only in the text of "
                                      "a memo on a band")
                           .arg(function.text));
-}
-
-std::optional<Value> ReportHost::reportVariable(const QString &name)
-{
-    const QString key = name.toLower();
-    if (m_variables.contains(key))
-        return m_variables.value(key);
-    for (const ReportVariable &variable : m_template.variables()) {
-        if (variable.isCategory() || variable.name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!variable.hasValue || variable.value.trimmed().isEmpty())
-            return Value();
-        if (m_evaluatingVariables.contains(key))
-            throw ScriptError(QStringLiteral("Variable '%1' refers to itself").arg(name));
-        m_evaluatingVariables.insert(key);
-        const auto value = m_engine->evaluate(variable.value);
-        m_evaluatingVariables.remove(key);
-        if (!value)
-            throw ScriptError(m_engine->error() ? m_engine->error()->message()
-                                                : QStringLiteral("Variable '%1' failed").arg(name));
-        return value;
-    }
-    return std::nullopt;
-}
-
-void ReportHost::setReportVariable(const QString &name, const Value &value)
-{
-    // A script may make variables by name without end: what they hold counts.
-    const QString key = name.toLower();
-    const qint64 keyBytes = key.size() * qint64(sizeof(QChar));
-    const auto old = m_variables.constFind(key);
-    const qint64 before = old == m_variables.cend() ? 0 : keyBytes + heldBytes(*old);
-    const qint64 after = keyBytes + heldBytes(value);
-    RunBudget &budget = m_engine->budget();
-    budget.release(before);
-    m_variablesHeld += after - before;
-    m_variables.insert(key, value);
-    if (!budget.hold(after))
-        throw ScriptError(budget.message(), ScriptError::Kind::Limit);
 }
 
 } // namespace report
