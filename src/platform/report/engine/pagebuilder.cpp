@@ -9,9 +9,9 @@
 #include "reportdatasource.h"
 #include "reporterror.h"
 #include "reporttemplate.h"
-#include "viewobject.h"
 #include "textblock.h"
 #include "units.h"
+#include "viewobject.h"
 
 #include <QImage>
 #include <QScopedValueRollback>
@@ -1133,6 +1133,8 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
             for (int detail : node.details)
                 printDataNode(m_walked->nodes().at(detail));
             m_outlineLevel = recordLevel;
+            if (node.footer && band.footerAfterEach())
+                printBand(bandAt(*node.footer));
             if (kept && !band.keepsFooter())
                 m_pagination->endKeep(*std::exchange(kept, std::nullopt));
             printedAny = true;
@@ -1148,7 +1150,7 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
     m_outlineLevel = nodeLevel;
     if (node.header)
         stopReprinting(bandAt(*node.header));
-    if (node.footer)
+    if (node.footer && !band.footerAfterEach())
         printBand(bandAt(*node.footer));
     if (kept)
         m_pagination->endKeep(*kept);

@@ -12,8 +12,7 @@ namespace {
 
 // Switches the builder does not follow yet, on any band or object: the template prints as
 // though each were off.
-constexpr QStringView ignoredSwitches[] = {u"Vertical", u"DrillDown", u"FooterAfterEach",
-                                           u"ResetPageNumbers"};
+constexpr QStringView ignoredSwitches[] = {u"Vertical", u"DrillDown", u"ResetPageNumbers"};
 
 QString named(const Element &element)
 {

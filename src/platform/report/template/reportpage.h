@@ -64,6 +64,8 @@ public:
     bool keepsTogether() const { return m_element->boolean(u"KeepTogether", false); }
     bool keepsHeader() const { return m_element->boolean(u"KeepHeader", false); }
     bool keepsFooter() const { return m_element->boolean(u"KeepFooter", false); }
+    // Data bands: the footer prints after each record, not once after the last.
+    bool footerAfterEach() const { return m_element->boolean(u"FooterAfterEach", false); }
     bool printsIfDetailEmpty() const { return m_element->boolean(u"PrintIfDetailEmpty", false); }
     // The band printed right after this one, by name; empty when none.
     QString childName() const { return m_element->value(u"Child"); }

@@ -513,6 +513,10 @@ void TestPageBuilder::blocksKeptTogether_data()
         << 10.0 << listed({}, uR"(KeepFooter="True")"_s, {})
         << QStringList{u"1a"_s, u"1b"_s, u"1c"_s, u"1d"_s}
         << QList<QStringList>{{u"title"_s, u"head"_s, u"a"_s, u"b"_s, u"c"_s}, {u"d"_s, u"foot"_s}};
+    QTest::newRow("the footer after each record, kept with it")
+        << 20.0 << listed({}, uR"(FooterAfterEach="True" KeepFooter="True")"_s, {})
+        << QStringList{u"1a"_s, u"1b"_s}
+        << QList<QStringList>{{u"title"_s, u"head"_s, u"a"_s, u"foot"_s}, {u"b"_s, u"foot"_s}};
     QTest::newRow("a record and its details apart")
         << 30.0 << listed({}, {}, twoDetails) << QStringList{u"1a"_s, u"1b"_s}
         << QList<QStringList>{{u"title"_s, u"head"_s, u"a"_s, u"d"_s},
@@ -1344,13 +1348,13 @@ void TestPageBuilder::whatIsNotPrintedIsAWarning_data()
         << QStringList{u"Vertical1 (TfrxVerticalBand): not printed, with what it holds"_s};
     QTest::newRow("settings not honoured")
         << uR"(<TfrxMasterData Name="MasterData1" Top="50" Height="20" RowCount="1" )"
-           uR"(KeepTogether="True" FooterAfterEach="True" Columns="3"><TfrxMemoView Name="mRow" Height="20" )"
+           uR"(KeepTogether="True" DrillDown="True" Columns="3"><TfrxMemoView Name="mRow" Height="20" )"
            uR"(HideZeros="True" Highlight.Condition="Value &#62; 0" Align="baRight"/>)"
            uR"(</TfrxMasterData>)"
            uR"(<TfrxGroupHeader Name="GroupHeader1" Top="40" Height="0" StartNewPage="True"/>)"
            uR"(<TfrxHeader Name="Header1" Top="45" Height="0" Columns="3"/>)"_s
         << QString()
-        << QStringList{u"MasterData1 (TfrxMasterData): FooterAfterEach is not honoured"_s,
+        << QStringList{u"MasterData1 (TfrxMasterData): DrillDown is not honoured"_s,
                        u"Header1 (TfrxHeader): printed in one column, not 3"_s};
 }
 
