@@ -605,6 +605,13 @@ void PageBuilder::breakPage()
     // that point into it too.
     QList<PageItem> carried = m_current.items.sliced(block->firstItem);
     m_current.items.resize(block->firstItem);
+    // A header printed within the block comes along with it, not printed again above it.
+    const auto inBlock = [&](const Reprinted &header) {
+        return header.sheet == block->sheet && header.firstItem >= block->firstItem;
+    };
+    QList<Reprinted> carriedHeaders;
+    std::ranges::copy_if(m_reprinted, std::back_inserter(carriedHeaders), inBlock);
+    m_reprinted.removeIf(inBlock);
     const int page = int(m_report.pages.size());
     QList<OutlineEntry *> carriedEntries;
     for (OutlineEntry &entry : m_report.outline) {
@@ -622,6 +629,11 @@ void PageBuilder::breakPage()
         translate(item, {0, shift});
         m_current.items << std::move(item);
     }
+    for (Reprinted &header : carriedHeaders) {
+        header.sheet = m_pagination->sheet();
+        header.firstItem += firstItem - block->firstItem;
+    }
+    m_reprinted << carriedHeaders;
     m_pagination->carried(*block, firstItem);
 }
 
@@ -756,6 +768,18 @@ void PageBuilder::printDataBands()
 {
     for (int root : m_walked->roots())
         printDataNode(m_walked->nodes().at(root));
+}
+
+bool PageBuilder::printHeader(const Band &header)
+{
+    const int sheet = m_pagination->sheet();
+    const qsizetype firstItem = m_current.items.size();
+    const bool outlined = printBand(header);
+    // One that went to the next page itself starts it: no block of that page holds it.
+    if (header.reprintsOnNewPage())
+        m_reprinted << Reprinted{header, m_indentMm, m_pagination->sheet(),
+                                 m_pagination->sheet() == sheet ? firstItem : 0};
+    return outlined;
 }
 
 void PageBuilder::stopReprinting(const Band &header)
@@ -1104,9 +1128,7 @@ void PageBuilder::printDataNode(const BandTree::DataNode &node)
     if (node.header) {
         if (band.keepsHeader())
             kept = m_pagination->beginKeep(m_current.items.size());
-        printBand(bandAt(*node.header));
-        if (bandAt(*node.header).reprintsOnNewPage())
-            m_reprinted << Reprinted{bandAt(*node.header), m_indentMm};
+        printHeader(bandAt(*node.header));
     }
     OpenGroups groups;
     groups.outlined.fill(false, node.groupHeaders.size());
@@ -1212,10 +1234,7 @@ void PageBuilder::printGroupChanges(const BandTree::DataNode &node, OpenGroups &
         // A group that keeps together goes to the next page whole when it can.
         if (bandAt(header).keepsTogether())
             groups.keeps[level] = m_pagination->beginKeep(m_current.items.size());
-        outlined[level] = printBand(bandAt(header));
-        // Printed again at the top of each page while its group goes on.
-        if (bandAt(header).reprintsOnNewPage())
-            m_reprinted << Reprinted{bandAt(header), m_indentMm};
+        outlined[level] = printHeader(bandAt(header)); // again on each page its group goes on
     }
     setOutlineLevel(nodeLevel, outlined, levels);
     groups.conditions = current;

@@ -134,6 +134,9 @@ private:
     // below the band and all of them.
     void printSubreports(const Band &band, double topMm);
     void printSubreport(const SubreportPage &subreport, double indentMm);
+    // Prints a header; one that asks prints again at the top of each new page until
+    // stopReprinting(), when its data or group ends.
+    bool printHeader(const Band &header);
     void stopReprinting(const Band &header);
     // The groups of a data band open at a record, outermost first.
     struct OpenGroups {
@@ -193,6 +196,8 @@ private:
     struct Reprinted {
         Band band;
         double indentMm = 0;
+        int sheet = 0;           // where it printed first: a block carried over brings it
+        qsizetype firstItem = 0; // along, so it is not printed again above the block
     };
     QList<Reprinted> m_reprinted; // headers printed again at the top of each new page
     int m_outlineLevel = 0;       // of the next outline entry

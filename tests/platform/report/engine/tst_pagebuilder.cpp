@@ -498,6 +498,17 @@ void TestPageBuilder::blocksKeptTogether_data()
         << QStringList{u"1a"_s, u"1b"_s, u"2c"_s, u"2d"_s}
         << QList<QStringList>{{u"title"_s, u"G1"_s, u"a"_s, u"b"_s, u"end"_s},
                               {u"G2"_s, u"c"_s, u"d"_s, u"end"_s}};
+    QTest::newRow("a group kept together brings its header, not printed twice")
+        << 10.0 << grouped(uR"(KeepTogether="True" ReprintOnNewPage="True")"_s)
+        << QStringList{u"1a"_s, u"1b"_s, u"2c"_s, u"2d"_s}
+        << QList<QStringList>{{u"title"_s, u"G1"_s, u"a"_s, u"b"_s, u"end"_s},
+                              {u"G2"_s, u"c"_s, u"d"_s, u"end"_s}};
+    QTest::newRow("a group taller than a page, its header again on the last")
+        << 10.0 << grouped(uR"(KeepTogether="True" ReprintOnNewPage="True")"_s)
+        << QStringList(7, u"1r"_s)
+        << QList<QStringList>{{u"title"_s},
+                              {u"G1"_s, u"r"_s, u"r"_s, u"r"_s, u"r"_s, u"r"_s},
+                              {u"G1"_s, u"r"_s, u"r"_s, u"end"_s}};
     QTest::newRow("a group taller than a page moves once")
         << 10.0 << grouped(uR"(KeepTogether="True")"_s) << QStringList(7, u"1r"_s)
         << QList<QStringList>{{u"title"_s},
