@@ -4,6 +4,7 @@
 #include "chartobject.h"
 #include "linkedpicture.h"
 #include "objectalignment.h"
+#include "pagecount.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
 #include "reporthost.h"
@@ -259,17 +260,6 @@ qint64 heldBytes(const PageItem &item)
     return bytes;
 }
 
-bool namesTotalPages(const Element &element)
-{
-    if (element.value(u"Text").contains(u"TotalPages", Qt::CaseInsensitive))
-        return true;
-    for (const Element &child : element.children()) {
-        if (namesTotalPages(child))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 PageBuilder::PageBuilder(ReportHost &host, RunBudget &budget, BuildOptions options)
@@ -294,18 +284,9 @@ void PageBuilder::budgetSpent() const
 
 std::optional<PreparedReport> PageBuilder::build()
 {
-    const ReportTemplate &reportTemplate = m_host.reportTemplate();
-    const bool twoPasses = reportTemplate.isDoublePass() || namesTotalPages(reportTemplate.root());
-    BuildState &state = m_host.buildState();
     try {
         m_host.beginRun();
-        state.totalPages = 0;
-        if (twoPasses) {
-            state.finalPass = false;
-            state.totalPages = int(buildPass().pages.size());
-        }
-        state.finalPass = true;
-        PreparedReport report = buildPass();
+        PreparedReport report = buildPasses();
         m_host.endRun();
         return report;
     } catch (const Cancelled &) {
@@ -315,6 +296,30 @@ std::optional<PreparedReport> PageBuilder::build()
         m_host.endRun();
         throw;
     }
+}
+
+PreparedReport PageBuilder::buildPasses()
+{
+    BuildState &state = m_host.buildState();
+    state.totalPages = 0;
+    state.finalPass = true;
+    if (!needsCountingPass(m_host.reportTemplate())) {
+        const QScopedValueRollback pending(state.pageCountPending, true);
+        state.pageCountMarksGiven = 0;
+        state.pageCountReadEarly = false;
+        PreparedReport report = buildPass();
+        if (!state.pageCountReadEarly) {
+            if (state.pageCountMarksGiven > 0)
+                fillPageCount(report);
+            return report;
+        }
+        // Read where the template does not show it (a text a script put together): the
+        // pages are counted first after all.
+    }
+    state.finalPass = false;
+    state.totalPages = int(buildPass().pages.size());
+    state.finalPass = true;
+    return buildPass();
 }
 
 PreparedReport PageBuilder::buildPass()
@@ -419,6 +424,7 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
     settings.allowExpressions = memo.allowExpressions();
     settings.text = memo.text();
     settings.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    settings.showsPageCount = settings.text.contains(u"TotalPages", Qt::CaseInsensitive);
     if (settings.allowExpressions) {
         MemoTextOptions &options = settings.options;
         std::tie(options.open, options.close) = memo.expressionDelimiters();
@@ -745,6 +751,8 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         return 0;
     double grownMm = 0;
     const QRectF box = boxOf(object);
+    const qsizetype firstItem = layout.items.size();
+    const qsizetype marksBefore = m_host.buildState().pageCountMarksGiven;
     // The typed views below are given the view's font as their parent's: what prints is the
     // view's font, and resolving the template's again for every row is a cost of its own.
     switch (object.kind()) {
@@ -758,10 +766,14 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         // The pass that only counts the pages needs the texts that set a height, nothing else:
         // half the work of a report that prints its page count.
         const bool expands = memo.allowExpressions && (stretches || m_host.buildState().finalPass);
-        if (expands)
+        if (expands) {
+            // The template's own text, checked to show the count alone, is filled in at the end.
+            const QScopedValueRollback marking(m_host.buildState().markingPageCount,
+                                               memo.showsPageCount && !view.text);
             text = naming(object.name(), [&] {
                 return m_host.expand(text.isEmpty() ? memo.boundField : text, memo.options);
             });
+        }
         if (memo.suppressRepeated && expands)
             text = unlessRepeated(object.element(), text);
         TextItem item = memo.item;
@@ -839,6 +851,12 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     case ObjectKind::Unsupported:
         break;
     }
+    // Each mark given must be in a text, and no text may carry one of its own, for the count
+    // to go where it was read (a repeated text suppressed drops its mark).
+    BuildState &state = m_host.buildState();
+    if (state.pageCountPending &&
+        pageCountMarks(layout.items, firstItem) != state.pageCountMarksGiven - marksBefore)
+        state.pageCountReadEarly = true;
     m_host.fire(object.element(), u"OnAfterPrint");
     return grownMm;
 }

@@ -42,9 +42,10 @@ enum class ShiftMode { Always, WhenOverlapped, Never };
 // record of its source with its header, footer, group headers and footers and the detail
 // bands under it, the report summary, child bands), a page break before a band that does not
 // fit, memos that stretch their band (moving the objects below them down), the totals memos show
-// (AggregateTotals), and the system variables. A template that names TotalPages# (or asks for two
-// passes) is built twice, the second time knowing the count. A band taller than the room under the
-// page header prints on a page of its own, cut at the page footer.
+// (AggregateTotals), and the system variables. A template that shows TotalPages# in memo texts
+// alone is built once, the count filled in at the end; one that reads it elsewhere (or asks for
+// two passes) is built twice, the second time knowing the count (see pagecount.h). A band taller
+// than the room under the page header prints on a page of its own, cut at the page footer.
 //
 // Each band's and object's OnBeforePrint and OnAfterPrint handlers run as they print; a
 // script error or a failing query or expression throws ReportError, with nothing built, and
@@ -80,8 +81,11 @@ private:
         bool suppressRepeated = false;
         QList<MemoHighlight> highlights;
         std::optional<ReportGradient> gradient; // under the text
+        bool showsPageCount = false;            // names TotalPages
     };
 
+    // One pass, or a pass that counts the pages and one that prints them (see pagecount.h).
+    PreparedReport buildPasses();
     PreparedReport buildPass();
     void buildPage(const ReportPage &page);
     void checkPaper(const ReportPage &page) const;

@@ -1,6 +1,7 @@
 #include "reporthost.h"
 
 #include "memberaccess.h"
+#include "pagecount.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
 #include "units.h"
@@ -67,7 +68,7 @@ public:
         if (member::is(name, u"PageNo"))
             return Value(qint64(m_state.page));
         if (member::is(name, u"TotalPages"))
-            return Value(qint64(m_state.totalPages));
+            return m_state.pageCount();
         if (member::is(name, u"FinalPass"))
             return Value(m_state.finalPass);
         if (member::is(name, u"DoublePass"))
@@ -153,6 +154,18 @@ private:
 };
 
 } // namespace
+
+Value BuildState::pageCount()
+{
+    if (pageCountPending) {
+        if (markingPageCount) {
+            ++pageCountMarksGiven;
+            return Value(QString(pageCountMark));
+        }
+        pageCountReadEarly = true;
+    }
+    return Value(qint64(totalPages));
+}
 
 ReportHost::ReportHost(const ReportTemplate &reportTemplate, ConnectionProvider connection,
                        QHash<QString, ReportDataSource *> sources)
@@ -402,7 +415,7 @@ std::optional<Value> ReportHost::variable(const QString &name)
     if (key == u"page" || key == u"page#")
         return Value(qint64(m_state.page));
     if (key == u"totalpages" || key == u"totalpages#")
-        return Value(qint64(m_state.totalPages));
+        return m_state.pageCount();
     if (key == u"line" || key == u"line#")
         return Value(qint64(m_state.line));
     if (key == u"value" && m_state.memoValue)
