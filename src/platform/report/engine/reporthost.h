@@ -136,6 +136,7 @@ public:
 
 private:
     ReportError scriptFailure() const;
+    ReportDataSource *findDataSource(const QString &name) const;
     void indexElements(const Element &element, const ReportFont &font);
 
     const ReportTemplate &m_template;
@@ -143,8 +144,11 @@ private:
     QHash<QString, std::shared_ptr<TemplateQuery>> m_queries; // by lower-case name and user name
     QList<std::shared_ptr<TemplateQuery>> m_queryList;
     QHash<const Element *, std::shared_ptr<ViewObject>> m_views;
-    QHash<QString, const Element *> m_namedViews;             // by lower-case name
-    QHash<QString, QString> m_datasetAliases;                 // DataSetName -> DataSet, lower-case
+    QHash<QString, const Element *> m_namedViews; // by lower-case name
+    QHash<QString, QString> m_datasetAliases;     // DataSetName -> DataSet, lower-case
+    mutable QHash<QString, ReportDataSource *> m_sourcesByName; // dataSource()'s answers
+    // A script may name sources it makes up; what it asked for before is forgotten past this.
+    static constexpr qsizetype maxSourceNames = 256;
     QHash<QString, QHash<QString, QVariant>> m_controlValues; // control -> property -> value
     QHash<QString, Value> m_variables;                        // set by the script
     qint64 m_variablesHeld = 0;          // their bytes, held against the run's budget
