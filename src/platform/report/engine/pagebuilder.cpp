@@ -442,6 +442,16 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
     return *m_memoSettings.insert(&object.element(), settings);
 }
 
+const QFont &PageBuilder::qFont(const ReportFont &font)
+{
+    const FontKey key{font.name, font.height, font.style};
+    if (const auto found = m_qFonts.constFind(key); found != m_qFonts.cend())
+        return *found;
+    if (m_qFonts.size() >= maxQFonts)
+        m_qFonts.clear();
+    return *m_qFonts.insert(key, font.toQFont());
+}
+
 QRectF PageBuilder::boxOf(const ReportObject &object)
 {
     const ViewObject &view = m_host.view(object);
@@ -779,7 +789,7 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         TextItem item = memo.item;
         item.rectMm = box;
         item.text = text;
-        item.font = view.font.toQFont();
+        item.font = qFont(view.font);
         item.color = view.font.color;
         item.fill = view.fill;
         // What a memo looks like does not change the page count: the counting pass skips it.

@@ -148,6 +148,9 @@ private:
     // What a picture object shows: its field's picture, its linked file's or its own.
     QImage pictureOf(const Picture &picture);
     const MemoSettings &memoSettings(const ReportObject &object);
+    // The QFont a template font prints in, made once: making one from a family name was a
+    // good part of a memo's cost, and a report's memos share a handful of fonts.
+    const QFont &qFont(const ReportFont &font);
     const Placement &placement(const ReportObject &object);
     // Where an object is in its band: where a script moved it, else its placement.
     QRectF boxOf(const ReportObject &object);
@@ -182,6 +185,20 @@ private:
     QHash<const Element *, Placement> m_placements;
     QSet<const Element *> m_alignedBands;
     QHash<const Element *, QString> m_lastTexts; // SuppressRepeated memos' last texts
+    struct FontKey {
+        QString name;
+        int height = 0;
+        int style = 0;
+
+        bool operator==(const FontKey &) const = default;
+        friend size_t qHash(const FontKey &key, size_t seed)
+        {
+            return qHashMulti(seed, key.name, key.height, key.style);
+        }
+    };
+    QHash<FontKey, QFont> m_qFonts;
+    // Scripts may change fonts row by row; the fonts met before are forgotten past this.
+    static constexpr qsizetype maxQFonts = 256;
 };
 
 } // namespace report
