@@ -153,8 +153,10 @@ Field *Dataset::addField(const FieldDef &def)
 
 Field *Dataset::findField(const QString &name) const
 {
+    // Names of another length differ in any case; most fields are passed over by that alone.
     for (const auto &field : m_fields) {
-        if (field->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (field->name().size() == name.size() &&
+            field->name().compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
     }
     return nullptr;

@@ -1,6 +1,7 @@
 #include "buildstate.h"
 
 #include "memberaccess.h"
+#include "pagecount.h"
 #include "scripthost.h"
 #include "units.h"
 
@@ -25,7 +26,7 @@ public:
         if (member::is(name, u"PageNo"))
             return Value(qint64(m_state.page));
         if (member::is(name, u"TotalPages"))
-            return Value(qint64(m_state.totalPages));
+            return m_state.pageCount();
         if (member::is(name, u"FinalPass"))
             return Value(m_state.finalPass);
         if (member::is(name, u"DoublePass"))
@@ -51,6 +52,18 @@ private:
 };
 
 } // namespace
+
+Value BuildState::pageCount()
+{
+    if (pageCountPending) {
+        if (markingPageCount) {
+            ++pageCountMarksGiven;
+            return Value(QString(pageCountMark));
+        }
+        pageCountReadEarly = true;
+    }
+    return Value(qint64(totalPages));
+}
 
 std::shared_ptr<ScriptObject> makeEngineObject(BuildState &state, bool doublePass)
 {

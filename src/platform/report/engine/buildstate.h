@@ -21,10 +21,20 @@ struct BuildState {
     double freeSpaceMm = 0;
     const Element *band = nullptr; // the band being laid out: the totals its memos show
     bool finalPass = true;
+    // A build of one pass learns the page count at its end (see pagecount.h). Until then a
+    // memo whose count is filled in later reads pageCountMark, and whatever else reads the
+    // count makes the pass one to build again, counting the pages first.
+    bool pageCountPending = false;
+    bool markingPageCount = false; // a memo whose count is filled in later is being expanded
+    qsizetype pageCountMarksGiven = 0;
+    bool pageCountReadEarly = false;
     bool newPageRequested = false; // Engine.NewPage
     // Value: what the memo being printed shows, its last expression's value.
     std::optional<Value> memoValue;
     QDateTime started = QDateTime::currentDateTime(); // what Date and Time print
+
+    // What TotalPages# and Engine.TotalPages read.
+    Value pageCount();
 };
 
 // The script's Engine over a build's state: CurY (which a script may set), FreeSpace, PageNo,

@@ -6,6 +6,7 @@
 #include "chartobject.h"
 #include "linkedpicture.h"
 #include "objectalignment.h"
+#include "pagecount.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
 #include "reporttemplate.h"
@@ -262,17 +263,6 @@ qint64 heldBytes(const PageItem &item)
     return bytes;
 }
 
-bool namesTotalPages(const Element &element)
-{
-    if (element.value(u"Text").contains(u"TotalPages", Qt::CaseInsensitive))
-        return true;
-    for (const Element &child : element.children()) {
-        if (namesTotalPages(child))
-            return true;
-    }
-    return false;
-}
-
 // The pages that subreports print, by lower-case name: they print there, not on their own.
 QSet<QString> subreportTargets(const ReportTemplate &reportTemplate)
 {
@@ -313,7 +303,6 @@ void PageBuilder::budgetSpent() const
 std::optional<PreparedReport> PageBuilder::build()
 {
     const ReportTemplate &reportTemplate = m_host.reportTemplate();
-    const bool twoPasses = reportTemplate.isDoublePass() || namesTotalPages(reportTemplate.root());
     m_subreportTargets = subreportTargets(reportTemplate);
     // Every page's, found before the first band: a page that a subreport inside it prints
     // again is refused, even where no printed page reaches it.
@@ -321,16 +310,9 @@ std::optional<PreparedReport> PageBuilder::build()
         QList<const Element *> within{&page.element()};
         findSubreportPages(BandTree(page), within);
     }
-    BuildState &state = m_host.buildState();
     try {
         m_host.beginRun();
-        state.totalPages = 0;
-        if (twoPasses) {
-            state.finalPass = false;
-            state.totalPages = int(buildPass().pages.size());
-        }
-        state.finalPass = true;
-        PreparedReport report = buildPass();
+        PreparedReport report = buildPasses();
         m_host.endRun();
         return report;
     } catch (const Cancelled &) {
@@ -340,6 +322,30 @@ std::optional<PreparedReport> PageBuilder::build()
         m_host.endRun();
         throw;
     }
+}
+
+PreparedReport PageBuilder::buildPasses()
+{
+    BuildState &state = m_host.buildState();
+    state.totalPages = 0;
+    state.finalPass = true;
+    if (!needsCountingPass(m_host.reportTemplate())) {
+        const QScopedValueRollback pending(state.pageCountPending, true);
+        state.pageCountMarksGiven = 0;
+        state.pageCountReadEarly = false;
+        PreparedReport report = buildPass();
+        if (!state.pageCountReadEarly) {
+            if (state.pageCountMarksGiven > 0)
+                fillPageCount(report);
+            return report;
+        }
+        // Read where the template does not show it (a text a script put together): the
+        // pages are counted first after all.
+    }
+    state.finalPass = false;
+    state.totalPages = int(buildPass().pages.size());
+    state.finalPass = true;
+    return buildPass();
 }
 
 PreparedReport PageBuilder::buildPass()
@@ -447,6 +453,7 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
     settings.allowExpressions = memo.allowExpressions();
     settings.text = memo.text();
     settings.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    settings.showsPageCount = settings.text.contains(u"TotalPages", Qt::CaseInsensitive);
     if (settings.allowExpressions) {
         MemoTextOptions &options = settings.options;
         std::tie(options.open, options.close) = memo.expressionDelimiters();
@@ -462,6 +469,16 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
                 options.close;
     }
     return *m_memoSettings.insert(&object.element(), settings);
+}
+
+const QFont &PageBuilder::qFont(const ReportFont &font)
+{
+    const FontKey key{font.name, font.height, font.style};
+    if (const auto found = m_qFonts.constFind(key); found != m_qFonts.cend())
+        return *found;
+    if (m_qFonts.size() >= maxQFonts)
+        m_qFonts.clear();
+    return *m_qFonts.insert(key, font.toQFont());
 }
 
 QRectF PageBuilder::boxOf(const ReportObject &object)
@@ -914,6 +931,8 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         return 0;
     double grownMm = 0;
     const QRectF box = boxOf(object);
+    const qsizetype firstItem = layout.items.size();
+    const qsizetype marksBefore = m_host.buildState().pageCountMarksGiven;
     // The typed views below are given the view's font as their parent's: what prints is the
     // view's font, and resolving the template's again for every row is a cost of its own.
     switch (object.kind()) {
@@ -927,16 +946,20 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         // The pass that only counts the pages needs the texts that set a height, nothing else:
         // half the work of a report that prints its page count.
         const bool expands = memo.allowExpressions && (stretches || m_host.buildState().finalPass);
-        if (expands)
+        if (expands) {
+            // The template's own text, checked to show the count alone, is filled in at the end.
+            const QScopedValueRollback marking(m_host.buildState().markingPageCount,
+                                               memo.showsPageCount && !view.text);
             text = naming(object.name(), [&] {
                 return m_host.expand(text.isEmpty() ? memo.boundField : text, memo.options);
             });
+        }
         if (memo.suppressRepeated && expands)
             text = unlessRepeated(object.element(), text);
         TextItem item = memo.item;
         item.rectMm = box;
         item.text = text;
-        item.font = view.font.toQFont();
+        item.font = qFont(view.font);
         item.color = view.font.color;
         item.fill = view.fill;
         // What a memo looks like does not change the page count: the counting pass skips it.
@@ -1009,6 +1032,12 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     case ObjectKind::Unsupported:
         break;
     }
+    // Each mark given must be in a text, and no text may carry one of its own, for the count
+    // to go where it was read (a repeated text suppressed drops its mark).
+    BuildState &state = m_host.buildState();
+    if (state.pageCountPending &&
+        pageCountMarks(layout.items, firstItem) != state.pageCountMarksGiven - marksBefore)
+        state.pageCountReadEarly = true;
     m_host.fire(object.element(), u"OnAfterPrint");
     return grownMm;
 }

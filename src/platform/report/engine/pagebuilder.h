@@ -38,14 +38,16 @@ struct BuildOptions {
 // How an object moves when one above it in its band stretches (see PageBuilder).
 enum class ShiftMode { Always, WhenOverlapped, Never };
 
-// Builds the pages of a template's report pages through its BuildHost (the report's host): the
-// bands in order (report title, page header and footer on every page, each master data band once
-// per record of its source with its header, footer, group headers and footers and the detail bands
-// under it, the report summary, child bands), a page break before a band that does not fit, memos
-// that stretch their band (moving the objects below them down), the totals memos show
-// (AggregateTotals), and the system variables. A template that names TotalPages# (or asks for two
-// passes) is built twice, the second time knowing the count. A band taller than the room under the
-// page header prints on a page of its own, cut at the page footer.
+// Builds the pages of a template's report pages through its BuildHost (the report's host):
+// the bands in order (report title, page header and footer on every page, each master data
+// band once per record of its source with its header, footer, group headers and footers and
+// the detail bands under it, the report summary, child bands, subreports), a page break before
+// a band that does not fit (Pagination), memos that stretch their band (moving the objects
+// below them down), the totals memos show (AggregateTotals), and the system variables. A
+// template that shows TotalPages# in memo texts alone is built once, the count filled in at
+// the end; one that reads it elsewhere (or asks for two passes) is built twice, the second
+// time knowing the count (see pagecount.h). A band taller than the room under the page header
+// prints on a page of its own, cut at the page footer.
 //
 // Each band's and object's OnBeforePrint and OnAfterPrint handlers run as they print; a
 // script error or a failing query or expression throws ReportError, with nothing built, and
@@ -81,8 +83,11 @@ private:
         bool suppressRepeated = false;
         QList<MemoHighlight> highlights;
         std::optional<ReportGradient> gradient; // under the text
+        bool showsPageCount = false;            // names TotalPages
     };
 
+    // One pass, or a pass that counts the pages and one that prints them (see pagecount.h).
+    PreparedReport buildPasses();
     PreparedReport buildPass();
     void buildPage(const ReportPage &page);
     void checkPaper(const ReportPage &page) const;
@@ -171,6 +176,9 @@ private:
     // What a picture object shows: its field's picture, its linked file's or its own.
     QImage pictureOf(const Picture &picture);
     const MemoSettings &memoSettings(const ReportObject &object);
+    // The QFont a template font prints in, made once: making one from a family name was a
+    // good part of a memo's cost, and a report's memos share a handful of fonts.
+    const QFont &qFont(const ReportFont &font);
     const Placement &placement(const ReportObject &object);
     // Where an object is in its band: where a script moved it, else its placement.
     QRectF boxOf(const ReportObject &object);
@@ -206,6 +214,20 @@ private:
     QHash<const Element *, Placement> m_placements;
     QSet<const Element *> m_alignedBands;
     QHash<const Element *, QString> m_lastTexts; // SuppressRepeated memos' last texts
+    struct FontKey {
+        QString name;
+        int height = 0;
+        int style = 0;
+
+        bool operator==(const FontKey &) const = default;
+        friend size_t qHash(const FontKey &key, size_t seed)
+        {
+            return qHashMulti(seed, key.name, key.height, key.style);
+        }
+    };
+    QHash<FontKey, QFont> m_qFonts;
+    // Scripts may change fonts row by row; the fonts met before are forgotten past this.
+    static constexpr qsizetype maxQFonts = 256;
 };
 
 } // namespace report

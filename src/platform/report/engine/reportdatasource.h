@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
 class Dataset;
+class Field;
 
 namespace report {
 
@@ -46,8 +48,14 @@ public:
     QVariant value(const QString &field) const override;
 
 private:
+    // The dataset's field of that name, or null. A report reads the same few fields row
+    // after row: each is found by its position the next time, not among all the names.
+    const Field *field(const QString &name) const;
+
     Dataset &m_dataset;
     int m_row = -1;
+    mutable QHash<QString, int> m_positions; // a field's position by the name it was asked by
+    static constexpr qsizetype maxKeptNames = 256;
 };
 
 } // namespace report

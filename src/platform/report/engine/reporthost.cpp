@@ -145,7 +145,7 @@ std::optional<Value> ReportHost::variable(const QString &name)
     if (key == u"page" || key == u"page#")
         return Value(qint64(m_state.page));
     if (key == u"totalpages" || key == u"totalpages#")
-        return Value(qint64(m_state.totalPages));
+        return m_state.pageCount();
     if (key == u"line" || key == u"line#")
         return Value(qint64(m_state.line));
     if (key == u"value" && m_state.memoValue)

@@ -29,6 +29,17 @@ ReportSources::ReportSources(const ReportTemplate &reportTemplate, ConnectionPro
 
 ReportDataSource *ReportSources::dataSource(const QString &name) const
 {
+    // Every field a memo prints asks for its source by name: the answer is kept, as the
+    // sources do not change while the run lives.
+    if (const auto found = m_sourcesByName.constFind(name); found != m_sourcesByName.cend())
+        return *found;
+    if (m_sourcesByName.size() >= maxSourceNames)
+        m_sourcesByName.clear();
+    return *m_sourcesByName.insert(name, findDataSource(name));
+}
+
+ReportDataSource *ReportSources::findDataSource(const QString &name) const
+{
     const QString key = name.toLower();
     for (const QString &candidate : {key, m_datasetAliases.value(key)}) {
         if (candidate.isEmpty())

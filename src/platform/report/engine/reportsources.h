@@ -42,6 +42,11 @@ private:
     QHash<QString, std::shared_ptr<TemplateQuery>> m_queries; // by lower-case name and user name
     QList<std::shared_ptr<TemplateQuery>> m_queryList;        // in page order
     QHash<QString, QString> m_datasetAliases;                 // DataSetName -> DataSet, lower-case
+    mutable QHash<QString, ReportDataSource *> m_sourcesByName; // dataSource()'s answers
+    // A script may name sources it makes up; what it asked for before is forgotten past this.
+    static constexpr qsizetype maxSourceNames = 256;
+
+    ReportDataSource *findDataSource(const QString &name) const;
 };
 
 } // namespace report

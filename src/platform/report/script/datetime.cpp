@@ -23,9 +23,39 @@ constexpr double endSerial = 2958466;
 // setting that names itself cannot recurse for ever.
 constexpr int maxPatternNesting = 3;
 
+// A number of at least `width` digits, with leading zeros.
+QString padded(int value, int width)
+{
+    QString digits = QString::number(value);
+    if (digits.size() < width)
+        digits.prepend(QString(width - digits.size(), u'0'));
+    return digits;
+}
+
 QString twoDigits(int value)
 {
-    return u"%1"_s.arg(value, 2, 10, QChar(u'0'));
+    return padded(value, 2);
+}
+
+// The day and the time of day a serial stands for, as a calendar and a clock show them.
+// Formatting needs no time zone: a QDateTime in local time looks its rules up, which was most
+// of the cost of printing a date.
+struct WallClock {
+    QDate date;
+    QTime time;
+};
+
+WallClock wallClockOf(double serial)
+{
+    if (!(serial > firstSerial - 1 && serial < endSerial))
+        throw ScriptError(u"Invalid date-time value"_s);
+    double days = std::trunc(serial);
+    qint64 msecs = qint64(std::llround(std::fabs(serial - days) * double(msecsPerDay)));
+    if (msecs >= msecsPerDay) {
+        days += 1;
+        msecs -= msecsPerDay;
+    }
+    return {serialEpoch.addDays(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(msecs))};
 }
 
 int runLength(const QString &pattern, qsizetype at)
@@ -46,7 +76,7 @@ bool usesTwelveHourClock(const QString &pattern)
 class DateTimeFormatter {
 public:
     DateTimeFormatter(double serial, const FormatSettings &settings)
-        : m_when(serialToDateTime(serial))
+        : m_when(wallClockOf(serial))
         , m_settings(settings)
     {
     }
@@ -72,7 +102,7 @@ public:
             }
             if (lower == u'a') {
                 const QString rest = pattern.mid(i).toLower();
-                const bool pm = m_when.time().hour() >= 12;
+                const bool pm = m_when.time.hour() >= 12;
                 if (rest.startsWith(u"am/pm"_s)) {
                     out += pm ? u"PM"_s : u"AM"_s;
                     i += 5;
@@ -96,15 +126,15 @@ public:
                 break;
             case u'm':
                 used = std::min(run, minutesFollow ? 2 : 4);
-                out += minutesFollow ? number(m_when.time().minute(), used) : month(used);
+                out += minutesFollow ? number(m_when.time.minute(), used) : month(used);
                 break;
             case u'y':
-                out += run <= 2 ? twoDigits(m_when.date().year() % 100)
-                                : u"%1"_s.arg(m_when.date().year(), 4, 10, QChar(u'0'));
+                out +=
+                    run <= 2 ? twoDigits(m_when.date.year() % 100) : padded(m_when.date.year(), 4);
                 break;
             case u'h': {
                 used = std::min(run, 2);
-                int hour = m_when.time().hour();
+                int hour = m_when.time.hour();
                 if (twelveHour) {
                     hour %= 12;
                     if (hour == 0)
@@ -115,16 +145,16 @@ public:
             }
             case u'n':
                 used = std::min(run, 2);
-                out += number(m_when.time().minute(), used);
+                out += number(m_when.time.minute(), used);
                 break;
             case u's':
                 used = std::min(run, 2);
-                out += number(m_when.time().second(), used);
+                out += number(m_when.time.second(), used);
                 break;
             case u'z':
                 used = std::min(run, 3);
-                out += used == 1 ? QString::number(m_when.time().msec())
-                                 : u"%1"_s.arg(m_when.time().msec(), 3, 10, QChar(u'0'));
+                out +=
+                    used == 1 ? QString::number(m_when.time.msec()) : padded(m_when.time.msec(), 3);
                 break;
             case u't':
                 used = std::min(run, 2);
@@ -134,7 +164,7 @@ public:
             case u'c':
                 used = 1;
                 out += format(m_settings.shortDateFormat, nesting + 1);
-                if (m_when.time() != QTime(0, 0))
+                if (m_when.time != QTime(0, 0))
                     out += u' ' + format(m_settings.longTimeFormat, nesting + 1);
                 break;
             case u'/':
@@ -165,7 +195,7 @@ private:
 
     QString day(int letters, int nesting) const
     {
-        const QDate date = m_when.date();
+        const QDate date = m_when.date;
         switch (letters) {
         case 1:
         case 2:
@@ -183,14 +213,14 @@ private:
 
     QString month(int letters) const
     {
-        const int month = m_when.date().month();
+        const int month = m_when.date.month();
         if (letters <= 2)
             return number(month, letters);
         return m_settings.locale.monthName(month, letters == 3 ? QLocale::ShortFormat
                                                                : QLocale::LongFormat);
     }
 
-    QDateTime m_when;
+    WallClock m_when;
     const FormatSettings &m_settings;
 };
 
@@ -226,16 +256,8 @@ double timeToSerial(const QTime &time)
 
 QDateTime serialToDateTime(double serial)
 {
-    if (!(serial > firstSerial - 1 && serial < endSerial))
-        throw ScriptError(u"Invalid date-time value"_s);
-    double days = std::trunc(serial);
-    qint64 msecs = qint64(std::llround(std::fabs(serial - days) * double(msecsPerDay)));
-    if (msecs >= msecsPerDay) {
-        days += 1;
-        msecs -= msecsPerDay;
-    }
-    return QDateTime(serialEpoch.addDays(qint64(days)),
-                     QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    const WallClock when = wallClockOf(serial);
+    return QDateTime(when.date, when.time);
 }
 
 QString formatDateTime(const QString &pattern, double serial, const FormatSettings &settings)

@@ -15,6 +15,10 @@ namespace {
 // Parsed expressions kept per expander; a report has a few hundred at most, so reaching
 // this many means texts built at run time, which are parsed afresh.
 constexpr qsizetype maxKeptExpressions = 10000;
+// Texts kept cut into their parts: a template's few hundred; what a script makes up row by
+// row passes through, and a long one is cut afresh each time rather than held.
+constexpr qsizetype maxKeptTexts = 1000;
+constexpr qsizetype maxKeptTextLength = 4096;
 
 // Where the part that starts at `from` ends: the position of its closing delimiter, or -1.
 // Quotes ('text', "field") are skipped; with the default brackets, inner pairs nest.
@@ -152,6 +156,13 @@ QStringList memoExpressions(const QString &text, const MemoTextOptions &options)
     return expressions;
 }
 
+// A memo's text cut into its parts, and the delimiters it was cut at.
+struct MemoTextExpander::SplitText {
+    QString open;
+    QString close;
+    QList<MemoPart> parts;
+};
+
 MemoTextExpander::MemoTextExpander(ScriptEngine &engine)
     : m_engine(engine)
 {
@@ -169,6 +180,27 @@ const Expression &MemoTextExpander::parsed(const QString &expression)
     return **m_parsed.insert(expression, std::move(tree));
 }
 
+std::shared_ptr<const MemoTextExpander::SplitText>
+MemoTextExpander::split(const QString &text, const MemoTextOptions &options)
+{
+    if (const auto found = m_split.constFind(text); found != m_split.cend() &&
+                                                    (*found)->open == options.open &&
+                                                    (*found)->close == options.close)
+        return *found;
+    auto split = std::make_shared<SplitText>(SplitText{options.open, options.close, {}});
+    qsizetype done = 0;
+    while (std::optional<MemoPart> part = nextPart(text, done, options)) {
+        done = part->end;
+        split->parts << std::move(*part);
+    }
+    if (text.size() <= maxKeptTextLength) {
+        if (m_split.size() >= maxKeptTexts)
+            m_split.clear();
+        m_split.insert(text, split);
+    }
+    return split;
+}
+
 std::optional<QString> MemoTextExpander::expand(const QString &text, const MemoTextOptions &options)
 {
     m_error.reset();
@@ -176,11 +208,13 @@ std::optional<QString> MemoTextExpander::expand(const QString &text, const MemoT
     QString out;
     qsizetype done = 0;
     int index = 0;
-    while (const std::optional<MemoPart> part = nextPart(text, done, options)) {
-        out += QStringView(text).mid(done, part->open - done);
-        done = part->end;
-        const QString &expression = part->expression;
-        std::optional<DisplayFormat> format = part->format;
+    // Held here: an expression may expand another text, which may clear what is kept.
+    const std::shared_ptr<const SplitText> parts = split(text, options);
+    for (const MemoPart &part : parts->parts) {
+        out += QStringView(text).mid(done, part.open - done);
+        done = part.end;
+        const QString &expression = part.expression;
+        std::optional<DisplayFormat> format = part.format;
         if (!format && index < options.perExpression.size() &&
             options.perExpression.at(index).kind != DisplayFormat::Kind::Text)
             format = options.perExpression.at(index);

@@ -65,10 +65,16 @@ public:
     const std::optional<Value> &lastValue() const { return m_lastValue; }
 
 private:
+    struct SplitText;
+
     const Expression &parsed(const QString &expression);
+    // A text cut into its parts once: finding the expressions again for every row was a
+    // good part of expanding it.
+    std::shared_ptr<const SplitText> split(const QString &text, const MemoTextOptions &options);
 
     ScriptEngine &m_engine;
     QHash<QString, std::shared_ptr<Expression>> m_parsed;
+    QHash<QString, std::shared_ptr<SplitText>> m_split; // by text
     std::optional<ScriptError> m_error;
     std::optional<Value> m_lastValue;
 };

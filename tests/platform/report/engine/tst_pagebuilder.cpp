@@ -1,4 +1,5 @@
 #include "enginetesting.h"
+#include "pagecount.h"
 #include "pagepainter.h"
 #include "report.h"
 #include "testtemplates.h"
@@ -44,6 +45,29 @@ private:
     int m_row = 0;
 };
 
+// Rows that count how often a band read them from the start: once a pass.
+class CountingRows : public RowsSource {
+public:
+    using RowsSource::RowsSource;
+    void first() override
+    {
+        ++starts;
+        RowsSource::first();
+    }
+    int starts = 0;
+};
+
+report::Element &elementNamed(report::Element &parent, QStringView name)
+{
+    for (report::Element &child : parent.children()) {
+        if (child.value(u"Name") == name)
+            return child;
+        if (report::Element *found = &elementNamed(child, name); found != &child)
+            return *found;
+    }
+    return parent;
+}
+
 QStringList numbered(const QString &prefix, int from, int to)
 {
     QStringList texts;
@@ -61,6 +85,8 @@ private slots:
     void whatIsNotPrintedIsAWarning();
     void pageBreaksWithHeaderAndFooterOnEveryPage_data();
     void pageBreaksWithHeaderAndFooterOnEveryPage();
+    void pageCountFilledInOrCountedFirst_data();
+    void pageCountFilledInOrCountedFirst();
     void masterDetailWithTheDetailHeaderAndFooter();
     void memosStretchTheirBand();
     void objectsBelowAStretchedMemoMoveDown();
@@ -155,6 +181,103 @@ void TestPageBuilder::pageBreaksWithHeaderAndFooterOnEveryPage()
         for (int j = 0; j + 1 < texts.size(); ++j)
             QVERIFY(texts.at(j).rectMm.bottom() <= texts.last().rectMm.top() + 1e-6);
     }
+}
+
+// A page count shown by memo texts alone is filled in once the pages are built; read anywhere
+// else, the pages are counted in a pass of their own first. The pages are the same either way;
+// how often the rows were read from the start tells how many passes there were.
+void TestPageBuilder::pageCountFilledInOrCountedFirst_data()
+{
+    QTest::addColumn<QString>("footer");      // the footer memo's text
+    QTest::addColumn<QString>("rowHandler");  // the rows' OnBeforePrint; none when null
+    QTest::addColumn<QString>("pageHandler"); // the page footer's OnBeforePrint
+    QTest::addColumn<QString>("filter");      // the rows' band's
+    QTest::addColumn<bool>("doublePass");     // the template's setting
+    QTest::addColumn<QString>("firstRow");
+    QTest::addColumn<int>("passes");
+
+    const QString plain = u"Page [Page#] of [TotalPages#]"_s;
+    const QString none;
+    QTest::newRow("in a memo") << plain << none << none << none << false << u"1"_s << 1;
+    QTest::newRow("in a memo, in capitals")
+        << u"Page [Page#] of [TOTALPAGES]"_s << none << none << none << false << u"1"_s << 1;
+    QTest::newRow("two passes asked for, nothing runs in them")
+        << plain << none << none << none << true << u"1"_s << 1;
+    QTest::newRow("two passes asked for, a handler runs in each")
+        << plain << u"printed := printed + 1;"_s << none << none << true << u"1"_s << 2;
+    QTest::newRow("computed with in a memo")
+        << u"Page [Page#] of [TotalPages# + 0]"_s << none << none << none << false << u"1"_s << 2;
+    QTest::newRow("in an OnBeforePrint condition")
+        << plain << u"if <TotalPages#> < 0 then printed := 0;"_s << none << none << false << u"1"_s
+        << 2;
+    QTest::newRow("through Engine.TotalPages")
+        << plain << u"if Engine.TotalPages < 0 then printed := 0;"_s << none << none << false
+        << u"1"_s << 2;
+    QTest::newRow("the script reads the pass")
+        << plain << u"if Engine.FinalPass then printed := printed + 1;"_s << none << none << false
+        << u"1"_s << 2;
+    QTest::newRow("in a band's filter")
+        << plain << none << none << u"<TotalPages#> >= 0"_s << false << u"1"_s << 2;
+    // Neither shows in the template: the single pass finds out, and the pages are counted
+    // after it.
+    QTest::newRow("a text the script puts together")
+        << u"Page [Page#]"_s << none << u"mFooter.Text := 'Page [Page#] of [Total' + 'Pages#]';"_s
+        << none << false << u"1"_s << 3;
+    QTest::newRow("data with the page count's mark")
+        << plain << none << none << none << false << u"1"_s + report::pageCountMark << 3;
+}
+
+void TestPageBuilder::pageCountFilledInOrCountedFirst()
+{
+    QFETCH(QString, footer);
+    QFETCH(QString, rowHandler);
+    QFETCH(QString, pageHandler);
+    QFETCH(QString, filter);
+    QFETCH(bool, doublePass);
+    QFETCH(QString, firstRow);
+    QFETCH(int, passes);
+
+    report::ReportTemplate reportTemplate = loadTestTemplate(u"engine-pagecount.fr3"_s);
+    report::Element &root = reportTemplate.root();
+    QString script = u"var printed: Integer;\r\n"_s;
+    const auto handle = [&](const QString &band, const QString &body) {
+        if (body.isNull())
+            return;
+        elementNamed(root, band).set(u"OnBeforePrint"_s, band + u"OnBeforePrint"_s);
+        script += u"procedure %1OnBeforePrint(Sender: TfrxComponent);\r\n"
+                  "begin\r\n  %2\r\nend;\r\n"_s.arg(band, body);
+    };
+    handle(u"MasterData1"_s, rowHandler);
+    handle(u"PageFooter1"_s, pageHandler);
+    root.set(u"ScriptText.Text"_s, script + u"begin\r\n  printed := 0;\r\nend."_s);
+    elementNamed(root, u"mFooter").set(u"Text"_s, footer);
+    if (!filter.isEmpty())
+        elementNamed(root, u"MasterData1").set(u"Filter"_s, filter);
+    if (doublePass)
+        root.set(u"EngineOptions.DoublePass"_s, u"True"_s);
+    QStringList rows = numbered({}, 2, 12);
+    rows.prepend(firstRow);
+    CountingRows source(namedRows(rows));
+    report::Report report;
+    report.setTemplate(std::move(reportTemplate));
+    report.setDataSource(u"Rows"_s, &source);
+    QCOMPARE(report.prepare().message, QString());
+
+    QCOMPARE(source.starts, passes);
+    const auto rowTexts = [&](qsizetype from, qsizetype count) {
+        QStringList texts;
+        for (const QString &row : rows.mid(from, count))
+            texts << u"Row "_s + row;
+        return texts;
+    };
+    const QList<QStringList> pages{
+        QStringList{u"Title"_s, u"Header 1"_s} + rowTexts(0, 5) + QStringList{u"Page 1 of 3"_s},
+        QStringList{u"Header 2"_s} + rowTexts(5, 6) + QStringList{u"Page 2 of 3"_s},
+        QStringList{u"Header 3"_s} + rowTexts(11, 1) + QStringList{u"Summary"_s, u"Page 3 of 3"_s}};
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(built.pages.size(), pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        QCOMPARE(pageTexts(built.pages.at(i)), pages.at(i));
 }
 
 void TestPageBuilder::masterDetailWithTheDetailHeaderAndFooter()
