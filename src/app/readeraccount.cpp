@@ -3,6 +3,7 @@
 #include "changehistory.h"
 #include "connection.h"
 #include "resultset.h"
+#include "wholefile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -68,7 +69,7 @@ QString secret(const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
-        file.write(made + '\n') != made.size() + 1 || !file.commit())
+        file.write(made + '\n') != made.size() + 1 || !commitWhole(file))
         return {};
     return QString::fromLatin1(made);
 }

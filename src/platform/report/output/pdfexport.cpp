@@ -1,6 +1,7 @@
 #include "pdfexport.h"
 
 #include "outputerror.h"
+#include "wholefile.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
@@ -110,7 +111,7 @@ bool PdfExport::write(const PreparedReport &report, const QString &fileName,
     if (!pdf)
         return false;
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*pdf) != pdf->size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(*pdf) != pdf->size() || !commitWhole(file))
         throw OutputError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "outputerror.h"
 #include "picturedecoder.h"
+#include "wholefile.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -482,7 +483,7 @@ void PreparedReportFile::save(const PreparedReport &report, const QString &fileN
         if (!file.open(QIODevice::WriteOnly))
             throw OutputError(file.errorString());
         write(report, file);
-        if (!file.commit())
+        if (!commitWhole(file))
             throw OutputError(file.errorString());
     } catch (const OutputError &error) {
         throw OutputError(QStringLiteral("Cannot save %1: %2")

@@ -1,6 +1,7 @@
 #include "templatewriter.h"
 
 #include "templatereader.h"
+#include "wholefile.h"
 
 #include <QSaveFile>
 
@@ -94,7 +95,8 @@ QByteArray writeTemplate(const ReportTemplate &report)
 void writeTemplateFile(const ReportTemplate &report, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeTemplate(report)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(writeTemplate(report)) < 0 ||
+        !commitWhole(file))
         throw TemplateError(0, u"cannot write %1: %2"_s.arg(path, file.errorString()));
 }
 

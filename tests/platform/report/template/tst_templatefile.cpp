@@ -1,4 +1,5 @@
 #include "encodingrepair.h"
+#include "filesizelimit.h"
 #include "propdata.h"
 #include "reportobjects.h"
 #include "templatewriter.h"
@@ -491,6 +492,20 @@ void TestTemplateFile::files()
     } catch (const TemplateError &error) {
         QCOMPARE(error.line(), 0);
     }
+    // A disk that fills up while the template is written leaves the file as it was, not cut.
+    const auto readFile = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString kept = folder.filePath(u"kept.fr3"_s);
+    writeTemplateFile(ReportTemplate(), kept);
+    const QByteArray before = readFile(kept);
+    {
+        const FileSizeLimit full(before.size() + 16);
+        QVERIFY_THROWS_EXCEPTION(TemplateError,
+                                 writeTemplateFile(loadTestTemplate(u"plan.fr3"_s), kept));
+    }
+    QCOMPARE(readFile(kept), before);
 }
 
 QTEST_GUILESS_MAIN(TestTemplateFile)
