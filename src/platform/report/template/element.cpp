@@ -49,6 +49,20 @@ void Element::remove(QStringView name)
     m_attributes.removeIf([name](const Attribute &a) { return a.name == name; });
 }
 
+qsizetype Element::indexOf(QStringView name) const
+{
+    for (qsizetype i = 0; i < m_attributes.size(); ++i) {
+        if (m_attributes.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
+void Element::insert(qsizetype position, const QString &name, const QString &value)
+{
+    m_attributes.insert(std::clamp(position, qsizetype(0), m_attributes.size()), {name, value});
+}
+
 double Element::number(QStringView name, double fallback) const
 {
     for (const Attribute &attribute : m_attributes) {

@@ -38,6 +38,11 @@ public:
     // Stores a number as this engine writes numbers: '.' decimals, no exponent.
     void setNumber(const QString &name, double value);
     void remove(QStringView name);
+    // Where an attribute is in the element's order; -1 when it has none.
+    qsizetype indexOf(QStringView name) const;
+    // Adds an attribute the element does not have at a place in its order (the end when
+    // past it), as an undone removal puts it back.
+    void insert(qsizetype position, const QString &name, const QString &value);
 
     // Typed readers; a missing or unreadable value gives `fallback`.
     double number(QStringView name, double fallback = 0) const;

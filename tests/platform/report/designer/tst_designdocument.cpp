@@ -1,0 +1,206 @@
+#include "designdocument.h"
+#include "filesizelimit.h"
+#include "templatereader.h"
+#include "templatewriter.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using report::DesignDocument;
+using report::ElementPath;
+
+namespace {
+
+// A page with a band of two memos and a line (paths [1, 0, 0..2]) and a second band.
+const QByteArray twoBands = R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="6.0">
+  <TfrxDataPage Name="Data" Height="1000" Left="0" Top="0" Width="1000"/>
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297">
+    <TfrxMasterData Name="MasterData1" Height="40" Left="0" Top="20" Width="718" RowCount="1">
+      <TfrxMemoView Name="Memo1" Left="10" Top="5" Width="100" Height="20" Text="one" Font.Name="Arial"/>
+      <TfrxMemoView Name="Memo2" Left="200" Top="5" Width="50" Height="30" Text="two"/>
+      <TfrxLineView Name="Line1" Left="300" Top="0" Width="0" Height="40"/>
+    </TfrxMasterData>
+    <TfrxReportSummary Name="ReportSummary1" Height="30" Left="0" Top="100" Width="718"/>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+
+const ElementPath band{1, 0};
+const ElementPath memo1{1, 0, 0};
+const ElementPath memo2{1, 0, 1};
+const ElementPath line1{1, 0, 2};
+const ElementPath summary{1, 1};
+
+using Edit = std::function<void(DesignDocument &)>;
+
+QString attribute(const DesignDocument &document, const ElementPath &path, QStringView name)
+{
+    const report::Element *element = report::elementAt(document.root(), path);
+    return element ? element->value(name) : u"(none)"_s;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestDesignDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void everyEditUndoesToTheTreeAsRead_data();
+    void everyEditUndoesToTheTreeAsRead();
+    void aDragUndoesInOneStep();
+    void pastedObjectsTakeFreeNames();
+    void savingWritesAtomically();
+};
+
+// Each edit changes the tree as it says; undone, the tree is the one read, attribute order
+// included; redone, the one the edit made.
+void TestDesignDocument::everyEditUndoesToTheTreeAsRead_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<ElementPath>("path"); // an element to look at afterwards
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("expected");
+
+    const auto select = [](QList<ElementPath> paths, Edit then) {
+        return Edit([=](DesignDocument &document) {
+            document.setSelection(paths);
+            then(document);
+        });
+    };
+    QTest::newRow("move two objects") << select({memo1, line1}, [](auto &d) {
+        d.moveSelection({7, -3});
+    }) << line1 << u"Left"_s << u"307"_s;
+    QTest::newRow("move a band: only up or down") << select({band}, [](auto &d) {
+        d.moveSelection({7, 10});
+    }) << band << u"Left"_s << u"0"_s;
+    QTest::newRow("resize, never below nothing") << select({memo2}, [](auto &d) {
+        d.resizeSelection({-80, 5});
+    }) << memo2 << u"Width"_s << u"0"_s;
+    QTest::newRow("set a property on several")
+        << select({memo1, memo2}, [](auto &d) { d.setProperty(u"Font.Name"_s, u"Courier"_s); })
+        << memo2 << u"Font.Name"_s << u"Courier"_s;
+    QTest::newRow("remove a property")
+        << select({memo1}, [](auto &d) { d.setProperty(u"Font.Name"_s, {}); }) << memo1
+        << u"Font.Name"_s << QString();
+    QTest::newRow("insert a memo, its own font") << Edit([](DesignDocument &d) {
+        d.insertObject(band, u"TfrxMemoView"_s, {1, 2, 30, 18});
+    }) << ElementPath{1, 0, 3} << u"Name"_s << u"Memo3"_s;
+    QTest::newRow("insert a band")
+        << Edit([](DesignDocument &d) { d.insertBand({1}, u"TfrxPageHeader"_s, 0, 25); })
+        << ElementPath{1, 2} << u"Name"_s << u"PageHeader1"_s;
+    QTest::newRow("delete an object and a band")
+        << select({memo1, summary}, [](auto &d) { d.deleteSelection(); }) << memo1 << u"Name"_s
+        << u"Memo2"_s;
+    QTest::newRow("paste a copy") << select({memo1},
+                                            [](auto &d) { d.paste(d.copySelection(), band); })
+                                  << ElementPath{1, 0, 3} << u"Text"_s << u"one"_s;
+    QTest::newRow("bring to front") << select({memo1}, [](auto &d) { d.bringSelectionToFront(); })
+                                    << line1 << u"Name"_s << u"Memo1"_s;
+    QTest::newRow("send to back") << select({line1}, [](auto &d) { d.sendSelectionToBack(); })
+                                  << memo1 << u"Name"_s << u"Line1"_s;
+    QTest::newRow("align right") << select({memo1, memo2}, [](auto &d) {
+        d.alignSelection(DesignDocument::Alignment::Right);
+    }) << memo2 << u"Left"_s << u"60"_s;
+    QTest::newRow("align vertical centres") << select({memo2, memo1}, [](auto &d) {
+        d.alignSelection(DesignDocument::Alignment::VerticalCentre);
+    }) << memo1 << u"Top"_s << u"10"_s;
+    QTest::newRow("space evenly") << select({line1, memo1, memo2}, [](auto &d) {
+        d.spaceSelection(Qt::Horizontal);
+    }) << memo2 << u"Left"_s << u"180"_s;
+}
+
+void TestDesignDocument::everyEditUndoesToTheTreeAsRead()
+{
+    QFETCH(Edit, edit);
+    QFETCH(ElementPath, path);
+    QFETCH(QString, property);
+    QFETCH(QString, expected);
+
+    DesignDocument document(report::readTemplate(twoBands));
+    const QByteArray asRead = report::writeTemplate(document.reportTemplate());
+    edit(document);
+    QVERIFY(document.isModified());
+    QCOMPARE(attribute(document, path, property), expected);
+    const QByteArray edited = report::writeTemplate(document.reportTemplate());
+    QVERIFY(edited != asRead);
+    while (document.undoStack().canUndo())
+        document.undoStack().undo();
+    QCOMPARE(report::writeTemplate(document.reportTemplate()), asRead);
+    QVERIFY(!document.isModified());
+    while (document.undoStack().canRedo())
+        document.undoStack().redo();
+    QCOMPARE(report::writeTemplate(document.reportTemplate()), edited);
+}
+
+// The steps of one drag are one change to undo; the next drag is another.
+void TestDesignDocument::aDragUndoesInOneStep()
+{
+    DesignDocument document(report::readTemplate(twoBands));
+    document.setSelection({memo1, memo2});
+    for (int step = 0; step < 100; ++step)
+        document.moveSelection({1, 0.5}, 1);
+    QCOMPARE(attribute(document, memo1, u"Left"), u"110"_s);
+    QCOMPARE(attribute(document, memo2, u"Top"), u"55"_s);
+    document.moveSelection({-10, 0}, 2);
+    QCOMPARE(document.undoStack().count(), 2);
+    document.undoStack().undo();
+    document.undoStack().undo();
+    QCOMPARE(attribute(document, memo1, u"Left"), u"10"_s);
+    QCOMPARE(attribute(document, memo2, u"Top"), u"5"_s);
+}
+
+// Pasted twice, a memo and a band take names no element has, and the pasted are selected.
+void TestDesignDocument::pastedObjectsTakeFreeNames()
+{
+    DesignDocument document(report::readTemplate(twoBands));
+    document.setSelection({memo1, summary});
+    const QByteArray copied = document.copySelection();
+    document.paste(copied, band);
+    document.paste(copied, band);
+    QStringList names;
+    for (const ElementPath &path : document.selection())
+        names << attribute(document, path, u"Name");
+    QCOMPARE(names, (QStringList{u"Memo4"_s, u"ReportSummary3"_s}));
+    QCOMPARE(attribute(document, {1, 0, 3}, u"Name"), u"Memo3"_s);
+    // Something that is no template pastes nothing.
+    document.paste("not a template", band);
+    QCOMPARE(document.undoStack().count(), 2);
+}
+
+// A save that fails leaves the file as it was; one that succeeds writes what is shown and
+// marks the document clean.
+void TestDesignDocument::savingWritesAtomically()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"modelo.fr3"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(twoBands);
+    }
+    DesignDocument document(report::readTemplateFile(path), path);
+    document.setSelection({memo1});
+    document.setProperty(u"Text"_s, u"changed"_s);
+    {
+        // A full disk, or a quota: nothing past the first bytes can be written.
+        const FileSizeLimit full(64);
+        QVERIFY_THROWS_EXCEPTION(report::TemplateError, document.save(path));
+    }
+    QVERIFY(document.isModified());
+    QFile unchanged(path);
+    QVERIFY(unchanged.open(QIODevice::ReadOnly));
+    QCOMPARE(unchanged.readAll(), twoBands);
+    unchanged.close();
+    document.save(path);
+    QVERIFY(!document.isModified());
+    QCOMPARE(attribute(DesignDocument(report::readTemplateFile(path)), memo1, u"Text"),
+             u"changed"_s);
+}
+
+QTEST_GUILESS_MAIN(TestDesignDocument)
+#include "tst_designdocument.moc"
