@@ -1,5 +1,6 @@
 #include "designdocument.h"
 #include "filesizelimit.h"
+#include "newtemplate.h"
 #include "templatereader.h"
 #include "templatewriter.h"
 
@@ -55,6 +56,7 @@ private slots:
     void aDragUndoesInOneStep();
     void pastedObjectsTakeFreeNames();
     void savingWritesAtomically();
+    void aNewTemplateTakesTheDesignersDefaults();
 };
 
 // Each edit changes the tree as it says; undone, the tree is the one read, attribute order
@@ -200,6 +202,31 @@ void TestDesignDocument::savingWritesAtomically()
     QVERIFY(!document.isModified());
     QCOMPARE(attribute(DesignDocument(report::readTemplateFile(path)), memo1, u"Text"),
              u"changed"_s);
+}
+
+void TestDesignDocument::aNewTemplateTakesTheDesignersDefaults()
+{
+    const report::ReportTemplate made = report::newTemplate();
+    QCOMPARE(made.scriptLanguage(), u"PascalScript"_s);
+    const QList<report::ReportPage> pages = made.reportPages();
+    QCOMPARE(pages.size(), 1);
+    const report::ReportPage &page = pages.first();
+    QCOMPARE(page.paperSizeMm(), QSizeF(210, 297));
+    QCOMPARE(page.paperSizeCode(), 9);
+    QCOMPARE(page.orientation(), report::ReportPage::Orientation::Portrait);
+    QCOMPARE(page.marginsMm(), QMarginsF(10, 10, 10, 10));
+    const report::ReportFont font = page.font();
+    QCOMPARE(font.name, u"Arial"_s);
+    QCOMPARE(font.pointSize(), 9.75); // 13 pixels: the 10 points of the engine's designer
+    QCOMPARE(font.style, 0);
+    QCOMPARE(font.color, QColor(Qt::black)); // the window text
+    // A memo inserted on it keeps a font of its own, and the template reads back as written.
+    DesignDocument document(made);
+    const ElementPath band = document.insertBand({1}, u"TfrxReportTitle"_s, 0, 40);
+    const ElementPath memo = document.insertObject(band, u"TfrxMemoView"_s, {0, 0, 100, 20});
+    QCOMPARE(attribute(document, memo, u"ParentFont"), u"False"_s);
+    const QByteArray written = report::writeTemplate(document.reportTemplate());
+    QCOMPARE(report::writeTemplate(report::readTemplate(written)), written);
 }
 
 QTEST_GUILESS_MAIN(TestDesignDocument)
