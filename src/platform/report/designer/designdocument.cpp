@@ -108,7 +108,7 @@ void DesignDocument::changeSelected(const QString &text, int dragId, const Chang
 
 void DesignDocument::moveSelection(QPointF deltaPx, int dragId)
 {
-    changeSelected(tr("Mover"), dragId, [&](const Element &element, const ElementPath &path) {
+    changeSelected(m_texts.move, dragId, [&](const Element &element, const ElementPath &path) {
         QList<AttributeChange> changes;
         if (!isBand(element))
             changes << AttributeChange{path, QStringLiteral("Left"),
@@ -121,23 +121,22 @@ void DesignDocument::moveSelection(QPointF deltaPx, int dragId)
 
 void DesignDocument::resizeSelection(QSizeF deltaPx, int dragId)
 {
-    changeSelected(tr("Redimensionar"), dragId,
-                   [&](const Element &element, const ElementPath &path) {
-                       QList<AttributeChange> changes;
-                       if (!isBand(element))
-                           changes << AttributeChange{
-                               path, QStringLiteral("Width"),
-                               number(std::max(0.0, element.number(u"Width") + deltaPx.width()))};
-                       changes << AttributeChange{
-                           path, QStringLiteral("Height"),
-                           number(std::max(0.0, element.number(u"Height") + deltaPx.height()))};
-                       return changes;
-                   });
+    changeSelected(m_texts.resize, dragId, [&](const Element &element, const ElementPath &path) {
+        QList<AttributeChange> changes;
+        if (!isBand(element))
+            changes << AttributeChange{
+                path, QStringLiteral("Width"),
+                number(std::max(0.0, element.number(u"Width") + deltaPx.width()))};
+        changes << AttributeChange{
+            path, QStringLiteral("Height"),
+            number(std::max(0.0, element.number(u"Height") + deltaPx.height()))};
+        return changes;
+    });
 }
 
 void DesignDocument::setProperty(const QString &name, const QString &value)
 {
-    changeSelected(tr("Alterar %1").arg(name), -1, [&](const Element &, const ElementPath &path) {
+    changeSelected(m_texts.change.arg(name), -1, [&](const Element &, const ElementPath &path) {
         return QList<AttributeChange>{
             {path, name, value.isEmpty() ? std::nullopt : std::optional(value)}};
     });
@@ -188,7 +187,7 @@ ElementPath DesignDocument::append(const ElementPath &parent, Element element)
     std::vector<InsertElements::Insertion> insertion;
     insertion.push_back(
         {parent, int(elementAt(root(), parent)->children().size()), std::move(element)});
-    auto *command = new InsertElements(m_template.root(), std::move(insertion), tr("Inserir"));
+    auto *command = new InsertElements(m_template.root(), std::move(insertion), m_texts.insert);
     const ElementPath path = command->insertedPaths().constFirst();
     push(command);
     setSelection({path});
@@ -201,7 +200,7 @@ void DesignDocument::deleteSelection()
         return;
     const QList<ElementPath> paths = m_selection;
     setSelection({});
-    push(new RemoveElements(m_template.root(), paths, tr("Excluir")));
+    push(new RemoveElements(m_template.root(), paths, m_texts.remove));
 }
 
 QByteArray DesignDocument::copySelection() const
@@ -241,7 +240,7 @@ void DesignDocument::paste(const QByteArray &copied, const ElementPath &band)
     }
     if (insertions.empty())
         return;
-    auto *command = new InsertElements(m_template.root(), std::move(insertions), tr("Colar"));
+    auto *command = new InsertElements(m_template.root(), std::move(insertions), m_texts.paste);
     const QList<ElementPath> paths = command->insertedPaths();
     push(command);
     setSelection(paths);
@@ -277,7 +276,7 @@ void DesignDocument::reorderSelection(bool toFront)
         const int index = (toFront ? remaining : 0) + placed[parent]++;
         insertions.push_back({afterRemoval(parent), index, *elementAt(root(), path)});
     }
-    m_undo.beginMacro(toFront ? tr("Trazer para frente") : tr("Enviar para trás"));
+    m_undo.beginMacro(toFront ? m_texts.bringToFront : m_texts.sendToBack);
     setSelection({});
     push(new RemoveElements(m_template.root(), paths, QString()));
     auto *insert = new InsertElements(m_template.root(), std::move(insertions), QString());
@@ -310,7 +309,7 @@ void DesignDocument::alignSelection(Alignment alignment)
     if (m_selection.size() < 2)
         return;
     const QRectF to = boxOf(m_selection.constFirst());
-    changeSelected(tr("Alinhar"), -1, [&](const Element &element, const ElementPath &path) {
+    changeSelected(m_texts.align, -1, [&](const Element &element, const ElementPath &path) {
         const QRectF box = boxOf(path);
         QPointF moved = box.topLeft();
         switch (alignment) {
@@ -364,7 +363,7 @@ void DesignDocument::spaceSelection(Qt::Orientation orientation)
         positions.insert(path, position);
         position += length(path) + gap;
     }
-    changeSelected(tr("Espaçar"), -1, [&](const Element &, const ElementPath &path) {
+    changeSelected(m_texts.space, -1, [&](const Element &, const ElementPath &path) {
         return QList<AttributeChange>{{path,
                                        across ? QStringLiteral("Left") : QStringLiteral("Top"),
                                        number(positions.value(path))}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designertexts.h"
 #include "elementpath.h"
 #include "reporttemplate.h"
 #include "templatecommands.h"
@@ -30,6 +31,8 @@ public:
     const Element &root() const { return m_template.root(); }
     const QString &path() const { return m_path; }
     QUndoStack &undoStack() { return m_undo; }
+    // What the undo and redo items call the changes made after this.
+    void setTexts(const DesignerTexts &texts) { m_texts = texts; }
     bool isModified() const { return !m_undo.isClean(); }
 
     // Writes the template atomically: a failed save leaves the old file. Throws
@@ -91,6 +94,7 @@ private:
     QString m_path;
     QUndoStack m_undo;
     QList<ElementPath> m_selection;
+    DesignerTexts m_texts;
 };
 
 } // namespace report

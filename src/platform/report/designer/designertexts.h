@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace report {
+
+// Every text the designer shows, in one place. The designer speaks no language of its own:
+// these English defaults keep it usable alone, and an application gives its own texts by
+// filling one instance (named members, so a missing or misspelt text is a compile error).
+struct DesignerTexts {
+    // The changes, as the undo and redo items name them.
+    QString move = QStringLiteral("Move");
+    QString resize = QStringLiteral("Resize");
+    QString change = QStringLiteral("Change %1"); // %1 the property
+    QString insert = QStringLiteral("Insert");
+    QString remove = QStringLiteral("Delete");
+    QString paste = QStringLiteral("Paste");
+    QString bringToFront = QStringLiteral("Bring to front");
+    QString sendToBack = QStringLiteral("Send to back");
+    QString align = QStringLiteral("Align");
+    QString space = QStringLiteral("Space evenly");
+
+    // The script page.
+    QString checkScript = QStringLiteral("Check");
+    QString scriptIsCorrect = QStringLiteral("The script is correct.");
+};
+
+} // namespace report
