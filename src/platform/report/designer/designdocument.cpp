@@ -95,7 +95,7 @@ void DesignDocument::push(QUndoCommand *command)
     m_undo.push(command);
 }
 
-void DesignDocument::changeSelected(const QString &text, int dragId, const ChangesOf &changes)
+void DesignDocument::editSelection(const QString &text, const ChangesOf &changes, int dragId)
 {
     QList<AttributeChange> all;
     for (const ElementPath &path : std::as_const(m_selection)) {
@@ -108,35 +108,41 @@ void DesignDocument::changeSelected(const QString &text, int dragId, const Chang
 
 void DesignDocument::moveSelection(QPointF deltaPx, int dragId)
 {
-    changeSelected(m_texts.move, dragId, [&](const Element &element, const ElementPath &path) {
-        QList<AttributeChange> changes;
-        if (!isBand(element))
-            changes << AttributeChange{path, QStringLiteral("Left"),
-                                       number(element.number(u"Left") + deltaPx.x())};
-        changes << AttributeChange{path, QStringLiteral("Top"),
-                                   number(element.number(u"Top") + deltaPx.y())};
-        return changes;
-    });
+    editSelection(
+        m_texts.move,
+        [&](const Element &element, const ElementPath &path) {
+            QList<AttributeChange> changes;
+            if (!isBand(element))
+                changes << AttributeChange{path, QStringLiteral("Left"),
+                                           number(element.number(u"Left") + deltaPx.x())};
+            changes << AttributeChange{path, QStringLiteral("Top"),
+                                       number(element.number(u"Top") + deltaPx.y())};
+            return changes;
+        },
+        dragId);
 }
 
 void DesignDocument::resizeSelection(QSizeF deltaPx, int dragId)
 {
-    changeSelected(m_texts.resize, dragId, [&](const Element &element, const ElementPath &path) {
-        QList<AttributeChange> changes;
-        if (!isBand(element))
+    editSelection(
+        m_texts.resize,
+        [&](const Element &element, const ElementPath &path) {
+            QList<AttributeChange> changes;
+            if (!isBand(element))
+                changes << AttributeChange{
+                    path, QStringLiteral("Width"),
+                    number(std::max(0.0, element.number(u"Width") + deltaPx.width()))};
             changes << AttributeChange{
-                path, QStringLiteral("Width"),
-                number(std::max(0.0, element.number(u"Width") + deltaPx.width()))};
-        changes << AttributeChange{
-            path, QStringLiteral("Height"),
-            number(std::max(0.0, element.number(u"Height") + deltaPx.height()))};
-        return changes;
-    });
+                path, QStringLiteral("Height"),
+                number(std::max(0.0, element.number(u"Height") + deltaPx.height()))};
+            return changes;
+        },
+        dragId);
 }
 
 void DesignDocument::setProperty(const QString &name, const QString &value)
 {
-    changeSelected(m_texts.change.arg(name), -1, [&](const Element &, const ElementPath &path) {
+    editSelection(m_texts.change.arg(name), [&](const Element &, const ElementPath &path) {
         return QList<AttributeChange>{
             {path, name, value.isEmpty() ? std::nullopt : std::optional(value)}};
     });
@@ -309,7 +315,7 @@ void DesignDocument::alignSelection(Alignment alignment)
     if (m_selection.size() < 2)
         return;
     const QRectF to = boxOf(m_selection.constFirst());
-    changeSelected(m_texts.align, -1, [&](const Element &element, const ElementPath &path) {
+    editSelection(m_texts.align, [&](const Element &element, const ElementPath &path) {
         const QRectF box = boxOf(path);
         QPointF moved = box.topLeft();
         switch (alignment) {
@@ -363,7 +369,7 @@ void DesignDocument::spaceSelection(Qt::Orientation orientation)
         positions.insert(path, position);
         position += length(path) + gap;
     }
-    changeSelected(m_texts.space, -1, [&](const Element &, const ElementPath &path) {
+    editSelection(m_texts.space, [&](const Element &, const ElementPath &path) {
         return QList<AttributeChange>{{path,
                                        across ? QStringLiteral("Left") : QStringLiteral("Top"),
                                        number(positions.value(path))}};

@@ -49,6 +49,10 @@ public:
     void resizeSelection(QSizeF deltaPx, int dragId = -1);
     // One property set on every selected element; an empty value removes it.
     void setProperty(const QString &name, const QString &value);
+    // One change of every selected element, as `changes` gives it for each; steps that share
+    // `dragId` undo as one.
+    using ChangesOf = std::function<QList<AttributeChange>(const Element &, const ElementPath &)>;
+    void editSelection(const QString &text, const ChangesOf &changes, int dragId = -1);
 
     // A new object of a class (TfrxMemoView...) on a band, named after its kind (Memo3),
     // selected; answers its path.
@@ -84,9 +88,7 @@ private:
     void push(QUndoCommand *command);
     // Adds an element as the last child of another and selects it.
     ElementPath append(const ElementPath &parent, Element element);
-    // One command over every selected element, with the changes `changes` gives each.
-    using ChangesOf = std::function<QList<AttributeChange>(const Element &, const ElementPath &)>;
-    void changeSelected(const QString &text, int dragId, const ChangesOf &changes);
+
     void reorderSelection(bool toFront);
     QRectF boxOf(const ElementPath &path) const;
 

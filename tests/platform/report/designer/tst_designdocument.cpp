@@ -1,6 +1,7 @@
 #include "designdocument.h"
 #include "filesizelimit.h"
 #include "newtemplate.h"
+#include "propertiesmodel.h"
 #include "templatereader.h"
 #include "templatewriter.h"
 
@@ -57,6 +58,8 @@ private slots:
     void pastedObjectsTakeFreeNames();
     void savingWritesAtomically();
     void aNewTemplateTakesTheDesignersDefaults();
+    void theInspectorEditsTheSelection_data();
+    void theInspectorEditsTheSelection();
 };
 
 // Each edit changes the tree as it says; undone, the tree is the one read, attribute order
@@ -227,6 +230,67 @@ void TestDesignDocument::aNewTemplateTakesTheDesignersDefaults()
     QCOMPARE(attribute(document, memo, u"ParentFont"), u"False"_s);
     const QByteArray written = report::writeTemplate(document.reportTemplate());
     QCOMPARE(report::writeTemplate(report::readTemplate(written)), written);
+}
+
+// A value typed in the inspector is stored in the template's form on every selected element,
+// in one step; one the property cannot hold changes nothing.
+void TestDesignDocument::theInspectorEditsTheSelection_data()
+{
+    QTest::addColumn<QList<ElementPath>>("selection");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // the attribute written
+    QTest::addColumn<QString>("value");  // its text on every selected element; none: refused
+
+    const QList<ElementPath> memos{memo1, memo2};
+    QTest::newRow("a font's size in points")
+        << QList<ElementPath>{memo1} << u"Font.Size"_s << u"12"_s << u"Font.Height"_s << u"-16"_s;
+    QTest::newRow("bold on both") << memos << u"Font.Bold"_s << u"True"_s << u"Font.Style"_s
+                                  << u"1"_s;
+    QTest::newRow("a choice on both")
+        << memos << u"HAlign"_s << u"haRight"_s << u"HAlign"_s << u"haRight"_s;
+    QTest::newRow("a colour") << QList<ElementPath>{memo1} << u"Fill.BackColor"_s << u"#0000ff"_s
+                              << u"Fill.BackColor"_s << u"16711680"_s;
+    QTest::newRow("a number with a comma")
+        << QList<ElementPath>{memo2} << u"Left"_s << u"12,5"_s << u"Left"_s << u"12.5"_s;
+    QTest::newRow("a word where a number goes")
+        << QList<ElementPath>{memo1} << u"Left"_s << u"abc"_s << u"Left"_s << QString();
+    QTest::newRow("a choice not offered")
+        << QList<ElementPath>{memo1} << u"HAlign"_s << u"haWrong"_s << u"HAlign"_s << QString();
+    QTest::newRow("a band's setting") << QList<ElementPath>{band} << u"KeepTogether"_s << u"true"_s
+                                      << u"KeepTogether"_s << u"True"_s;
+}
+
+void TestDesignDocument::theInspectorEditsTheSelection()
+{
+    QFETCH(QList<ElementPath>, selection);
+    QFETCH(QString, property);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, value);
+
+    DesignDocument document(report::readTemplate(twoBands));
+    report::PropertiesModel model(document);
+    document.setSelection(selection);
+    int row = -1;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        if (model.property(i).name == property)
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    const QModelIndex cell = model.index(row, report::PropertiesModel::ValueColumn);
+    const bool refused = value.isNull();
+    QCOMPARE(model.setData(cell, typed, Qt::EditRole), !refused);
+    QCOMPARE(document.undoStack().count(), refused ? 0 : 1);
+    if (refused)
+        return;
+    for (const ElementPath &path : std::as_const(selection))
+        QCOMPARE(attribute(document, path, stored), value);
+    // The table shows the value back in its own form.
+    QCOMPARE(model.data(model.index(row, report::PropertiesModel::ValueColumn), Qt::DisplayRole)
+                 .toString()
+                 .toLower(),
+             (property == u"Left" ? value : typed).toLower());
 }
 
 QTEST_GUILESS_MAIN(TestDesignDocument)
