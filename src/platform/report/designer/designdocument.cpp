@@ -200,6 +200,53 @@ ElementPath DesignDocument::append(const ElementPath &parent, Element element)
     return path;
 }
 
+ElementPath DesignDocument::insertField(const ElementPath &band, const QString &dataset,
+                                        const QString &field, double leftPx)
+{
+    const Element *bandElement = elementAt(root(), band);
+    Q_ASSERT(bandElement);
+    const ElementPath page = parentPath(band);
+    const Element *pageElement = elementAt(root(), page);
+    const auto memo = [&](const Element &on, const QString &text) {
+        Element made(QStringLiteral("TfrxMemoView"));
+        made.set(QStringLiteral("Left"), number(leftPx));
+        made.set(QStringLiteral("Top"), number(0));
+        made.set(QStringLiteral("Width"), number(fieldWidthPx));
+        made.set(QStringLiteral("Height"), number(on.number(u"Height")));
+        made.set(QStringLiteral("ParentFont"), QStringLiteral("False"));
+        made.set(QStringLiteral("Text"), text);
+        return made;
+    };
+    QSet<QString> taken;
+    collectNames(root(), taken);
+    std::vector<InsertElements::Insertion> insertions;
+    Element fieldMemo = memo(*bandElement, QStringLiteral("[%1.\"%2\"]").arg(dataset, field));
+    fieldMemo.set(QStringLiteral("DataSetName"), dataset);
+    fieldMemo.set(QStringLiteral("DataField"), field);
+    insertions.push_back({band, int(bandElement->children().size()), std::move(fieldMemo)});
+    // The caption goes in the data band's header, if it has one.
+    const ReportPage reportPage(*pageElement, ReportFont());
+    const BandTree tree(reportPage);
+    for (const BandTree::DataNode &node : tree.nodes()) {
+        if (&tree.bands().at(node.band).element() != bandElement || !node.header)
+            continue;
+        const Element &header = tree.bands().at(*node.header).element();
+        const auto index = std::ranges::find_if(pageElement->children(),
+                                                [&](const Element &e) { return &e == &header; });
+        insertions.push_back({ElementPath(page) << int(index - pageElement->children().begin()),
+                              int(header.children().size()), memo(header, field)});
+    }
+    for (InsertElements::Insertion &insertion : insertions) {
+        insertion.element.set(QStringLiteral("Name"), QStringLiteral("Memo1"));
+        giveFreeNames(insertion.element, taken);
+    }
+    auto *command = new InsertElements(m_template.root(), std::move(insertions), m_texts.insert);
+    const QList<ElementPath> paths = command->insertedPaths();
+    push(command);
+    setSelection(paths);
+    return paths.constFirst();
+}
+
 void DesignDocument::deleteSelection()
 {
     if (m_selection.isEmpty())

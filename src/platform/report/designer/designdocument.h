@@ -60,6 +60,11 @@ public:
     // A new band of a class on a report page, at a designer height, selected.
     ElementPath insertBand(const ElementPath &page, const QString &className, double topPx,
                            double heightPx);
+    // A field dropped on a band at `leftPx`: a memo [dataset."field"] as tall as the band,
+    // and, when the band is a data band with a header, the field's name above it in the
+    // header. Both are selected; answers the field memo's path.
+    ElementPath insertField(const ElementPath &band, const QString &dataset, const QString &field,
+                            double leftPx);
     void deleteSelection();
     // The selected elements as a template text for the clipboard, and that text's elements
     // added to a band (or, bands, to the band's page), renamed where their names are taken.
@@ -79,6 +84,8 @@ public:
     QString freeName(const QString &className) const;
 
     static constexpr const char *clipboardMimeType = "application/x-ordivane-report-objects";
+    // How wide a memo made for a dropped field is, in pixels (25 mm).
+    static constexpr double fieldWidthPx = 94.48819;
 
 signals:
     void changed();

@@ -60,6 +60,7 @@ private slots:
     void aNewTemplateTakesTheDesignersDefaults();
     void theInspectorEditsTheSelection_data();
     void theInspectorEditsTheSelection();
+    void aFieldDroppedOnADataBandMakesItsMemoAndCaption();
 };
 
 // Each edit changes the tree as it says; undone, the tree is the one read, attribute order
@@ -291,6 +292,33 @@ void TestDesignDocument::theInspectorEditsTheSelection()
                  .toString()
                  .toLower(),
              (property == u"Left" ? value : typed).toLower());
+}
+
+void TestDesignDocument::aFieldDroppedOnADataBandMakesItsMemoAndCaption()
+{
+    DesignDocument document(report::readTemplate(R"(<TfrxReport>
+  <TfrxReportPage Name="Page1">
+    <TfrxMasterData Name="MasterData1" Height="22" Top="60" DataSetName="frxSolicitacoes"/>
+    <TfrxHeader Name="Header1" Height="30" Top="20"><TfrxMemoView Name="Memo1"/></TfrxHeader>
+  </TfrxReportPage>
+</TfrxReport>)"));
+    const ElementPath master{0, 0};
+    const ElementPath field = document.insertField(master, u"frxSolicitacoes"_s, u"cliente"_s, 50);
+    QCOMPARE(field, (ElementPath{0, 0, 0}));
+    QCOMPARE(attribute(document, field, u"Text"), u"[frxSolicitacoes.\"cliente\"]"_s);
+    QCOMPARE(attribute(document, field, u"Height"), u"22"_s);
+    QCOMPARE(attribute(document, field, u"Left"), u"50"_s);
+    const ElementPath caption{0, 1, 1};
+    QCOMPARE(document.selection(), (QList<ElementPath>{field, caption}));
+    QCOMPARE(attribute(document, caption, u"Text"), u"cliente"_s);
+    QCOMPARE(attribute(document, caption, u"Height"), u"30"_s);
+    QCOMPARE(attribute(document, caption, u"Name"), u"Memo3"_s);
+    QCOMPARE(attribute(document, field, u"Name"), u"Memo2"_s);
+    // A band without a header gets the field alone; one step undoes each.
+    const ElementPath header{0, 1};
+    document.insertField(header, u"frxSolicitacoes"_s, u"status"_s, 0);
+    QCOMPARE(document.selection().size(), 1);
+    QCOMPARE(document.undoStack().count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDesignDocument)
