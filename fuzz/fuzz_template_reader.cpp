@@ -63,6 +63,13 @@ void walk(const ReportTemplate &report)
                 case ObjectKind::Chart:
                     (void)StreamObject::fromHex(object.element().value(u"Chart"));
                     break;
+                case ObjectKind::CrossTab:
+                    // The cells' settings: a document inside an attribute, or inside PropData.
+                    (void)readNestedDocument(object.element().value(u"Memos"));
+                    for (const PropData::Property &property :
+                         PropData::fromHex(object.element().value(u"PropData")).properties())
+                        (void)readNestedDocument(QString::fromUtf8(property.value.bytes));
+                    break;
                 default:
                     break;
                 }
