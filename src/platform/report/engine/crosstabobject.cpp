@@ -189,59 +189,60 @@ std::optional<CrossTabTable> walk(const ReportObject &crossTab, const CrossTabSe
     return table;
 }
 
-// The texts of the table, row by row, and which of them are headers.
-struct Grid {
-    QList<QStringList> texts;
-    qsizetype headerRows = 0;
-    qsizetype headerColumns = 0;
-};
-
-class GridWriter {
+// The table's texts a column at a time, left to right, so that the columns past the band's
+// edge are never written: a column for each level of the row headers, one for each column
+// header, then the total column. A column's texts go top to bottom the same way: a row for
+// each level of the column headers, one for each row header, then the total row.
+class GridColumns {
 public:
-    GridWriter(const CrossTabTable &table, const CrossTabSettings &settings,
-               const FormatSettings &format)
+    GridColumns(const CrossTabTable &table, const CrossTabSettings &settings,
+                const FormatSettings &format)
         : m_table(table)
         , m_settings(settings)
         , m_format(format)
+        , m_rows(table.rows())
+        , m_columns(table.columns())
+        , m_headerRows(levels(m_columns))
+        , m_headerColumns(levels(m_rows))
     {
     }
 
-    Grid grid() const
+    qsizetype headerRows() const { return m_headerRows; }
+    qsizetype headerColumns() const { return m_headerColumns; }
+    qsizetype count() const
     {
-        const QList<CrossTabTable::Key> rows = m_table.rows();
-        const QList<CrossTabTable::Key> columns = m_table.columns();
-        Grid grid;
-        grid.headerRows = levels(columns);
-        grid.headerColumns = levels(rows);
-        for (qsizetype level = 0; level < grid.headerRows; ++level) {
-            QStringList line(grid.headerColumns);
-            for (const CrossTabTable::Key &column : columns)
-                line << headerText(column, level);
-            if (m_settings.totalColumn)
-                line << (level == 0 ? totalCaption : QString());
-            grid.texts << line;
+        return m_headerColumns + m_columns.size() + (m_settings.totalColumn ? 1 : 0);
+    }
+    qsizetype rowCount() const
+    {
+        return m_headerRows + m_rows.size() + (m_settings.totalRow ? 1 : 0);
+    }
+
+    QStringList texts(qsizetype column) const
+    {
+        const CrossFunction function = m_settings.function;
+        QStringList texts;
+        if (column < m_headerColumns) {
+            texts.resize(m_headerRows);
+            for (const CrossTabTable::Key &row : m_rows)
+                texts << headerText(row, column);
+            if (m_settings.totalRow)
+                texts << (column == 0 ? totalCaption : QString());
+            return texts;
         }
-        for (qsizetype row = 0; row < rows.size(); ++row) {
-            QStringList line;
-            for (qsizetype level = 0; level < grid.headerColumns; ++level)
-                line << headerText(rows.at(row), level);
-            for (qsizetype column = 0; column < columns.size(); ++column)
-                line << number(m_table.cell(row, column, m_settings.function));
-            if (m_settings.totalColumn)
-                line << number(m_table.rowTotal(row, m_settings.function));
-            grid.texts << line;
-        }
-        if (m_settings.totalRow) {
-            QStringList line(grid.headerColumns);
-            if (!line.isEmpty())
-                line.first() = totalCaption;
-            for (qsizetype column = 0; column < columns.size(); ++column)
-                line << number(m_table.columnTotal(column, m_settings.function));
-            if (m_settings.totalColumn)
-                line << number(m_table.grandTotal(m_settings.function));
-            grid.texts << line;
-        }
-        return grid;
+        const qsizetype index = column - m_headerColumns;
+        const bool total = index == m_columns.size();
+        for (qsizetype level = 0; level < m_headerRows; ++level)
+            texts << (!total       ? headerText(m_columns.at(index), level)
+                      : level == 0 ? totalCaption
+                                   : QString());
+        for (qsizetype row = 0; row < m_rows.size(); ++row)
+            texts << number(total ? m_table.rowTotal(row, function)
+                                  : m_table.cell(row, index, function));
+        if (m_settings.totalRow)
+            texts << number(total ? m_table.grandTotal(function)
+                                  : m_table.columnTotal(index, function));
+        return texts;
     }
 
 private:
@@ -274,9 +275,14 @@ private:
     const CrossTabTable &m_table;
     const CrossTabSettings &m_settings;
     const FormatSettings &m_format;
+    QList<CrossTabTable::Key> m_rows;
+    QList<CrossTabTable::Key> m_columns;
+    qsizetype m_headerRows;
+    qsizetype m_headerColumns;
 };
 
-// Lays the grid out as framed cells: columns as wide as their widest text, rows one line high.
+// Lays the columns out as framed cells from a corner: each column as wide as its widest text,
+// every row one line high; a column that would pass the right edge ends the table.
 class GridLayout {
 public:
     GridLayout(const QFont &font, const QColor &color)
@@ -285,37 +291,33 @@ public:
     {
     }
 
-    CrossTabLayout place(const Grid &grid, const QPointF &topLeftMm, double rightEdgeMm,
+    CrossTabLayout place(const GridColumns &grid, const QPointF &topLeftMm, double rightEdgeMm,
                          bool &cut) const
     {
         CrossTabLayout layout;
-        if (grid.texts.isEmpty())
-            return layout;
-        const QList<double> widths = columnWidths(grid);
         const double rowHeight = neededHeightMm(cell(u"0"_s, false, {}));
         double left = topLeftMm.x();
-        qsizetype fitting = 0;
-        while (fitting < widths.size() && left + widths.at(fitting) <= rightEdgeMm + 1e-6)
-            left += widths.at(fitting++);
-        cut = fitting < widths.size();
-        double top = topLeftMm.y();
-        for (qsizetype row = 0; row < grid.texts.size(); ++row) {
-            double x = topLeftMm.x();
-            const QStringList &line = grid.texts.at(row);
-            for (qsizetype column = 0; column < fitting; ++column) {
-                const bool header = row < grid.headerRows || column < grid.headerColumns;
+        for (qsizetype column = 0; column < grid.count(); ++column) {
+            const QStringList texts = grid.texts(column);
+            const double width = widthOf(texts, column < grid.headerColumns(), grid.headerRows());
+            if (left + width > rightEdgeMm + 1e-6) {
+                cut = true;
+                break;
+            }
+            for (qsizetype row = 0; row < texts.size(); ++row) {
+                const bool header = row < grid.headerRows() || column < grid.headerColumns();
                 TextItem item =
-                    cell(line.value(column), header, QRectF(x, top, widths.at(column), rowHeight));
+                    cell(texts.at(row), header,
+                         QRectF(left, topLeftMm.y() + row * rowHeight, width, rowHeight));
                 if (!header)
                     item.horizontal = HorizontalAlignment::Right;
-                else if (row < grid.headerRows && column >= grid.headerColumns)
+                else if (column >= grid.headerColumns())
                     item.horizontal = HorizontalAlignment::Center;
                 layout.items << item;
-                x += widths.at(column);
             }
-            top += rowHeight;
+            left += width;
+            layout.heightMm = grid.rowCount() * rowHeight;
         }
-        layout.heightMm = top - topLeftMm.y();
         return layout;
     }
 
@@ -337,21 +339,13 @@ private:
         return item;
     }
 
-    QList<double> columnWidths(const Grid &grid) const
+    double widthOf(const QStringList &texts, bool headerColumn, qsizetype headerRows) const
     {
-        QList<double> widths;
-        for (qsizetype row = 0; row < grid.texts.size(); ++row) {
-            const QStringList &line = grid.texts.at(row);
-            widths.resize(std::max(widths.size(), line.size()), 0.0);
-            for (qsizetype column = 0; column < line.size(); ++column) {
-                const bool header = row < grid.headerRows || column < grid.headerColumns;
-                widths[column] =
-                    std::max(widths.at(column), neededWidthMm(cell(line.at(column), header, {})));
-            }
-        }
-        for (double &width : widths)
-            width = std::min(width, maxCrossTabColumnMm);
-        return widths;
+        double width = 0;
+        for (qsizetype row = 0; row < texts.size(); ++row)
+            width = std::max(
+                width, neededWidthMm(cell(texts.at(row), headerColumn || row < headerRows, {})));
+        return std::min(width, maxCrossTabColumnMm);
     }
 
     QFont m_font;
@@ -381,7 +375,7 @@ CrossTabLayout crossTabItems(const ReportObject &crossTab, ViewObject &view, con
     if (table->leftOut())
         host.warn(u"%1: rows or columns past %2 are not printed"_s.arg(named(crossTab))
                       .arg(maxCrossTabHeaders));
-    const Grid grid = GridWriter(*table, settings, host.formatSettings()).grid();
+    const GridColumns grid(*table, settings, host.formatSettings());
     bool cut = false;
     CrossTabLayout layout = GridLayout(view.font.toQFont(), view.font.color)
                                 .place(grid, boxMm.topLeft(), rightEdgeMm, cut);

@@ -18,7 +18,8 @@ class ViewObject;
 // in `RowFields.Text`, `ColumnFields.Text` and `CellFields.Text`; TfrxCrossView prints what
 // scripts added to it (Cross1.AddValue([row], [column], [value])). The function and the
 // cells' display format are in the nested document of its `Memos` attribute (or of its
-// `PropData`): `cellfunctions` and the memo of `cellmemos`.
+// `PropData`): `cellfunctions` and the memo of `cellmemos`; a `CellFunctions` attribute
+// (cfSum, cfMin, cfMax, cfAvg, cfCount or its number) stands where the document has none.
 
 // What the template asks of a cross-tab that does not print as asked, one warning each.
 QStringList crossTabWarnings(const ReportObject &crossTab);

@@ -212,6 +212,11 @@ void TestCrossTab::printsTheTableOfItsDataSet_data()
                uR"( ShowColumnTotal="False" Memos="%1")"_s.arg(memos(u"cfAvg"_s, cellFormat))
         << QStringList{QString(), u"2"_s,    u"10"_s,    u"Ana"_s,  u"2,00"_s, u"5,00"_s, u"Bia"_s,
                        u"4,00"_s, QString(), u"Total"_s, u"2,67"_s, u"5,00"_s, u"fim"_s};
+    QTest::newRow("the highest, set in an attribute")
+        << overRequests + uR"( CellFunctions="cfMax")"_s
+        << QStringList{QString(),  u"2"_s, u"10"_s,  u"Total"_s, u"Ana"_s,  u"3"_s,
+                       u"5"_s,     u"5"_s, u"Bia"_s, u"4"_s,     QString(), u"4"_s,
+                       u"Total"_s, u"4"_s, u"5"_s,   u"5"_s,     u"fim"_s};
     QTest::newRow("the lowest, set in PropData")
         << overRequests + uR"( PropData="%1")"_s.arg(propDataMemos(u"2"_s))
         << QStringList{QString(),  u"2"_s, u"10"_s,  u"Total"_s, u"Ana"_s,  u"1"_s,
