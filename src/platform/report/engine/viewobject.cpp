@@ -173,12 +173,19 @@ private:
 
 const QString lineBreak = QStringLiteral("\r\n");
 
-// The values of one of AddValue's arrays; a single value stands for an array of itself.
+// The values of one of AddValue's arrays; a single value stands for an array of itself. A
+// cross-tab prints its values as text: objects and arrays within are refused here, where the
+// script can say which line added them.
 QList<Value> arrayItems(const Value &value)
 {
-    if (value.type() == Value::Type::Array)
-        return value.toArray().items;
-    return {value};
+    const QList<Value> items =
+        value.type() == Value::Type::Array ? value.toArray().items : QList<Value>{value};
+    for (const Value &item : items) {
+        if (item.type() == Value::Type::Object || item.type() == Value::Type::Array)
+            throw ScriptError(
+                QStringLiteral("AddValue cannot print %1 values").arg(item.typeName()));
+    }
+    return items;
 }
 
 } // namespace

@@ -130,6 +130,7 @@ private slots:
     void printsTheTableOfItsDataSet_data();
     void printsTheTableOfItsDataSet();
     void printsWhatTheScriptAdded();
+    void aScriptCannotAddAnObject();
     void whatIsNotPrintedIsAWarning_data();
     void whatIsNotPrintedIsAWarning();
     void recordsWalkedAreSpentFromTheBudget();
@@ -268,6 +269,20 @@ void TestCrossTab::printsWhatTheScriptAdded()
              (QStringList{QString(), u"2"_s, u"10"_s, u"Total"_s, u"Ana"_s, u"4"_s, u"5"_s, u"9"_s,
                           u"Bia"_s, u"4"_s, QString(), u"4"_s, u"Total"_s, u"8"_s, u"5"_s, u"13"_s,
                           u"fim de 1"_s}));
+}
+
+void TestCrossTab::aScriptCannotAddAnObject()
+{
+    const QString script = u"procedure Cross1OnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
+                           u"begin&#13;&#10;  Cross1.AddValue([Cross1], [2], [3]);&#13;&#10;"
+                           u"end;&#13;&#10;begin&#13;&#10;end."_s;
+    QByteArray text = crossTemplate(uR"(OnBeforePrint="Cross1OnBeforePrint")"_s,
+                                    uR"(ScriptText.Text="%1")"_s.arg(script));
+    text.replace("TfrxDBCrossView", "TfrxCrossView");
+    const Built built = build(text);
+    QCOMPARE(built.result.status, PrepareResult::Status::Failed);
+    QVERIFY2(built.result.message.contains(u"AddValue cannot print Object values"_s),
+             qPrintable(built.result.message));
 }
 
 void TestCrossTab::whatIsNotPrintedIsAWarning_data()
