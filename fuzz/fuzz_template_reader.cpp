@@ -63,6 +63,15 @@ void walk(const ReportTemplate &report)
                 case ObjectKind::Chart:
                     (void)StreamObject::fromHex(object.element().value(u"Chart"));
                     break;
+                case ObjectKind::CrossTab: {
+                    // The cells' settings: a document inside an attribute, or inside PropData.
+                    (void)readNestedDocument(object.element().value(u"Memos"));
+                    const PropData propData =
+                        PropData::fromHex(object.element().value(u"PropData"));
+                    for (const PropData::Property &property : propData.properties())
+                        (void)readNestedDocument(QString::fromUtf8(property.value.bytes));
+                    break;
+                }
                 default:
                     break;
                 }

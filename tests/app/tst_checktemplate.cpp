@@ -142,9 +142,9 @@ void TestCheckTemplate::reasonsOnStandardError_data()
         << u"Variáveis lidas:\n  Empresa: ninguém fornece\n  Total: definida pelo script\n"
            u"Procedimentos do script:\n  Soma\n"_s;
     QTest::newRow("a feature the engine does not print")
-        << requestReport(u"ok"_s, uR"(<TfrxCrossView Name="Cross1"/>)"_s)
-        << QStringList{u"não seria impresso: Cross1 (TfrxCrossView): not printed"_s}
-        << u"O que o relatório não imprime:\n  Cross1 (TfrxCrossView): not printed\n"_s;
+        << requestReport(u"ok"_s, uR"(<TfrxRichView Name="Rich1"/>)"_s)
+        << QStringList{u"não seria impresso: Rich1 (TfrxRichView): not printed"_s}
+        << u"O que o relatório não imprime:\n  Rich1 (TfrxRichView): not printed\n"_s;
     QTest::newRow("a script that does not parse")
         << requestReport(u"ok"_s, {}, uR"(ScriptText.Text="begin if then end.")"_s)
         << QStringList{u"não seria gerado: script: "_s} << QString();

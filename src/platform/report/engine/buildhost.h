@@ -39,6 +39,8 @@ public:
     virtual const std::optional<Value> &lastExpandedValue() const = 0;
     // A single expression's value (a group condition, a band filter); throws ReportError.
     virtual Value evaluate(const QString &expression) = 0;
+    // How values print: the script's decimal and date settings.
+    virtual const FormatSettings &formatSettings() const = 0;
 
     // The source a band or expression names; null when there is none.
     virtual ReportDataSource *dataSource(const QString &name) const = 0;

@@ -4,7 +4,9 @@
 #include "barcodeobject.h"
 #include "buildhost.h"
 #include "chartobject.h"
+#include "crosstabobject.h"
 #include "linkedpicture.h"
+#include "memodisplayformat.h"
 #include "objectalignment.h"
 #include "pagecount.h"
 #include "reportdatasource.h"
@@ -105,30 +107,6 @@ VerticalAlignment verticalOf(MemoVerticalAlignment alignment)
         break;
     }
     return VerticalAlignment::Top;
-}
-
-DisplayFormat displayFormatOf(const MemoDisplayFormat &stored)
-{
-    DisplayFormat format;
-    switch (stored.kind) {
-    case MemoDisplayFormat::Kind::Numeric:
-        format.kind = DisplayFormat::Kind::Numeric;
-        break;
-    case MemoDisplayFormat::Kind::DateTime:
-        format.kind = DisplayFormat::Kind::DateTime;
-        break;
-    case MemoDisplayFormat::Kind::Boolean:
-        format.kind = DisplayFormat::Kind::Boolean;
-        break;
-    case MemoDisplayFormat::Kind::Text:
-        break;
-    }
-    format.formatString = stored.formatString;
-    format.decimalSeparator =
-        stored.decimalSeparator.isEmpty() ? QChar() : stored.decimalSeparator.at(0);
-    format.thousandSeparator =
-        stored.thousandSeparator.isEmpty() ? QChar() : stored.thousandSeparator.at(0);
-    return format;
 }
 
 ShapeKind shapeKindOf(Shape::Kind kind)
@@ -1028,6 +1006,15 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
         if (m_host.buildState().finalPass)
             layout.items << chartItems(object, view.font.toQFont(), box, m_host, m_budget);
         break;
+    case ObjectKind::CrossTab: {
+        // The table sets the object's height: both passes lay it out.
+        const double rightMm =
+            band && band->width() > 0 ? mm(band->width()) : m_pagination->printableWidthMm();
+        CrossTabLayout table = crossTabItems(object, view, box, rightMm, m_host, m_budget);
+        layout.items << table.items;
+        grownMm = std::max(table.heightMm - box.height(), 0.0);
+        break;
+    }
     case ObjectKind::Subreport: // prints after its band: see printSubreports
     case ObjectKind::Unsupported:
         break;

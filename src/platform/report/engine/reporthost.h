@@ -56,6 +56,7 @@ public:
     QString expand(const QString &text, const MemoTextOptions &options) override;
     const std::optional<Value> &lastExpandedValue() const override;
     Value evaluate(const QString &expression) override;
+    const FormatSettings &formatSettings() const override { return m_engine->formatSettings(); }
     ReportDataSource *dataSource(const QString &name) const override;
     void beginRun() override;
     void endRun() override;

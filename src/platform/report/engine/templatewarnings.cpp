@@ -3,6 +3,7 @@
 #include "barcodeobject.h"
 #include "chartobject.h"
 #include "connection.h"
+#include "crosstabobject.h"
 #include "reportobjects.h"
 #include "reportpage.h"
 
@@ -50,6 +51,8 @@ void checkObject(const ReportObject &object, QStringList &parts)
                      .arg(named(object.element()), wideBarRatio);
     if (object.kind() == ObjectKind::Chart)
         parts << chartWarnings(object);
+    if (object.kind() == ObjectKind::CrossTab)
+        parts << crossTabWarnings(object);
 }
 
 void checkBand(const Band &band, QStringList &parts)

@@ -11,7 +11,7 @@ namespace report {
 // A run's warnings about its template, one text each, so that nothing is left out in
 // silence:
 // - what it asks for and this engine does not print, naming the object or band
-//   ("Cross1 (TfrxCrossView): not printed", "MasterData1 (TfrxMasterData): KeepTogether
+//   ("Rich1 (TfrxRichView): not printed", "MasterData1 (TfrxMasterData): KeepTogether
 //   is not honoured"): kinds of objects and bands it does not know or does not print, and
 //   settings it builds as if they were not there;
 // - its database components that name a server or database other than the one `reading`

@@ -1,8 +1,11 @@
 #include "viewobject.h"
 
 #include "memberaccess.h"
+#include "reportobjects.h"
 #include "units.h"
 #include "valuetext.h"
+
+#include <utility>
 
 namespace report {
 
@@ -170,6 +173,21 @@ private:
 
 const QString lineBreak = QStringLiteral("\r\n");
 
+// The values of one of AddValue's arrays; a single value stands for an array of itself. A
+// cross-tab prints its values as text: objects and arrays within are refused here, where the
+// script can say which line added them.
+QList<Value> arrayItems(const Value &value)
+{
+    const QList<Value> items =
+        value.type() == Value::Type::Array ? value.toArray().items : QList<Value>{value};
+    for (const Value &item : items) {
+        if (item.type() == Value::Type::Object || item.type() == Value::Type::Array)
+            throw ScriptError(
+                QStringLiteral("AddValue cannot print %1 values").arg(item.typeName()));
+    }
+    return items;
+}
+
 } // namespace
 
 ViewObject::ViewObject(const Element &element, const ReportFont &font)
@@ -226,6 +244,11 @@ void ViewObject::setLines(const QStringList &lines)
     text = lines.join(lineBreak);
 }
 
+CrossTabTable ViewObject::takeCrossValues()
+{
+    return std::exchange(m_crossValues, CrossTabTable());
+}
+
 std::optional<Value> ViewObject::get(const QString &name, const QList<Value> &arguments)
 {
     if (member::is(name, u"Name"))
@@ -253,6 +276,14 @@ std::optional<Value> ViewObject::get(const QString &name, const QList<Value> &ar
         return Value(boxPx().width());
     if (member::is(name, u"Color"))
         return Value(storedColor(fill));
+    if (member::is(name, u"AddValue") &&
+        ReportObject(*m_element, font).kind() == ObjectKind::CrossTab) {
+        const QList<Value> cells = arrayItems(member::argument(arguments, 2, name));
+        m_crossValues.add(arrayItems(member::argument(arguments, 0, name)),
+                          arrayItems(member::argument(arguments, 1, name)),
+                          cells.isEmpty() ? Value() : cells.first());
+        return Value();
+    }
     if (member::is(name, u"Free") && isMade()) {
         if (const auto owner = m_owner.lock())
             owner->m_made.removeAll(shared_from_this());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance.h"
+#include "crosstabtable.h"
 #include "element.h"
 #include "scripthost.h"
 
@@ -42,6 +43,10 @@ public:
     std::optional<QString> childName;
     // The objects scripts made on this band and have not freed, in the order made.
     const QList<std::shared_ptr<ViewObject>> &madeObjects() const { return m_made; }
+    // What scripts added to a cross-tab (Cross1.AddValue([row], [column], [cell])) since it
+    // last printed; the cross-tab takes them as it prints, so each print shows what was added
+    // for it.
+    CrossTabTable takeCrossValues();
 
     std::optional<Value> get(const QString &name, const QList<Value> &arguments) override;
     bool set(const QString &name, const QList<Value> &arguments, const Value &value) override;
@@ -58,6 +63,7 @@ private:
     std::unique_ptr<Element> m_own;    // a made object's element
     std::weak_ptr<ViewObject> m_owner; // the band a made object is on
     QList<std::shared_ptr<ViewObject>> m_made;
+    CrossTabTable m_crossValues;
 };
 
 // The report object or band a script's value refers to; null for nil or any other value.

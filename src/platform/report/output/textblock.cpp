@@ -97,14 +97,11 @@ const TextBlock &TextBlockCache::block(const TextItem &text, const QFont &font,
     return *block;
 }
 
-double neededHeightMm(const TextItem &text)
+namespace {
+
+// At 1200 dpi a font's point size needs no scaling and lines break as they print.
+const QImage &printResolution()
 {
-    if (text.rotation % 360 != 0)
-        return text.rectMm.height();
-    const double padding = text.paddingMm.top() + text.paddingMm.bottom();
-    if (text.text.isEmpty())
-        return padding;
-    // At 1200 dpi a font's point size needs no scaling and lines break as they print.
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         const int dotsPerMetre = qRound(1200 / 0.0254);
@@ -112,10 +109,36 @@ double neededHeightMm(const TextItem &text)
         image.setDotsPerMeterY(dotsPerMetre);
         return image;
     }();
+    return device;
+}
+
+} // namespace
+
+double neededHeightMm(const TextItem &text)
+{
+    if (text.rotation % 360 != 0)
+        return text.rectMm.height();
+    const double padding = text.paddingMm.top() + text.paddingMm.bottom();
+    if (text.text.isEmpty())
+        return padding;
+    const QImage &device = printResolution();
     const double pixelsPerMm = device.logicalDpiY() / 25.4;
     const double width =
         (text.rectMm.width() - text.paddingMm.left() - text.paddingMm.right()) * pixelsPerMm;
     return TextBlock(text, text.font, &device, width).size().height() / pixelsPerMm + padding;
+}
+
+double neededWidthMm(const TextItem &text)
+{
+    const double padding = text.paddingMm.left() + text.paddingMm.right();
+    if (text.text.isEmpty())
+        return padding;
+    const QImage &device = printResolution();
+    const double pixelsPerMm = device.logicalDpiX() / 25.4;
+    TextItem unwrapped = text;
+    unwrapped.wordWrap = false;
+    unwrapped.rotation = 0;
+    return TextBlock(unwrapped, text.font, &device, 0).size().width() / pixelsPerMm + padding;
 }
 
 } // namespace report

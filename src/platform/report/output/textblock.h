@@ -73,5 +73,8 @@ private:
 // included, as the painter lays it out at print resolution: what a memo that stretches grows
 // to. The padding alone for an empty text; the item's own height for rotated text.
 double neededHeightMm(const TextItem &text);
+// The width in millimetres the widest of its lines takes unbroken, padding included: what a
+// column of a table is sized to.
+double neededWidthMm(const TextItem &text);
 
 } // namespace report

@@ -21,7 +21,8 @@ constexpr ObjectClass objectClasses[] = {
     {u"TfrxShapeView", ObjectKind::Shape},         {u"TfrxPictureView", ObjectKind::Picture},
     {u"TfrxGradientView", ObjectKind::Gradient},   {u"TfrxBarCodeView", ObjectKind::Barcode},
     {u"TfrxBarcode2DView", ObjectKind::Barcode2D}, {u"TfrxChartView", ObjectKind::Chart},
-    {u"TfrxSubreport", ObjectKind::Subreport}};
+    {u"TfrxSubreport", ObjectKind::Subreport},     {u"TfrxCrossView", ObjectKind::CrossTab},
+    {u"TfrxDBCrossView", ObjectKind::CrossTab}};
 
 } // namespace
 

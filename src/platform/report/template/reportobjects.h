@@ -43,6 +43,7 @@ enum class ObjectKind {
     Barcode2D,
     Chart,
     Subreport, // prints the bands of another report page where it sits
+    CrossTab,
     Unsupported
 };
 

@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace report {
@@ -106,19 +108,10 @@ Element elementFrom(const QXmlStreamReader &xml)
     return element;
 }
 
-} // namespace
-
-TemplateError::TemplateError(int line, const QString &reason)
-    : std::runtime_error((line > 0 ? u"line %1: %2"_s.arg(line).arg(reason) : reason).toStdString())
-    , m_line(line)
-    , m_reason(reason)
+// The root element of the document and everything in it; TemplateError for XML errors, a DTD,
+// a root `acceptsRoot` refuses and nesting past the limit.
+Element readElements(QXmlStreamReader &xml, const std::function<bool(QStringView)> &acceptsRoot)
 {
-}
-
-ReportTemplate readTemplate(const QByteArray &bytes)
-{
-    const QString text = documentText(bytes);
-    QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
     const auto line = [&xml] {
         return static_cast<int>(xml.lineNumber());
@@ -133,7 +126,7 @@ ReportTemplate readTemplate(const QByteArray &bytes)
             throw TemplateError(line(), notATemplate);
         case QXmlStreamReader::StartElement:
             if (!root) {
-                if (xml.name() != u"TfrxReport" && xml.name() != u"inherited")
+                if (!acceptsRoot(xml.name()))
                     throw TemplateError(line(), notATemplate);
                 root = elementFrom(xml);
                 open.append(&*root);
@@ -145,12 +138,9 @@ ReportTemplate readTemplate(const QByteArray &bytes)
             break;
         case QXmlStreamReader::EndElement:
             open.removeLast();
-            if (open.isEmpty()) {
-                // The root is complete; whatever follows is not part of the template.
-                ReportTemplate report(std::move(*root));
-                report.setStandalone(standaloneOf(text));
-                return report;
-            }
+            // The root is complete; whatever follows is not part of the document.
+            if (open.isEmpty())
+                return std::move(*root);
             break;
         default:
             break;
@@ -159,6 +149,39 @@ ReportTemplate readTemplate(const QByteArray &bytes)
     if (xml.hasError())
         throw TemplateError(line(), xml.errorString());
     throw TemplateError(line(), notATemplate);
+}
+
+} // namespace
+
+TemplateError::TemplateError(int line, const QString &reason)
+    : std::runtime_error((line > 0 ? u"line %1: %2"_s.arg(line).arg(reason) : reason).toStdString())
+    , m_line(line)
+    , m_reason(reason)
+{
+}
+
+ReportTemplate readTemplate(const QByteArray &bytes)
+{
+    const QString text = documentText(bytes);
+    QXmlStreamReader xml(text);
+    const auto isTemplateRoot = [](QStringView tag) {
+        return tag == u"TfrxReport" || tag == u"inherited";
+    };
+    ReportTemplate report(readElements(xml, isTemplateRoot));
+    report.setStandalone(standaloneOf(text));
+    return report;
+}
+
+std::optional<Element> readNestedDocument(const QString &text)
+{
+    if (text.size() > maxNestedDocumentLength)
+        return std::nullopt;
+    QXmlStreamReader xml(text);
+    try {
+        return readElements(xml, [](QStringView) { return true; });
+    } catch (const TemplateError &) {
+        return std::nullopt;
+    }
 }
 
 ReportTemplate readTemplateFile(const QString &path)

@@ -3,6 +3,8 @@
 #include "reporttemplate.h"
 
 #include <QByteArray>
+
+#include <optional>
 #include <stdexcept>
 
 namespace report {
@@ -29,5 +31,11 @@ private:
 // readable template": INI text, a compressed or encrypted stream, another XML document).
 ReportTemplate readTemplate(const QByteArray &bytes);
 ReportTemplate readTemplateFile(const QString &path);
+
+// An XML document a template keeps in an attribute (a cross-tab's cell settings): its root
+// element with everything in it, read as a template is, with the same nesting limit. None
+// when it is no well-formed XML or longer than any real one.
+std::optional<Element> readNestedDocument(const QString &text);
+constexpr qsizetype maxNestedDocumentLength = 1024 * 1024;
 
 } // namespace report

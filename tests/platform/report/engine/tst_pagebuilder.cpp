@@ -1462,8 +1462,8 @@ void TestPageBuilder::whatIsNotPrintedIsAWarning_data()
         << QString() << QStringList{};
     QTest::newRow("an object of an unknown kind")
         << uR"(<TfrxReportSummary Name="Summary1" Top="50" Height="20">)"
-           uR"(<TfrxCrossView Name="Cross1"/></TfrxReportSummary>)"_s
-        << QString() << QStringList{u"Cross1 (TfrxCrossView): not printed"_s};
+           uR"(<TfrxRichView Name="Rich1"/></TfrxReportSummary>)"_s
+        << QString() << QStringList{u"Rich1 (TfrxRichView): not printed"_s};
     QTest::newRow("barcode types and settings libzint does not have")
         << uR"(<TfrxReportSummary Name="Summary1" Top="50" Height="20">)"
            uR"(<TfrxBarCodeView Name="BarCode1" BarType="bcCodeFancy" Text="123"/>)"

@@ -30,6 +30,7 @@ private slots:
     void invoiceInheritsItsLayoutAndPrintsItsNumberAsABarcode();
     void labelsThreeAcrossWithQrCodes();
     void groupedListWithTotalsAndAPageForEachGroup();
+    void requestsPerTechnicianAndMonthInACrossTab();
 };
 
 void TestSampleTemplates::invoiceInheritsItsLayoutAndPrintsItsNumberAsABarcode()
@@ -115,6 +116,57 @@ void TestSampleTemplates::groupedListWithTotalsAndAPageForEachGroup()
     const auto first = pageTextItems(built.pages.at(0));
     QCOMPARE(first.at(5).color, QColor(Qt::red));
     QCOMPARE(first.at(3).color, QColor(Qt::black));
+}
+
+void TestSampleTemplates::requestsPerTechnicianAndMonthInACrossTab()
+{
+    const auto request = [](int id, const QString &technician, QDate registered) {
+        return QVariantMap{{u"idsolicitacao"_s, id},
+                           {u"nometecnico"_s, technician},
+                           {u"dtcadastro"_s, registered}};
+    };
+    RowsSource requests({request(1, u"Ana"_s, {2026, 1, 5}), request(2, u"Bruno"_s, {2026, 3, 1}),
+                         request(3, u"Ana"_s, {2026, 1, 20}), request(4, u"Bruno"_s, {2026, 1, 11}),
+                         request(5, u"Carla"_s, {2026, 3, 15}), request(6, u"Ana"_s, {2026, 2, 3}),
+                         request(7, u"Bruno"_s, {2026, 3, 30})});
+    report::Report report;
+    QVERIFY(report.loadFromFile(samplePath(u"solicitacoes-por-tecnico.fr3"_s)));
+    report.setDataSource(u"frxSolicitacoes"_s, &requests);
+    const PrepareResult result = report.prepare();
+    QCOMPARE(result.message, QString());
+    QCOMPARE(result.warnings, QStringList());
+    const report::PreparedReport &built = report.preparedReport();
+    QCOMPARE(built.pages.size(), 1);
+    // Months in order, technicians alphabetically, the requests of each counted, a total of
+    // each, and the footer pushed under the table.
+    QCOMPARE(pageTexts(built.pages.first()),
+             (QStringList{u"Solicitações por técnico e mês"_s,
+                          QString(),
+                          u"2026/01"_s,
+                          u"2026/02"_s,
+                          u"2026/03"_s,
+                          u"Total"_s,
+                          u"Ana"_s,
+                          u"2"_s,
+                          u"1"_s,
+                          QString(),
+                          u"3"_s,
+                          u"Bruno"_s,
+                          u"1"_s,
+                          QString(),
+                          u"2"_s,
+                          u"3"_s,
+                          u"Carla"_s,
+                          QString(),
+                          QString(),
+                          u"1"_s,
+                          u"1"_s,
+                          u"Total"_s,
+                          u"3"_s,
+                          u"1"_s,
+                          u"3"_s,
+                          u"7"_s,
+                          u"Contagem de solicitações pela data de cadastro"_s}));
 }
 
 QTEST_MAIN(TestSampleTemplates)
