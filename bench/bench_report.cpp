@@ -10,7 +10,7 @@
 #include "applocale.h"
 #include "appmemory.h"
 #include "benchdata.h"
-#include "pdfexport.h"
+#include "report/output/pdfexport.h"
 #include "pdfexportsettings.h"
 #include "reportsettings.h"
 #include "tdm.h"

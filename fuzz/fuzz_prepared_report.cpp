@@ -6,9 +6,9 @@
 // report is a fault.
 
 #include "offscreenapplication.h"
-#include "outputerror.h"
-#include "pagepainter.h"
-#include "preparedreportfile.h"
+#include "report/output/outputerror.h"
+#include "report/output/pagepainter.h"
+#include "report/output/preparedreportfile.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,9 +3,9 @@
 // host with objects, fields and variables. Any crash, sanitizer report or hang is a fault:
 // a script ends with a message, whatever it holds.
 
-#include "memotext.h"
-#include "scriptengine.h"
-#include "scripterror.h"
+#include "report/script/memotext.h"
+#include "report/script/scriptengine.h"
+#include "report/script/scripterror.h"
 
 #include <QHash>
 #include <QStringList>

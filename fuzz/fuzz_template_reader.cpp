@@ -6,11 +6,11 @@
 // find objects to merge into, and the merged template is walked too.
 
 #include "offscreenapplication.h"
-#include "propdata.h"
-#include "reporttemplate.h"
-#include "templateinheritance.h"
-#include "templatereader.h"
-#include "templatewriter.h"
+#include "report/template/propdata.h"
+#include "report/template/reporttemplate.h"
+#include "report/template/templateinheritance.h"
+#include "report/template/templatereader.h"
+#include "report/template/templatewriter.h"
 
 #include <cstddef>
 #include <cstdint>

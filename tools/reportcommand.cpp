@@ -2,17 +2,17 @@
 
 #include "databaseerror.h"
 #include "dataset.h"
-#include "outputerror.h"
-#include "pdfexport.h"
+#include "report/output/outputerror.h"
+#include "report/output/pdfexport.h"
 #include "pdfexportsettings.h"
 #include "prepareddatabase.h"
 #include "privateumask.h"
-#include "reportdatasource.h"
+#include "report/engine/reportdatasource.h"
 #include "reportlimitssettings.h"
 #include "reportsettings.h"
 #include "tdm.h"
-#include "templateinheritance.h"
-#include "templatereader.h"
+#include "report/template/templateinheritance.h"
+#include "report/template/templatereader.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

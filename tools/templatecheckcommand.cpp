@@ -3,7 +3,7 @@
 #include "reportcommand.h"
 #include "reportsettings.h"
 #include "tdm.h"
-#include "templatecheck.h"
+#include "report/engine/templatecheck.h"
 
 #include <QTextStream>
 

@@ -2,8 +2,8 @@
 
 #include "connection.h"
 #include "dataset.h"
-#include "report.h"
-#include "reportdatasource.h"
+#include "report/engine/report.h"
+#include "report/engine/reportdatasource.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportviewer.h"
+#include "report/viewer/reportviewer.h"
 
 #include <QString>
 

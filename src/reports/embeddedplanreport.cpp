@@ -1,6 +1,6 @@
 #include "embeddedplanreport.h"
 
-#include "templatereader.h"
+#include "report/template/templatereader.h"
 
 #include <QFile>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdfexport.h"
+#include "report/output/pdfexport.h"
 
 #include <QString>
 

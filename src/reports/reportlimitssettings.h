@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runlimits.h"
+#include "report/limits/runlimits.h"
 
 class QSettings;
 

@@ -5,7 +5,7 @@
 #include "exitonsignal.h"
 #include "frmlogin.h"
 #include "guardedhandler.h"
-#include "handoverfolder.h"
+#include "report/preview/handoverfolder.h"
 #include "localserver.h"
 #include "messages.h"
 #include "privateumask.h"

@@ -3,10 +3,10 @@
 #include "schema.h"
 #include "session.h"
 #include "tdm.h"
-#include "templatereader.h"
-#include "templatewriter.h"
+#include "report/template/templatereader.h"
+#include "report/template/templatewriter.h"
 #include "testdatabase.h"
-#include "textsearch.h"
+#include "report/output/textsearch.h"
 
 #include <QSettings>
 #include <QtTest>

@@ -1,12 +1,12 @@
 #include "embeddedplanreport.h"
 #include "fakereport.h"
 #include "maker.h"
-#include "parser.h"
-#include "scriptengine.h"
+#include "report/script/parser.h"
+#include "report/script/scriptengine.h"
 #include "scripttesting.h"
-#include "templatereader.h"
+#include "report/template/templatereader.h"
 
-#include "datetime.h"
+#include "report/script/datetime_p.h"
 
 #include <QImage>
 #include <QRegularExpression>

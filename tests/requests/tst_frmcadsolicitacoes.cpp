@@ -9,7 +9,7 @@
 #include "dbtimeedit.h"
 #include "frmcadsolicitacoes.h"
 #include "frmprincipal.h"
-#include "reportpreview.h"
+#include "report/preview/reportpreview.h"
 #include "screentestbed.h"
 #include "session.h"
 

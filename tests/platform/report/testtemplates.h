@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reporttemplate.h"
-#include "templatereader.h"
+#include "report/template/reporttemplate.h"
+#include "report/template/templatereader.h"
 
 #include <QFile>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "designdocument.h"
 
-#include "reportobjects.h"
-#include "reportpage.h"
-#include "templatereader.h"
-#include "templatewriter.h"
+#include "report/template/reportobjects.h"
+#include "report/template/reportpage.h"
+#include "report/template/templatereader.h"
+#include "report/template/templatewriter.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "designertexts.h"
 #include "elementpath.h"
-#include "reporttemplate.h"
+#include "report/template/reporttemplate.h"
 #include "templatecommands.h"
 
 #include <QObject>

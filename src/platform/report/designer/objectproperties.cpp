@@ -1,7 +1,7 @@
 #include "objectproperties.h"
 
-#include "appearance.h"
-#include "reportpage.h"
+#include "report/template/appearance.h"
+#include "report/template/reportpage.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #include "pascalhighlighter.h"
 
-#include "lexer.h"
+#include "report/script/lexer.h"
 
 namespace report {
 

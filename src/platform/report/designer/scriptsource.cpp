@@ -1,7 +1,7 @@
 #include "scriptsource.h"
 
-#include "lexer.h"
-#include "parser.h"
+#include "report/script/lexer.h"
+#include "report/script/parser.h"
 
 namespace report {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scripterror.h"
+#include "report/script/scripterror.h"
 
 #include <QString>
 

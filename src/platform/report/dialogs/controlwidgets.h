@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogpage.h"
+#include "report/template/dialogpage.h"
 
 #include <QFont>
 #include <QHash>

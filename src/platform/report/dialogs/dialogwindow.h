@@ -2,7 +2,7 @@
 
 #include "controlwidgets.h"
 #include "dialogeventhandler.h"
-#include "dialogpage.h"
+#include "report/template/dialogpage.h"
 
 #include <QDialog>
 #include <QHash>

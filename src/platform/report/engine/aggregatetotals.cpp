@@ -1,10 +1,10 @@
-#include "aggregatetotals.h"
+#include "aggregatetotals_p.h"
 
-#include "memotext.h"
-#include "operators.h"
-#include "parser.h"
+#include "report/script/memotext.h"
+#include "report/script/operators.h"
+#include "report/script/parser.h"
 #include "reporterror.h"
-#include "scripterror.h"
+#include "report/script/scripterror.h"
 
 using namespace Qt::StringLiterals;
 

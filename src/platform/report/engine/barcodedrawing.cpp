@@ -1,4 +1,4 @@
-#include "barcodedrawing.h"
+#include "barcodedrawing_p.h"
 
 #include <zint.h>
 

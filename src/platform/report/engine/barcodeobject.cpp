@@ -1,9 +1,9 @@
-#include "barcodeobject.h"
+#include "barcodeobject_p.h"
 
-#include "buildhost.h"
+#include "buildhost_p.h"
 #include "reporterror.h"
-#include "units.h"
-#include "viewobject.h"
+#include "report/template/units.h"
+#include "viewobject_p.h"
 
 #include <zint.h>
 

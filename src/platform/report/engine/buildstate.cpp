@@ -1,9 +1,9 @@
-#include "buildstate.h"
+#include "buildstate_p.h"
 
-#include "memberaccess.h"
-#include "pagecount.h"
-#include "scripthost.h"
-#include "units.h"
+#include "memberaccess_p.h"
+#include "pagecount_p.h"
+#include "report/script/scripthost.h"
+#include "report/template/units.h"
 
 namespace report {
 

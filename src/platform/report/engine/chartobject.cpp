@@ -1,11 +1,11 @@
-#include "chartobject.h"
+#include "chartobject_p.h"
 
-#include "appearance.h"
-#include "buildhost.h"
-#include "propdata.h"
+#include "report/template/appearance.h"
+#include "buildhost_p.h"
+#include "report/template/propdata.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
-#include "runbudget.h"
+#include "report/script/runbudget.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,16 @@
-#include "crosstabobject.h"
+#include "crosstabobject_p.h"
 
-#include "buildhost.h"
-#include "crosstabtable.h"
-#include "memodisplayformat.h"
-#include "propdata.h"
+#include "buildhost_p.h"
+#include "crosstabtable_p.h"
+#include "memodisplayformat_p.h"
+#include "report/template/propdata.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
-#include "runbudget.h"
-#include "templatereader.h"
-#include "textblock.h"
-#include "units.h"
-#include "viewobject.h"
+#include "report/script/runbudget.h"
+#include "report/template/templatereader.h"
+#include "report/output/textblock.h"
+#include "report/template/units.h"
+#include "viewobject_p.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "crosstabtable.h"
+#include "crosstabtable_p.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "dialogstate.h"
+#include "dialogstate_p.h"
 
-#include "memberaccess.h"
-#include "scripthost.h"
+#include "memberaccess_p.h"
+#include "report/script/scripthost.h"
 
 namespace report {
 

@@ -1,4 +1,4 @@
-#include "linkedpicture.h"
+#include "linkedpicture_p.h"
 
 #include <QDir>
 #include <QFile>

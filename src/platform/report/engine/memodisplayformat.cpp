@@ -1,4 +1,4 @@
-#include "memodisplayformat.h"
+#include "memodisplayformat_p.h"
 
 namespace report {
 

@@ -1,4 +1,4 @@
-#include "objectalignment.h"
+#include "objectalignment_p.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "objectviews.h"
+#include "objectviews_p.h"
 
-#include "memberaccess.h"
-#include "reportobjects.h"
-#include "reportpage.h"
+#include "memberaccess_p.h"
+#include "report/template/reportobjects.h"
+#include "report/template/reportpage.h"
 
 namespace report {
 

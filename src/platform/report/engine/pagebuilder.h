@@ -1,12 +1,12 @@
 #pragma once
 
-#include "memotext.h"
+#include "report/script/memotext.h"
 #include "pagination.h"
 #include "picturecache.h"
-#include "preparedreport.h"
-#include "reportpage.h"
-#include "runbudget.h"
-#include "value.h"
+#include "report/output/preparedreport.h"
+#include "report/template/reportpage.h"
+#include "report/script/runbudget.h"
+#include "report/script/value.h"
 
 #include <QPageLayout>
 #include <QSet>

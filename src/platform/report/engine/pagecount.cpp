@@ -1,9 +1,9 @@
-#include "pagecount.h"
+#include "pagecount_p.h"
 
-#include "appearance.h"
-#include "memotext.h"
-#include "reportobjects.h"
-#include "reporttemplate.h"
+#include "report/template/appearance.h"
+#include "report/script/memotext.h"
+#include "report/template/reportobjects.h"
+#include "report/template/reporttemplate.h"
 
 #include <algorithm>
 

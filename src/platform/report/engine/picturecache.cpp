@@ -1,8 +1,8 @@
 #include "picturecache.h"
 
-#include "linkedpicture.h"
-#include "outputerror.h"
-#include "picturedecoder.h"
+#include "linkedpicture_p.h"
+#include "report/output/outputerror.h"
+#include "report/output/picturedecoder.h"
 #include "reporterror.h"
 
 namespace report {

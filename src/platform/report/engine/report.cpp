@@ -1,9 +1,9 @@
 #include "report.h"
 
 #include "reporterror.h"
-#include "reporthost.h"
-#include "templateinheritance.h"
-#include "templatewarnings.h"
+#include "reporthost_p.h"
+#include "report/template/templateinheritance.h"
+#include "templatewarnings_p.h"
 
 #include <QFileInfo>
 

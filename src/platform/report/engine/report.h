@@ -2,8 +2,8 @@
 
 #include "dialogvalues.h"
 #include "pagebuilder.h"
-#include "preparedreport.h"
-#include "reporttemplate.h"
+#include "report/output/preparedreport.h"
+#include "report/template/reporttemplate.h"
 #include "templatequery.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "reporthost.h"
+#include "reporthost_p.h"
 
 #include "reporterror.h"
-#include "units.h"
+#include "report/template/units.h"
 
 #include <algorithm>
 

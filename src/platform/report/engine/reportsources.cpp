@@ -1,4 +1,4 @@
-#include "reportsources.h"
+#include "reportsources_p.h"
 
 #include "reportdatasource.h"
 

@@ -1,7 +1,7 @@
-#include "reportvariables.h"
+#include "reportvariables_p.h"
 
-#include "memberaccess.h"
-#include "scriptengine.h"
+#include "memberaccess_p.h"
+#include "report/script/scriptengine.h"
 
 namespace report {
 

@@ -1,14 +1,14 @@
 #include "templatecheck.h"
 
-#include "memotext.h"
-#include "parser.h"
-#include "reporthost.h"
-#include "reportobjects.h"
-#include "reportpage.h"
-#include "scripterror.h"
-#include "templatereader.h"
-#include "templatewarnings.h"
-#include "templatewriter.h"
+#include "report/script/memotext.h"
+#include "report/script/parser.h"
+#include "reporthost_p.h"
+#include "report/template/reportobjects.h"
+#include "report/template/reportpage.h"
+#include "report/script/scripterror.h"
+#include "report/template/templatereader.h"
+#include "templatewarnings_p.h"
+#include "report/template/templatewriter.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporttemplate.h"
+#include "report/template/reporttemplate.h"
 
 #include <QStringList>
 

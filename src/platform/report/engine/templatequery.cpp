@@ -2,7 +2,7 @@
 
 #include "databaseerror.h"
 #include "dataset.h"
-#include "memberaccess.h"
+#include "memberaccess_p.h"
 #include "reporterror.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datapage.h"
+#include "report/template/datapage.h"
 #include "reportdatasource.h"
-#include "scripthost.h"
+#include "report/script/scripthost.h"
 
 #include <QHash>
 #include <QStringList>

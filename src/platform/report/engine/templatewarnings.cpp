@@ -1,11 +1,11 @@
-#include "templatewarnings.h"
+#include "templatewarnings_p.h"
 
-#include "barcodeobject.h"
-#include "chartobject.h"
+#include "barcodeobject_p.h"
+#include "chartobject_p.h"
 #include "connection.h"
-#include "crosstabobject.h"
-#include "reportobjects.h"
-#include "reportpage.h"
+#include "crosstabobject_p.h"
+#include "report/template/reportobjects.h"
+#include "report/template/reportpage.h"
 
 namespace report {
 

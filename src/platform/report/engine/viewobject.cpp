@@ -1,9 +1,9 @@
-#include "viewobject.h"
+#include "viewobject_p.h"
 
-#include "memberaccess.h"
-#include "reportobjects.h"
-#include "units.h"
-#include "valuetext.h"
+#include "memberaccess_p.h"
+#include "report/template/reportobjects.h"
+#include "report/template/units.h"
+#include "report/script/valuetext.h"
 
 #include <utility>
 

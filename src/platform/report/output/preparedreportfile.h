@@ -1,7 +1,7 @@
 #pragma once
 
 #include "preparedreport.h"
-#include "runlimits.h"
+#include "report/limits/runlimits.h"
 
 class QIODevice;
 

@@ -1,6 +1,6 @@
 #include "handoverfolder.h"
 
-#include "outputerror.h"
+#include "report/output/outputerror.h"
 
 #include <QCoreApplication>
 #include <QDir>

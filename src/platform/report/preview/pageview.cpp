@@ -1,6 +1,6 @@
-#include "pageview.h"
+#include "pageview_p.h"
 
-#include "pagepainter.h"
+#include "report/output/pagepainter.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pagerenderer.h"
+#include "report/output/pagerenderer.h"
 
 #include <QElapsedTimer>
 #include <QProgressDialog>

@@ -3,12 +3,12 @@
 #include "guardedhandler.h"
 #include "handoverfolder.h"
 #include "messages.h"
-#include "outputerror.h"
-#include "pagepainter.h"
-#include "pageview.h"
-#include "preparedreportfile.h"
+#include "report/output/outputerror.h"
+#include "report/output/pagepainter.h"
+#include "pageview_p.h"
+#include "report/output/preparedreportfile.h"
 #include "progresswindow.h"
-#include "reportprinter.h"
+#include "reportprinter_p.h"
 
 #include <QApplication>
 #include <QBoxLayout>

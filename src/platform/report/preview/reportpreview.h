@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pdfexport.h"
-#include "preparedreport.h"
+#include "report/output/pdfexport.h"
+#include "report/output/preparedreport.h"
 #include "previewsettings.h"
 #include "previewtexts.h"
-#include "runlimits.h"
-#include "textsearch.h"
+#include "report/limits/runlimits.h"
+#include "report/output/textsearch.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "reportprinter.h"
+#include "reportprinter_p.h"
 
 #include <QPrinter>
 

@@ -1,6 +1,6 @@
-#include "builtins.h"
+#include "builtins_p.h"
 
-#include "datetime.h"
+#include "datetime_p.h"
 #include "operators.h"
 #include "scripterror.h"
 #include "valuetext.h"

@@ -1,4 +1,4 @@
-#include "datetime.h"
+#include "datetime_p.h"
 
 #include "scripterror.h"
 

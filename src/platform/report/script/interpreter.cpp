@@ -1,7 +1,7 @@
-#include "interpreter.h"
+#include "interpreter_p.h"
 
-#include "builtins.h"
-#include "datetime.h"
+#include "builtins_p.h"
+#include "datetime_p.h"
 #include "scriptengine.h"
 #include "scripterror.h"
 #include "valuetext.h"

@@ -1,7 +1,7 @@
 #include "memotext.h"
 
 #include "ast.h"
-#include "datetime.h"
+#include "datetime_p.h"
 #include "parser.h"
 #include "scriptengine.h"
 #include "valuetext.h"

@@ -1,6 +1,6 @@
 #include "scriptengine.h"
 
-#include "interpreter.h"
+#include "interpreter_p.h"
 #include "parser.h"
 
 using namespace Qt::StringLiterals;

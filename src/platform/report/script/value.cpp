@@ -1,6 +1,6 @@
 #include "value.h"
 
-#include "datetime.h"
+#include "datetime_p.h"
 #include "scripterror.h"
 
 #include <QDateTime>

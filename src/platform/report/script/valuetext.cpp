@@ -1,6 +1,6 @@
 #include "valuetext.h"
 
-#include "datetime.h"
+#include "datetime_p.h"
 #include "operators.h"
 #include "scripterror.h"
 

@@ -1,4 +1,4 @@
-#include "encodingrepair.h"
+#include "encodingrepair_p.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "propdata.h"
 
-#include "encodingrepair.h"
+#include "encodingrepair_p.h"
 
 #include <QtEndian>
 

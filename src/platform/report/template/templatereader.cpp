@@ -1,6 +1,6 @@
 #include "templatereader.h"
 
-#include "encodingrepair.h"
+#include "encodingrepair_p.h"
 
 #include <QFile>
 #include <QRegularExpression>

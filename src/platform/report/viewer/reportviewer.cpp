@@ -1,12 +1,12 @@
 #include "reportviewer.h"
 
-#include "dialogeventhandler.h"
-#include "dialogvalues.h"
-#include "dialogwindow.h"
+#include "report/dialogs/dialogeventhandler.h"
+#include "report/engine/dialogvalues.h"
+#include "report/dialogs/dialogwindow.h"
 #include "messages.h"
-#include "progresswindow.h"
-#include "report.h"
-#include "reporterror.h"
+#include "report/preview/progresswindow.h"
+#include "report/engine/report.h"
+#include "report/engine/reporterror.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportpreview.h"
+#include "report/preview/reportpreview.h"
 
 class QWidget;
 

@@ -1,9 +1,9 @@
-#include "designdocument.h"
+#include "report/designer/designdocument.h"
 #include "filesizelimit.h"
-#include "newtemplate.h"
-#include "propertiesmodel.h"
-#include "templatereader.h"
-#include "templatewriter.h"
+#include "report/designer/newtemplate.h"
+#include "report/designer/propertiesmodel.h"
+#include "report/template/templatereader.h"
+#include "report/template/templatewriter.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "scriptpage.h"
-#include "scriptsource.h"
+#include "report/designer/scriptpage.h"
+#include "report/designer/scriptsource.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "dialogwindow.h"
+#include "report/dialogs/dialogwindow.h"
 #include "testtemplates.h"
 #include "windowwatcher.h"
 

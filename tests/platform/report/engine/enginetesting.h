@@ -1,7 +1,7 @@
 #pragma once
 
-#include "preparedreport.h"
-#include "reportdatasource.h"
+#include "report/output/preparedreport.h"
+#include "report/engine/reportdatasource.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "enginetesting.h"
-#include "pdfexport.h"
+#include "report/output/pdfexport.h"
 #include "popplertools.h"
-#include "report.h"
-#include "templatereader.h"
+#include "report/engine/report.h"
+#include "report/template/templatereader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

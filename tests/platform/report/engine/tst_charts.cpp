@@ -1,6 +1,6 @@
 #include "enginetesting.h"
-#include "report.h"
-#include "templatereader.h"
+#include "report/engine/report.h"
+#include "report/template/templatereader.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "crosstabtable.h"
+#include "report/engine/crosstabtable_p.h"
 #include "enginetesting.h"
-#include "report.h"
-#include "templatereader.h"
+#include "report/engine/report.h"
+#include "report/template/templatereader.h"
 
 #include <QtTest>
 

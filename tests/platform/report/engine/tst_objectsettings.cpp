@@ -1,7 +1,7 @@
 #include "enginetesting.h"
-#include "objectalignment.h"
-#include "report.h"
-#include "templatereader.h"
+#include "report/engine/objectalignment_p.h"
+#include "report/engine/report.h"
+#include "report/template/templatereader.h"
 
 #include <QImage>
 #include <QTemporaryDir>

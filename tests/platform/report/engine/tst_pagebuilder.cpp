@@ -1,7 +1,7 @@
 #include "enginetesting.h"
-#include "pagecount.h"
-#include "pagepainter.h"
-#include "report.h"
+#include "report/engine/pagecount_p.h"
+#include "report/output/pagepainter.h"
+#include "report/engine/report.h"
 #include "testtemplates.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "pagination.h"
+#include "report/engine/pagination.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 #include "dataset.h"
 #include "enginetesting.h"
 #include "plandatabase.h"
-#include "report.h"
+#include "report/engine/report.h"
 #include "testtemplates.h"
 
 #include <QtTest>

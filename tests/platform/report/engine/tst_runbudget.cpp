@@ -1,7 +1,7 @@
 #include "enginetesting.h"
-#include "pdfexport.h"
-#include "report.h"
-#include "templatereader.h"
+#include "report/output/pdfexport.h"
+#include "report/engine/report.h"
+#include "report/template/templatereader.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

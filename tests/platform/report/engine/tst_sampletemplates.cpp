@@ -1,5 +1,5 @@
 #include "enginetesting.h"
-#include "report.h"
+#include "report/engine/report.h"
 #include "testtemplates.h"
 
 #include <QtTest>

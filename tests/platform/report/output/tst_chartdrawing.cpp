@@ -1,4 +1,4 @@
-#include "chartdrawing.h"
+#include "report/output/chartdrawing.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "pagepainter.h"
+#include "report/output/pagepainter.h"
 #include "samplereport.h"
-#include "textblock.h"
+#include "report/output/textblock.h"
 
 #include <QPainter>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "outputerror.h"
-#include "pdfexport.h"
+#include "report/output/outputerror.h"
+#include "report/output/pdfexport.h"
 #include "popplertools.h"
 #include "samplereport.h"
 

@@ -1,5 +1,5 @@
-#include "outputerror.h"
-#include "preparedreportfile.h"
+#include "report/output/outputerror.h"
+#include "report/output/preparedreportfile.h"
 #include "samplereport.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
 #include "samplereport.h"
-#include "textsearch.h"
+#include "report/output/textsearch.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "handoverfolder.h"
-#include "outputerror.h"
+#include "report/preview/handoverfolder.h"
+#include "report/output/outputerror.h"
 #include "popplertools.h"
-#include "preparedreportfile.h"
-#include "reportpreview.h"
+#include "report/output/preparedreportfile.h"
+#include "report/preview/reportpreview.h"
 #include "samplereport.h"
 #include "windowwatcher.h"
 

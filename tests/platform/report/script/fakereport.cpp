@@ -1,6 +1,6 @@
 #include "fakereport.h"
 
-#include "scripterror.h"
+#include "report/script/scripterror.h"
 
 using namespace Qt::StringLiterals;
 using report::Value;

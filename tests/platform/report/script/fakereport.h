@@ -5,7 +5,7 @@
 // datasets of one current row; report and system variables. Names are compared
 // case-insensitively, as templates expect.
 
-#include "scripthost.h"
+#include "report/script/scripthost.h"
 
 #include <QHash>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // What the script tests share: a value written with its type, so that a table can say
 // "Integer 3" where 3.0 would be wrong, and the engine's error as text.
 
-#include "scriptengine.h"
-#include "valuetext.h"
+#include "report/script/scriptengine.h"
+#include "report/script/valuetext.h"
 
 #include <QString>
 

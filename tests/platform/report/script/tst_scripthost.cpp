@@ -1,9 +1,9 @@
 #include "fakereport.h"
 #include "scripttesting.h"
 
-#include "datetime.h"
-#include "memotext.h"
-#include "scriptengine.h"
+#include "report/script/datetime_p.h"
+#include "report/script/memotext.h"
+#include "report/script/scriptengine.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "scripttesting.h"
 
-#include "scriptengine.h"
+#include "report/script/scriptengine.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 #include "scripttesting.h"
 
-#include "datetime.h"
-#include "operators.h"
-#include "scriptengine.h"
-#include "scripterror.h"
-#include "value.h"
-#include "valuetext.h"
+#include "report/script/datetime_p.h"
+#include "report/script/operators.h"
+#include "report/script/scriptengine.h"
+#include "report/script/scripterror.h"
+#include "report/script/value.h"
+#include "report/script/valuetext.h"
 
 #include <QTest>
 

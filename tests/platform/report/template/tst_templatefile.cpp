@@ -1,10 +1,10 @@
-#include "encodingrepair.h"
+#include "report/template/encodingrepair_p.h"
 #include "filesizelimit.h"
-#include "propdata.h"
-#include "reportobjects.h"
-#include "templatewriter.h"
+#include "report/template/propdata.h"
+#include "report/template/reportobjects.h"
+#include "report/template/templatewriter.h"
 #include "testtemplates.h"
-#include "units.h"
+#include "report/template/units.h"
 
 #include <QBuffer>
 #include <QImage>

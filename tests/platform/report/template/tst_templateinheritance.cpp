@@ -1,6 +1,6 @@
-#include "templateinheritance.h"
-#include "templatereader.h"
-#include "templatewriter.h"
+#include "report/template/templateinheritance.h"
+#include "report/template/templatereader.h"
+#include "report/template/templatewriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "appearance.h"
-#include "crosstabtable.h"
-#include "element.h"
-#include "scripthost.h"
+#include "report/template/appearance.h"
+#include "crosstabtable_p.h"
+#include "report/template/element.h"
+#include "report/script/scripthost.h"
 
 #include <QColor>
 #include <QList>

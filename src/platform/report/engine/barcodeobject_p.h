@@ -1,7 +1,7 @@
 #pragma once
 
-#include "barcodedrawing.h"
-#include "reportobjects.h"
+#include "barcodedrawing_p.h"
+#include "report/template/reportobjects.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appearance.h"
-#include "memotext.h"
+#include "report/template/appearance.h"
+#include "report/script/memotext.h"
 
 namespace report {
 

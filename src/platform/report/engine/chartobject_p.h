@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chartdrawing.h"
-#include "reportobjects.h"
+#include "report/output/chartdrawing.h"
+#include "report/template/reportobjects.h"
 
 #include <QStringList>
 

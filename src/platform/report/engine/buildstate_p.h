@@ -1,6 +1,6 @@
 #pragma once
 
-#include "value.h"
+#include "report/script/value.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ast.h"
-#include "reportpage.h"
-#include "value.h"
+#include "report/script/ast.h"
+#include "report/template/reportpage.h"
+#include "report/script/value.h"
 
 #include <QHash>
 

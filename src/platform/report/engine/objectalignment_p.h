@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportobjects.h"
+#include "report/template/reportobjects.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reporttemplate.h"
-#include "value.h"
+#include "report/template/reporttemplate.h"
+#include "report/script/value.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pageitems.h"
+#include "report/output/pageitems.h"
 
 #include <QList>
 #include <QRectF>

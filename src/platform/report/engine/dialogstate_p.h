@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dialogpage.h"
+#include "report/template/dialogpage.h"
 #include "dialogvalues.h"
-#include "reporttemplate.h"
+#include "report/template/reporttemplate.h"
 
 #include <QHash>
 #include <QList>

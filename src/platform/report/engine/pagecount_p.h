@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preparedreport.h"
+#include "report/output/preparedreport.h"
 
 #include <QChar>
 #include <QList>

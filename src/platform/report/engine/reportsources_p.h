@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reporttemplate.h"
+#include "report/template/reporttemplate.h"
 #include "templatequery.h"
-#include "value.h"
+#include "report/script/value.h"
 
 #include <QHash>
 #include <QList>

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "aggregatetotals.h"
-#include "buildhost.h"
-#include "buildstate.h"
-#include "dialogstate.h"
-#include "memotext.h"
-#include "objectviews.h"
+#include "aggregatetotals_p.h"
+#include "buildhost_p.h"
+#include "buildstate_p.h"
+#include "dialogstate_p.h"
+#include "report/script/memotext.h"
+#include "objectviews_p.h"
 #include "reporterror.h"
-#include "reportsources.h"
-#include "reporttemplate.h"
-#include "reportvariables.h"
-#include "scriptengine.h"
-#include "scripthost.h"
+#include "reportsources_p.h"
+#include "report/template/reporttemplate.h"
+#include "reportvariables_p.h"
+#include "report/script/scriptengine.h"
+#include "report/script/scripthost.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pageitems.h"
-#include "reportobjects.h"
+#include "report/output/pageitems.h"
+#include "report/template/reportobjects.h"
 
 #include <QStringList>
 

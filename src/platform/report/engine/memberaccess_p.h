@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scripterror.h"
-#include "value.h"
+#include "report/script/scripterror.h"
+#include "report/script/value.h"
 
 #include <QList>
 #include <QString>

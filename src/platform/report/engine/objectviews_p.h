@@ -1,9 +1,9 @@
 #pragma once
 
-#include "appearance.h"
-#include "element.h"
-#include "reporttemplate.h"
-#include "viewobject.h"
+#include "report/template/appearance.h"
+#include "report/template/element.h"
+#include "report/template/reporttemplate.h"
+#include "viewobject_p.h"
 
 #include <QHash>
 
