@@ -20,6 +20,10 @@ struct DesignerTexts {
     QString align = QStringLiteral("Align");
     QString space = QStringLiteral("Space evenly");
 
+    // The data tree's groups.
+    QString dataGroup = QStringLiteral("Data");
+    QString variablesGroup = QStringLiteral("Variables");
+
     // The script page.
     QString checkScript = QStringLiteral("Check");
     QString scriptIsCorrect = QStringLiteral("The script is correct.");

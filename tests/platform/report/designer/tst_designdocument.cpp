@@ -1,10 +1,13 @@
-#include "report/designer/designdocument.h"
 #include "filesizelimit.h"
+#include "report/designer/datatreemodel.h"
+#include "report/designer/designdocument.h"
 #include "report/designer/newtemplate.h"
 #include "report/designer/propertiesmodel.h"
+#include "report/designer/reporttreemodel.h"
 #include "report/template/templatereader.h"
 #include "report/template/templatewriter.h"
 
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,6 +64,8 @@ private slots:
     void theInspectorEditsTheSelection_data();
     void theInspectorEditsTheSelection();
     void aFieldDroppedOnADataBandMakesItsMemoAndCaption();
+    void theReportTreeNamesEveryElementAndFollowsEdits();
+    void theDataTreeCarriesFieldsAndVariables();
 };
 
 // Each edit changes the tree as it says; undone, the tree is the one read, attribute order
@@ -319,6 +324,49 @@ void TestDesignDocument::aFieldDroppedOnADataBandMakesItsMemoAndCaption()
     document.insertField(header, u"frxSolicitacoes"_s, u"status"_s, 0);
     QCOMPARE(document.selection().size(), 1);
     QCOMPARE(document.undoStack().count(), 2);
+}
+
+void TestDesignDocument::theReportTreeNamesEveryElementAndFollowsEdits()
+{
+    DesignDocument document(report::readTemplate(twoBands));
+    report::ReportTreeModel tree(document);
+    QCOMPARE(tree.rowCount(), 2); // the data page and the report page
+    const QModelIndex page = tree.index(1, 0);
+    QCOMPARE(page.data().toString(), u"Page1: TfrxReportPage"_s);
+    QCOMPARE(tree.rowCount(page), 2);
+    const QModelIndex masterData = tree.index(0, 0, page);
+    QCOMPARE(tree.rowCount(masterData), 3);
+    QCOMPARE(tree.pathAt(tree.index(2, 0, masterData)), line1);
+    QCOMPARE(tree.parent(tree.index(2, 0, masterData)), masterData);
+    const ElementPath made = document.insertObject(band, u"TfrxShapeView"_s, {0, 0, 10, 10});
+    const QModelIndex shape = tree.indexOf(made);
+    QVERIFY(shape.isValid());
+    QCOMPARE(shape.data().toString(), u"Shape1: TfrxShapeView"_s);
+    QCOMPARE(tree.pathAt(shape), made);
+}
+
+void TestDesignDocument::theDataTreeCarriesFieldsAndVariables()
+{
+    const report::ReportTemplate withQuery = report::readTemplate(R"(<TfrxReport>
+  <TfrxDataPage Name="Data"><TfrxADOQuery Name="qClientes" UserName="Clientes"/></TfrxDataPage>
+  <TfrxReportPage Name="Page1"/>
+</TfrxReport>)");
+    report::DataTreeModel data({{u"frxSolicitacoes"_s, {u"cliente"_s, u"status"_s}}}, withQuery,
+                               report::DesignerTexts());
+    const QModelIndex sets = data.index(0, 0);
+    QCOMPARE(data.rowCount(sets), 2);
+    QCOMPARE(data.index(1, 0, sets).data().toString(), u"Clientes"_s);
+    const QModelIndex cliente = data.index(0, 0, data.index(0, 0, sets));
+    std::unique_ptr<QMimeData> dragged(data.mimeData({cliente}));
+    QCOMPARE(dragged->text(), u"[frxSolicitacoes.\"cliente\"]"_s);
+    QCOMPARE(dragged->data(QString::fromLatin1(report::DataTreeModel::fieldMimeType)),
+             QByteArray("frxSolicitacoes\ncliente"));
+    const QModelIndex variables = data.index(1, 0);
+    std::unique_ptr<QMimeData> date(data.mimeData({data.index(0, 0, variables)}));
+    QCOMPARE(date->text(), u"[Date]"_s);
+    QVERIFY(!date->hasFormat(QString::fromLatin1(report::DataTreeModel::fieldMimeType)));
+    // A group is no field: it carries nothing.
+    QVERIFY(!data.mimeData({sets}));
 }
 
 QTEST_GUILESS_MAIN(TestDesignDocument)
