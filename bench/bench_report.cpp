@@ -10,8 +10,8 @@
 #include "applocale.h"
 #include "appmemory.h"
 #include "benchdata.h"
-#include "report/output/pdfexport.h"
 #include "pdfexportsettings.h"
+#include "report/output/pdfexport.h"
 #include "reportsettings.h"
 #include "tdm.h"
 

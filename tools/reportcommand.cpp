@@ -2,17 +2,17 @@
 
 #include "databaseerror.h"
 #include "dataset.h"
-#include "report/output/outputerror.h"
-#include "report/output/pdfexport.h"
 #include "pdfexportsettings.h"
 #include "prepareddatabase.h"
 #include "privateumask.h"
 #include "report/engine/reportdatasource.h"
+#include "report/output/outputerror.h"
+#include "report/output/pdfexport.h"
+#include "report/template/templateinheritance.h"
+#include "report/template/templatereader.h"
 #include "reportlimitssettings.h"
 #include "reportsettings.h"
 #include "tdm.h"
-#include "report/template/templateinheritance.h"
-#include "report/template/templatereader.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

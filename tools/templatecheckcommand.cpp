@@ -1,9 +1,9 @@
 #include "templatecheckcommand.h"
 
+#include "report/engine/templatecheck.h"
 #include "reportcommand.h"
 #include "reportsettings.h"
 #include "tdm.h"
-#include "report/engine/templatecheck.h"
 
 #include <QTextStream>
 

@@ -1,12 +1,12 @@
 #include "databaseerror.h"
+#include "report/output/textsearch.h"
+#include "report/template/templatereader.h"
+#include "report/template/templatewriter.h"
 #include "reportsettings.h"
 #include "schema.h"
 #include "session.h"
 #include "tdm.h"
-#include "report/template/templatereader.h"
-#include "report/template/templatewriter.h"
 #include "testdatabase.h"
-#include "report/output/textsearch.h"
 
 #include <QSettings>
 #include <QtTest>

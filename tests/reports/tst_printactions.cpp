@@ -1,16 +1,16 @@
 #include "dbgrid.h"
-#include "report/dialogs/dialogwindow.h"
 #include "frmcadpda.h"
 #include "frmcadsolicitacoes.h"
 #include "frmprincipal.h"
 #include "plansfixture.h"
 #include "popplertools.h"
+#include "report/dialogs/dialogwindow.h"
+#include "report/output/textsearch.h"
 #include "report/preview/reportpreview.h"
 #include "reportsettings.h"
 #include "screentestbed.h"
 #include "session.h"
 #include "settings.h"
-#include "report/output/textsearch.h"
 
 #include <QComboBox>
 #include <QDateEdit>

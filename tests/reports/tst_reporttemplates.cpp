@@ -3,8 +3,8 @@
 #include "maker.h"
 #include "report/script/parser.h"
 #include "report/script/scriptengine.h"
-#include "scripttesting.h"
 #include "report/template/templatereader.h"
+#include "scripttesting.h"
 
 #include "report/script/datetime_p.h"
 

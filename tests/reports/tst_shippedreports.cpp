@@ -1,11 +1,11 @@
 #include "demodata.h"
-#include "report/output/pdfexport.h"
 #include "pdfexportsettings.h"
+#include "report/output/pdfexport.h"
+#include "report/output/textblock.h"
 #include "reportsettings.h"
 #include "schema.h"
 #include "tdm.h"
 #include "testdatabase.h"
-#include "report/output/textblock.h"
 
 #include <QtTest>
 

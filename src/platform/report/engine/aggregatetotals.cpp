@@ -3,8 +3,8 @@
 #include "report/script/memotext.h"
 #include "report/script/operators.h"
 #include "report/script/parser.h"
-#include "reporterror.h"
 #include "report/script/scripterror.h"
+#include "reporterror.h"
 
 using namespace Qt::StringLiterals;
 

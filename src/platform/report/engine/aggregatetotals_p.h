@@ -1,8 +1,8 @@
 #pragma once
 
 #include "report/script/ast.h"
-#include "report/template/reportpage.h"
 #include "report/script/value.h"
+#include "report/template/reportpage.h"
 
 #include <QHash>
 

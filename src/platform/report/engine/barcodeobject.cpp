@@ -1,8 +1,8 @@
 #include "barcodeobject_p.h"
 
 #include "buildhost_p.h"
-#include "reporterror.h"
 #include "report/template/units.h"
+#include "reporterror.h"
 #include "viewobject_p.h"
 
 #include <zint.h>

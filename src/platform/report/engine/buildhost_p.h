@@ -1,9 +1,9 @@
 #pragma once
 
-#include "report/template/appearance.h"
 #include "buildstate_p.h"
 #include "report/script/memotext.h"
 #include "report/script/value.h"
+#include "report/template/appearance.h"
 
 #include <QString>
 #include <QStringView>

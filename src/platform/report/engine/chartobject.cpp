@@ -1,11 +1,11 @@
 #include "chartobject_p.h"
 
-#include "report/template/appearance.h"
 #include "buildhost_p.h"
+#include "report/script/runbudget.h"
+#include "report/template/appearance.h"
 #include "report/template/propdata.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
-#include "report/script/runbudget.h"
 
 #include <algorithm>
 #include <cmath>

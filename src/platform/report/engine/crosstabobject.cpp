@@ -3,13 +3,13 @@
 #include "buildhost_p.h"
 #include "crosstabtable_p.h"
 #include "memodisplayformat_p.h"
+#include "report/output/textblock.h"
+#include "report/script/runbudget.h"
 #include "report/template/propdata.h"
+#include "report/template/templatereader.h"
+#include "report/template/units.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
-#include "report/script/runbudget.h"
-#include "report/template/templatereader.h"
-#include "report/output/textblock.h"
-#include "report/template/units.h"
 #include "viewobject_p.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/template/dialogpage.h"
 #include "dialogvalues.h"
+#include "report/template/dialogpage.h"
 #include "report/template/reporttemplate.h"
 
 #include <QHash>

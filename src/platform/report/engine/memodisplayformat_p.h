@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/template/appearance.h"
 #include "report/script/memotext.h"
+#include "report/template/appearance.h"
 
 namespace report {
 

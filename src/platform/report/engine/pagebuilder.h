@@ -1,12 +1,12 @@
 #pragma once
 
-#include "report/script/memotext.h"
 #include "pagination.h"
 #include "picturecache.h"
 #include "report/output/preparedreport.h"
-#include "report/template/reportpage.h"
+#include "report/script/memotext.h"
 #include "report/script/runbudget.h"
 #include "report/script/value.h"
+#include "report/template/reportpage.h"
 
 #include <QPageLayout>
 #include <QSet>

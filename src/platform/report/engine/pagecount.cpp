@@ -1,7 +1,7 @@
 #include "pagecount_p.h"
 
-#include "report/template/appearance.h"
 #include "report/script/memotext.h"
+#include "report/template/appearance.h"
 #include "report/template/reportobjects.h"
 #include "report/template/reporttemplate.h"
 

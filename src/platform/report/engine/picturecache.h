@@ -1,8 +1,8 @@
 #pragma once
 
+#include "report/script/runbudget.h"
 #include "report/template/element.h"
 #include "report/template/reportobjects.h"
-#include "report/script/runbudget.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "report.h"
 
+#include "report/template/templateinheritance.h"
 #include "reporterror.h"
 #include "reporthost_p.h"
-#include "report/template/templateinheritance.h"
 #include "templatewarnings_p.h"
 
 #include <QFileInfo>

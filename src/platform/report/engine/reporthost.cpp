@@ -1,7 +1,7 @@
 #include "reporthost_p.h"
 
-#include "reporterror.h"
 #include "report/template/units.h"
+#include "reporterror.h"
 
 #include <algorithm>
 

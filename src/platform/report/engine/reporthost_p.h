@@ -4,14 +4,14 @@
 #include "buildhost_p.h"
 #include "buildstate_p.h"
 #include "dialogstate_p.h"
-#include "report/script/memotext.h"
 #include "objectviews_p.h"
-#include "reporterror.h"
-#include "reportsources_p.h"
-#include "report/template/reporttemplate.h"
-#include "reportvariables_p.h"
+#include "report/script/memotext.h"
 #include "report/script/scriptengine.h"
 #include "report/script/scripthost.h"
+#include "report/template/reporttemplate.h"
+#include "reporterror.h"
+#include "reportsources_p.h"
+#include "reportvariables_p.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "report/script/value.h"
 #include "report/template/reporttemplate.h"
 #include "templatequery.h"
-#include "report/script/value.h"
 
 #include <QHash>
 #include <QList>

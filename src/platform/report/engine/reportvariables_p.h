@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/template/reporttemplate.h"
 #include "report/script/value.h"
+#include "report/template/reporttemplate.h"
 
 #include <QHash>
 #include <QSet>

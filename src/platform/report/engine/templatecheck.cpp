@@ -2,13 +2,13 @@
 
 #include "report/script/memotext.h"
 #include "report/script/parser.h"
-#include "reporthost_p.h"
+#include "report/script/scripterror.h"
 #include "report/template/reportobjects.h"
 #include "report/template/reportpage.h"
-#include "report/script/scripterror.h"
 #include "report/template/templatereader.h"
-#include "templatewarnings_p.h"
 #include "report/template/templatewriter.h"
+#include "reporthost_p.h"
+#include "templatewarnings_p.h"
 
 #include <algorithm>
 

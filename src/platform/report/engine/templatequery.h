@@ -1,8 +1,8 @@
 #pragma once
 
+#include "report/script/scripthost.h"
 #include "report/template/datapage.h"
 #include "reportdatasource.h"
-#include "report/script/scripthost.h"
 
 #include <QHash>
 #include <QStringList>

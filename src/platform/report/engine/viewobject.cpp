@@ -1,9 +1,9 @@
 #include "viewobject_p.h"
 
 #include "memberaccess_p.h"
+#include "report/script/valuetext.h"
 #include "report/template/reportobjects.h"
 #include "report/template/units.h"
-#include "report/script/valuetext.h"
 
 #include <utility>
 

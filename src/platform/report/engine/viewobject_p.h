@@ -1,9 +1,9 @@
 #pragma once
 
-#include "report/template/appearance.h"
 #include "crosstabtable_p.h"
-#include "report/template/element.h"
 #include "report/script/scripthost.h"
+#include "report/template/appearance.h"
+#include "report/template/element.h"
 
 #include <QColor>
 #include <QList>

@@ -3,11 +3,11 @@
 #include "guardedhandler.h"
 #include "handoverfolder.h"
 #include "messages.h"
+#include "pageview_p.h"
+#include "progresswindow.h"
 #include "report/output/outputerror.h"
 #include "report/output/pagepainter.h"
-#include "pageview_p.h"
 #include "report/output/preparedreportfile.h"
-#include "progresswindow.h"
 #include "reportprinter_p.h"
 
 #include <QApplication>

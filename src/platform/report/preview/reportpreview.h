@@ -1,10 +1,10 @@
 #pragma once
 
-#include "report/output/pdfexport.h"
-#include "report/output/preparedreport.h"
 #include "previewsettings.h"
 #include "previewtexts.h"
 #include "report/limits/runlimits.h"
+#include "report/output/pdfexport.h"
+#include "report/output/preparedreport.h"
 #include "report/output/textsearch.h"
 
 #include <QDialog>

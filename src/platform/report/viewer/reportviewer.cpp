@@ -1,12 +1,12 @@
 #include "reportviewer.h"
 
-#include "report/dialogs/dialogeventhandler.h"
-#include "report/engine/dialogvalues.h"
-#include "report/dialogs/dialogwindow.h"
 #include "messages.h"
-#include "report/preview/progresswindow.h"
+#include "report/dialogs/dialogeventhandler.h"
+#include "report/dialogs/dialogwindow.h"
+#include "report/engine/dialogvalues.h"
 #include "report/engine/report.h"
 #include "report/engine/reporterror.h"
+#include "report/preview/progresswindow.h"
 
 #include <memory>
 #include <vector>

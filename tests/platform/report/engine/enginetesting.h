@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/output/preparedreport.h"
 #include "report/engine/reportdatasource.h"
+#include "report/output/preparedreport.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "enginetesting.h"
-#include "report/output/pdfexport.h"
 #include "popplertools.h"
 #include "report/engine/report.h"
+#include "report/output/pdfexport.h"
 #include "report/template/templatereader.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "report/engine/crosstabtable_p.h"
 #include "enginetesting.h"
+#include "report/engine/crosstabtable_p.h"
 #include "report/engine/report.h"
 #include "report/template/templatereader.h"
 

@@ -1,7 +1,7 @@
 #include "enginetesting.h"
 #include "report/engine/pagecount_p.h"
-#include "report/output/pagepainter.h"
 #include "report/engine/report.h"
+#include "report/output/pagepainter.h"
 #include "testtemplates.h"
 
 #include <QDir>

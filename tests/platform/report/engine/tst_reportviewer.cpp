@@ -1,7 +1,7 @@
 #include "connection.h"
-#include "report/dialogs/dialogwindow.h"
 #include "enginetesting.h"
 #include "plandatabase.h"
+#include "report/dialogs/dialogwindow.h"
 #include "report/engine/report.h"
 #include "report/preview/reportpreview.h"
 #include "report/viewer/reportviewer.h"

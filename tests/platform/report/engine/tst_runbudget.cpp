@@ -1,6 +1,6 @@
 #include "enginetesting.h"
-#include "report/output/pdfexport.h"
 #include "report/engine/report.h"
+#include "report/output/pdfexport.h"
 #include "report/template/templatereader.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "report/output/pagepainter.h"
-#include "samplereport.h"
 #include "report/output/textblock.h"
+#include "samplereport.h"
 
 #include <QPainter>
 #include <QtTest>

@@ -1,6 +1,6 @@
+#include "popplertools.h"
 #include "report/output/outputerror.h"
 #include "report/output/pdfexport.h"
-#include "popplertools.h"
 #include "samplereport.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "samplereport.h"
 #include "report/output/textsearch.h"
+#include "samplereport.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
-#include "report/template/encodingrepair_p.h"
 #include "filesizelimit.h"
+#include "report/template/encodingrepair_p.h"
 #include "report/template/propdata.h"
 #include "report/template/reportobjects.h"
 #include "report/template/templatewriter.h"
-#include "testtemplates.h"
 #include "report/template/units.h"
+#include "testtemplates.h"
 
 #include <QBuffer>
 #include <QImage>
