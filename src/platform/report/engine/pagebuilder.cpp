@@ -8,12 +8,13 @@
 #include "linkedpicture_p.h"
 #include "memodisplayformat_p.h"
 #include "objectalignment_p.h"
+#include "objectitems_p.h"
 #include "pagecount_p.h"
+#include "report/output/textblock.h"
+#include "report/template/reporttemplate.h"
+#include "report/template/units.h"
 #include "reportdatasource.h"
 #include "reporterror.h"
-#include "report/template/reporttemplate.h"
-#include "report/output/textblock.h"
-#include "report/template/units.h"
 #include "viewobject_p.h"
 
 #include <QImage>
@@ -24,123 +25,6 @@
 namespace report {
 
 namespace {
-
-double mm(double pixels)
-{
-    return units::pixelsToMillimetres(pixels);
-}
-
-Stroke strokeOf(const ReportFrame &frame)
-{
-    static const struct {
-        QStringView name;
-        Qt::PenStyle value;
-    } styles[] = {{u"fsDash", Qt::DashLine},
-                  {u"fsDot", Qt::DotLine},
-                  {u"fsDashDot", Qt::DashDotLine},
-                  {u"fsDashDotDot", Qt::DashDotDotLine}};
-    return {mm(frame.width), frame.color, valueNamed(styles, frame.style, Qt::SolidLine)};
-}
-
-Gradient gradientOf(const ReportGradient &stored)
-{
-    using Style = ReportGradient::Style;
-    const QGradientStops toEnd{{0, stored.start}, {1, stored.end}};
-    const QGradientStops toMiddle{{0, stored.start}, {0.5, stored.end}, {1, stored.start}};
-    const QGradientStops fromCentre{{0, stored.end}, {1, stored.start}};
-    const QPointF centre(0.5, 0.5);
-    switch (stored.style) {
-    case Style::Horizontal:
-        return {Gradient::Kind::Linear, {0, 0}, {1, 0}, toEnd};
-    case Style::Vertical:
-        return {Gradient::Kind::Linear, {0, 0}, {0, 1}, toEnd};
-    case Style::HorizontalCentre:
-        return {Gradient::Kind::Linear, {0, 0}, {1, 0}, toMiddle};
-    case Style::VerticalCentre:
-        return {Gradient::Kind::Linear, {0, 0}, {0, 1}, toMiddle};
-    case Style::Elliptic:
-        return {Gradient::Kind::Radial, centre, {1, 0.5}, fromCentre};
-    case Style::Rectangle:
-        // Rings that reach the corners: rectangles of colour, rounded.
-        return {Gradient::Kind::Radial, centre, {1, 1}, fromCentre};
-    }
-    Q_UNREACHABLE();
-    return {};
-}
-
-// A box painted with a gradient, under what an object draws in it.
-ShapeItem gradientBox(const QRectF &boxMm, const ReportGradient &gradient)
-{
-    ShapeItem item{boxMm, ShapeKind::Rectangle, 0, {}, {}, gradientOf(gradient)};
-    item.outline.style = Qt::NoPen;
-    return item;
-}
-
-Frame frameOf(const ReportFrame &frame)
-{
-    return {FrameSides::fromInt(frame.sides & 0xF), strokeOf(frame)};
-}
-
-HorizontalAlignment horizontalOf(MemoHorizontalAlignment alignment)
-{
-    switch (alignment) {
-    case MemoHorizontalAlignment::Right:
-        return HorizontalAlignment::Right;
-    case MemoHorizontalAlignment::Center:
-        return HorizontalAlignment::Center;
-    case MemoHorizontalAlignment::Justified:
-        return HorizontalAlignment::Justify;
-    case MemoHorizontalAlignment::Left:
-        break;
-    }
-    return HorizontalAlignment::Left;
-}
-
-VerticalAlignment verticalOf(MemoVerticalAlignment alignment)
-{
-    switch (alignment) {
-    case MemoVerticalAlignment::Center:
-        return VerticalAlignment::Center;
-    case MemoVerticalAlignment::Bottom:
-        return VerticalAlignment::Bottom;
-    case MemoVerticalAlignment::Top:
-        break;
-    }
-    return VerticalAlignment::Top;
-}
-
-ShapeKind shapeKindOf(Shape::Kind kind)
-{
-    switch (kind) {
-    case Shape::Kind::RoundRectangle:
-        return ShapeKind::RoundedRectangle;
-    case Shape::Kind::Ellipse:
-        return ShapeKind::Ellipse;
-    case Shape::Kind::Triangle:
-        return ShapeKind::Triangle;
-    case Shape::Kind::Diamond:
-        return ShapeKind::Diamond;
-    default:
-        return ShapeKind::Rectangle;
-    }
-}
-
-void translate(PageItem &item, QPointF offset)
-{
-    std::visit(
-        [&](auto &concrete) {
-            using T = std::decay_t<decltype(concrete)>;
-            if constexpr (std::is_same_v<T, LineItem>) {
-                concrete.fromMm += offset;
-                concrete.toMm += offset;
-            } else if constexpr (std::is_same_v<T, PolygonItem>) {
-                concrete.pointsMm.translate(offset);
-            } else {
-                concrete.rectMm.translate(offset);
-            }
-        },
-        item);
-}
 
 ShiftMode shiftModeOf(const ReportObject &object)
 {
@@ -415,15 +299,7 @@ const PageBuilder::MemoSettings &PageBuilder::memoSettings(const ReportObject &o
         return *found;
     const Memo memo(object.element(), ReportFont());
     MemoSettings settings;
-    TextItem &item = settings.item;
-    item.rectMm = placement(object).boxMm;
-    item.horizontal = horizontalOf(memo.horizontalAlignment());
-    item.vertical = verticalOf(memo.verticalAlignment());
-    item.wordWrap = memo.wordWrap();
-    item.html = memo.element().boolean(u"AllowHTMLTags", false);
-    item.paddingMm = QMarginsF(mm(memo.gapX()), mm(memo.gapY()), mm(memo.gapX()), mm(memo.gapY()));
-    item.frame = frameOf(memo.frame());
-    item.rotation = memo.rotation();
+    settings.item = memoBox(memo, placement(object).boxMm);
     settings.stretchable = memo.stretchMode() != Memo::StretchMode::DontStretch;
     settings.suppressRepeated = memo.suppressRepeated();
     settings.gradient = memo.gradientFill();
@@ -957,40 +833,17 @@ double PageBuilder::addObject(const ReportObject &object, const std::optional<Ba
     }
     case ObjectKind::Line: {
         const Line line(object.element(), view.font);
-        const QLineF pixels = view.movedPx
-                                  ? QLineF(view.movedPx->topLeft(), view.movedPx->bottomRight())
-                                  : line.line();
-        ReportFrame frame = line.frame();
-        frame.color = line.color();
-        layout.items << LineItem{{mm(pixels.x1()), mm(pixels.y1())},
-                                 {mm(pixels.x2()), mm(pixels.y2())},
-                                 strokeOf(frame)};
+        layout.items << lineItem(
+            line, view.movedPx ? QLineF(view.movedPx->topLeft(), view.movedPx->bottomRight())
+                               : line.line());
         break;
     }
-    case ObjectKind::Shape: {
-        const Shape shape(object.element(), view.font);
-        const Stroke outline = strokeOf(shape.frame());
-        if (shape.shape() == Shape::Kind::Diagonal1) {
-            layout.items << LineItem{box.bottomLeft(), box.topRight(), outline};
-        } else if (shape.shape() == Shape::Kind::Diagonal2) {
-            layout.items << LineItem{box.topLeft(), box.bottomRight(), outline};
-        } else {
-            ShapeItem item{box, shapeKindOf(shape.shape()), 0, outline, view.fill, {}};
-            if (const auto gradient = shape.gradientFill())
-                item.gradient = gradientOf(*gradient);
-            if (item.kind == ShapeKind::RoundedRectangle)
-                item.cornerRadiusMm = shape.curve() > 0 ? mm(shape.curve()) : 2;
-            layout.items << item;
-        }
+    case ObjectKind::Shape:
+        layout.items << shapeItem(Shape(object.element(), view.font), box, view.fill);
         break;
-    }
     case ObjectKind::Picture: {
         const Picture picture(object.element(), view.font);
-        const QImage image = pictureOf(picture);
-        const PictureFit fit = !picture.stretched()        ? PictureFit::Centre
-                               : picture.keepAspectRatio() ? PictureFit::KeepAspect
-                                                           : PictureFit::Stretch;
-        layout.items << PictureItem{box, image, fit, frameOf(picture.frame())};
+        layout.items << pictureItem(picture, box, pictureOf(picture));
         break;
     }
     case ObjectKind::Gradient:

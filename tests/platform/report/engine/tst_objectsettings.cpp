@@ -1,4 +1,5 @@
 #include "enginetesting.h"
+#include "report/engine/designitems.h"
 #include "report/engine/objectalignment_p.h"
 #include "report/engine/report.h"
 #include "report/template/templatereader.h"
@@ -93,6 +94,7 @@ private slots:
     void gradients();
     void linkedPictures_data();
     void linkedPictures();
+    void theDesignerDrawsObjectsAsTheyPrint();
 };
 
 // What a memo prints for each row under its settings: HideZeros, SuppressRepeated (also
@@ -418,6 +420,42 @@ void TestObjectSettings::linkedPictures()
         QCOMPARE(pictures.last().image.cacheKey(), pictures.first().image.cacheKey());
     }
     QCOMPARE(result.warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+}
+
+// The designer draws a static object with the items the builder prints it with, from the
+// band's corner (here the top of the page, where the band prints); a memo's expressions show as
+// written, and what needs data or cannot be drawn is a framed box that names it.
+void TestObjectSettings::theDesignerDrawsObjectsAsTheyPrint()
+{
+    const QString objects =
+        uR"(<TfrxMemoView Name="mStatic" Left="10" Top="5" Width="120" Height="20" )"
+        uR"(HAlign="haRight" Frame.Typ="15" Font.Name="Courier New" Font.Height="-16" )"
+        uR"(ParentFont="False" Fill.BackColor="255" Text="Total"/>)"
+        uR"(<TfrxShapeView Name="Shape1" Left="150" Width="30" Height="30" Shape="skEllipse"/>)"
+        uR"(<TfrxLineView Name="Line1" Left="200" Top="2" Width="40" Height="0"/>)"_s;
+    const Built printed = build(masterTemplate(objects), rowsOf(u"v"_s, {1}));
+    QCOMPARE(printed.result.message, QString());
+    const QList<report::PageItem> &onPage = printed.pages.pages.first().items;
+    const report::ReportTemplate parsed = report::readTemplate(masterTemplate(objects));
+    const report::Band band = parsed.reportPages().first().bands().first();
+    report::RunBudget budget;
+    report::PictureCache pictures(budget);
+    QList<report::PageItem> drawn;
+    for (const report::ReportObject &object : band.objects())
+        drawn << report::designItems(object, pictures);
+    // The band prints at the top of the page: the same items, at the same places.
+    QCOMPARE(drawn, onPage);
+
+    const report::ReportTemplate others = report::readTemplate(masterTemplate(
+        uR"(<TfrxMemoView Name="mField" Width="50" Height="20" Text="[r.&#34;v&#34;]"/>)"
+        uR"(<TfrxBarCodeView Name="BarCode1" Width="50" Height="20" Text="123"/>)"
+        uR"(<TfrxPictureView Name="Picture1" Width="50" Height="20" Picture.PropData="0A"/>)"_s));
+    QStringList texts;
+    for (const report::ReportObject &object :
+         others.reportPages().first().bands().first().objects())
+        texts << std::get<report::TextItem>(report::designItems(object, pictures).first()).text;
+    QCOMPARE(texts, (QStringList{u"[r.\"v\"]"_s, u"BarCode1: TfrxBarCodeView"_s,
+                                 u"Picture1: TfrxPictureView"_s}));
 }
 
 QTEST_MAIN(TestObjectSettings)
