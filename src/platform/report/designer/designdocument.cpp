@@ -70,7 +70,17 @@ DesignDocument::DesignDocument(ReportTemplate reportTemplate, QString path, QObj
     , m_template(std::move(reportTemplate))
     , m_path(std::move(path))
 {
-    connect(&m_undo, &QUndoStack::indexChanged, this, &DesignDocument::changed);
+    connect(&m_undo, &QUndoStack::indexChanged, this, [this] {
+        // An undone insert takes its element away: the selection holds only what is there.
+        setSelection(m_selection);
+        emit changed();
+    });
+}
+
+DesignDocument::~DesignDocument()
+{
+    // The undo stack empties itself as it goes, after the selection has gone.
+    m_undo.disconnect(this);
 }
 
 void DesignDocument::save(const QString &path)
@@ -146,6 +156,14 @@ void DesignDocument::setProperty(const QString &name, const QString &value)
         return QList<AttributeChange>{
             {path, name, value.isEmpty() ? std::nullopt : std::optional(value)}};
     });
+}
+
+void DesignDocument::setScript(const QString &script)
+{
+    if (script == m_template.scriptText())
+        return;
+    push(new ChangeAttributes(m_template.root(), {{{}, QStringLiteral("ScriptText.Text"), script}},
+                              m_texts.change.arg(QStringLiteral("ScriptText"))));
 }
 
 QString DesignDocument::freeName(const QString &className) const

@@ -26,6 +26,7 @@ public:
     // A template read from `path` (empty: made in memory).
     explicit DesignDocument(ReportTemplate reportTemplate, QString path = {},
                             QObject *parent = nullptr);
+    ~DesignDocument() override;
 
     const ReportTemplate &reportTemplate() const { return m_template; }
     const Element &root() const { return m_template.root(); }
@@ -47,6 +48,8 @@ public:
     void moveSelection(QPointF deltaPx, int dragId = -1);
     // Their sizes changed, never below nothing.
     void resizeSelection(QSizeF deltaPx, int dragId = -1);
+    // The template's script, as templates store it (lines ending in CR LF).
+    void setScript(const QString &script);
     // One property set on every selected element; an empty value removes it.
     void setProperty(const QString &name, const QString &value);
     // One change of every selected element, as `changes` gives it for each; steps that share

@@ -20,6 +20,19 @@ struct DesignerTexts {
     QString align = QStringLiteral("Align");
     QString space = QStringLiteral("Space evenly");
 
+    // The window and its toolbar.
+    QString windowTitle = QStringLiteral("Report designer");
+    QString save = QStringLiteral("Save");
+    QString undo = QStringLiteral("Undo");
+    QString redo = QStringLiteral("Redo");
+    QString insertMemo = QStringLiteral("Text");
+    QString insertBand = QStringLiteral("Band");
+    QString zoomIn = QStringLiteral("Zoom in");
+    QString zoomOut = QStringLiteral("Zoom out");
+    QString pageTab = QStringLiteral("Page");
+    QString scriptTab = QStringLiteral("Script");
+    QString cannotSave = QStringLiteral("The template could not be saved:\n%1");
+
     // The data tree's groups.
     QString dataGroup = QStringLiteral("Data");
     QString variablesGroup = QStringLiteral("Variables");

@@ -19,6 +19,7 @@ void PropertiesModel::refresh()
     m_properties.clear();
     const QList<ElementPath> &selection = m_document.selection();
     if (!selection.isEmpty()) {
+        // The document keeps its selection to elements that are there.
         m_properties = propertiesOf(*elementAt(m_document.root(), selection.constFirst()));
         for (const ElementPath &path : selection.sliced(1)) {
             const QList<PropertyInfo> theirs = propertiesOf(*elementAt(m_document.root(), path));

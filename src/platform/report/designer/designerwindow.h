@@ -1,0 +1,58 @@
+#pragma once
+
+#include "datatreemodel.h"
+#include "designertexts.h"
+#include "elementpath.h"
+
+#include <QDialog>
+
+class QTabWidget;
+class QTableView;
+class QTreeView;
+
+namespace report {
+
+class DesignCanvas;
+class DesignDocument;
+class PropertiesModel;
+class ReportTreeModel;
+class ScriptPage;
+
+// The designer's window over one document: the tree of the template's pages, bands and objects
+// and the data tree on the left, the page's canvas and the script page in the middle, the
+// inspector on the right, and a toolbar to save, undo and redo, insert a memo or a band, delete
+// and zoom. Modal, like every window of the program; objectName "frxDesigner".
+class DesignerWindow : public QDialog {
+    Q_OBJECT
+public:
+    DesignerWindow(DesignDocument &document, const QList<DataSetFields> &dataSets,
+                   const DesignerTexts &texts, QWidget *parent = nullptr);
+
+    DesignCanvas &canvas() const { return *m_canvas; }
+    // Saves to the document's file; false (with the reason shown) when it cannot be written.
+    bool save();
+    // A memo or a band of a class, on the selected band (or the page's first one) and at the
+    // foot of the page's bands.
+    void insertMemo();
+    void insertBand(const QString &className);
+
+private:
+    void pickTreeRow();
+    void showSelectionInTree();
+    ElementPath targetBand() const;
+    void takeScript();
+
+    DesignDocument &m_document;
+    const DesignerTexts m_texts;
+    ReportTreeModel *m_treeModel;
+    PropertiesModel *m_properties;
+    DataTreeModel *m_data;
+    QTreeView *m_tree;
+    QTreeView *m_dataTree;
+    QTableView *m_inspector;
+    QTabWidget *m_pages;
+    DesignCanvas *m_canvas;
+    ScriptPage *m_script;
+};
+
+} // namespace report

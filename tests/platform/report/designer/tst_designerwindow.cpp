@@ -1,0 +1,89 @@
+#include "report/designer/designcanvas.h"
+#include "report/designer/designdocument.h"
+#include "report/designer/designerwindow.h"
+#include "report/template/templatereader.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using report::DesignDocument;
+using report::DesignerWindow;
+using report::ElementPath;
+
+namespace {
+
+const QByteArray page = R"(<TfrxReport ScriptText.Text="begin&#13;&#10;end.">
+  <TfrxReportPage Name="Page1">
+    <TfrxMasterData Name="MasterData1" Height="40" Top="20" RowCount="1">
+      <TfrxMemoView Name="Memo1" Width="100" Height="20" Text="one"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>)";
+
+QString written(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class TestDesignerWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void theTreeSelectsAndTheToolbarEdits();
+    void theScriptIsSavedWithTheTemplate();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void TestDesignerWindow::theTreeSelectsAndTheToolbarEdits()
+{
+    DesignDocument document(report::readTemplate(page));
+    DesignerWindow window(document, {{u"frxSolicitacoes"_s, {u"cliente"_s}}}, {});
+    window.show();
+    auto *tree = window.findChild<QTreeView *>(u"tvReport"_s);
+    tree->expandAll();
+    const QModelIndex memo =
+        tree->model()->index(0, 0, tree->model()->index(0, 0, tree->model()->index(0, 0)));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(memo).center());
+    QCOMPARE(document.selection(), (QList<ElementPath>{{0, 0, 0}}));
+    // A memo goes on the selected object's band, and is the selection then.
+    window.findChild<QAction *>(u"acInsertMemo"_s)->trigger();
+    QCOMPARE(document.selection(), (QList<ElementPath>{{0, 0, 1}}));
+    QCOMPARE(tree->currentIndex().data().toString(), u"Memo2: TfrxMemoView"_s);
+    window.findChild<QAction *>(u"acInsertBand"_s)->trigger();
+    QCOMPARE(report::elementAt(document.root(), {0, 1})->value(u"Name"), u"MasterData2"_s);
+    auto *undo = window.findChild<QAction *>(u"acUndo"_s);
+    undo->trigger();
+    undo->trigger();
+    QVERIFY(!document.isModified());
+    QVERIFY(!undo->isEnabled());
+}
+
+void TestDesignerWindow::theScriptIsSavedWithTheTemplate()
+{
+    const QString path = m_folder.filePath(u"modelo.fr3"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(page);
+    file.close();
+    DesignDocument document(report::readTemplateFile(path), path);
+    DesignerWindow window(document, {}, {});
+    auto *pages = window.findChild<QTabWidget *>(u"tsPages"_s);
+    pages->setCurrentIndex(1);
+    window.findChild<QPlainTextEdit *>(u"edScript"_s)->setPlainText(u"begin\n  x := 1;\nend."_s);
+    QVERIFY(window.save());
+    QVERIFY(!document.isModified());
+    QCOMPARE(report::readTemplateFile(path).scriptText(), u"begin\r\n  x := 1;\r\nend."_s);
+    QVERIFY(written(path).contains(u"x := 1;"_s));
+}
+
+QTEST_MAIN(TestDesignerWindow)
+#include "tst_designerwindow.moc"
