@@ -25,6 +25,10 @@ struct DesignerTexts {
     QString save = QStringLiteral("Save");
     QString undo = QStringLiteral("Undo");
     QString redo = QStringLiteral("Redo");
+    QString cut = QStringLiteral("Cut");
+    QString copy = QStringLiteral("Copy");
+    QString pasteItem = QStringLiteral("Paste");
+    QString deleteItem = QStringLiteral("Delete");
     QString insertMemo = QStringLiteral("Text");
     QString insertBand = QStringLiteral("Band");
     QString zoomIn = QStringLiteral("Zoom in");

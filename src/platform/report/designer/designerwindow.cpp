@@ -11,7 +11,10 @@
 #include "report/template/templatereader.h"
 #include "report/template/units.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -65,6 +68,11 @@ DesignerWindow::DesignerWindow(DesignDocument &document, const QList<DataSetFiel
     redo->setShortcut(QKeySequence::Redo);
     toolbar->addAction(undo);
     toolbar->addAction(redo);
+    toolbar->addSeparator();
+    action("acCut", texts.cut, [this] { cut(); })->setShortcut(QKeySequence::Cut);
+    action("acCopy", texts.copy, [this] { copy(); })->setShortcut(QKeySequence::Copy);
+    action("acPaste", texts.pasteItem, [this] { paste(); })->setShortcut(QKeySequence::Paste);
+    action("acDelete", texts.deleteItem, [this] { m_document.deleteSelection(); });
     toolbar->addSeparator();
     action("acInsertMemo", texts.insertMemo, [this] { insertMemo(); });
     action("acInsertBand", texts.insertBand,
@@ -179,6 +187,34 @@ void DesignerWindow::insertBand(const QString &className)
     }
     m_document.insertBand({int(page - children.begin())}, className,
                           bottom + units::millimetresToPixels(5), newBandHeightPx);
+}
+
+void DesignerWindow::copy()
+{
+    if (m_document.selection().isEmpty())
+        return;
+    const QByteArray copied = m_document.copySelection();
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(DesignDocument::clipboardMimeType), copied);
+    mime->setText(QString::fromUtf8(copied));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void DesignerWindow::cut()
+{
+    copy();
+    m_document.deleteSelection();
+}
+
+void DesignerWindow::paste()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    const ElementPath band = targetBand();
+    if (!mime || band.isEmpty())
+        return;
+    const QString ours = QString::fromLatin1(DesignDocument::clipboardMimeType);
+    // A template text copied as plain text, from another program, pastes too.
+    m_document.paste(mime->hasFormat(ours) ? mime->data(ours) : mime->text().toUtf8(), band);
 }
 
 void DesignerWindow::pickTreeRow()

@@ -35,6 +35,11 @@ public:
     // foot of the page's bands.
     void insertMemo();
     void insertBand(const QString &className);
+    // The selection to the system clipboard (as a template text, so that another template,
+    // in this window or another program's, can take it), and back onto the selected band.
+    void copy();
+    void cut();
+    void paste();
 
 private:
     void pickTreeRow();

@@ -38,6 +38,7 @@ class TestDesignerWindow : public QObject {
 private slots:
     void theTreeSelectsAndTheToolbarEdits();
     void theScriptIsSavedWithTheTemplate();
+    void objectsGoFromOneTemplateToAnotherThroughTheClipboard();
 
 private:
     QTemporaryDir m_folder;
@@ -83,6 +84,23 @@ void TestDesignerWindow::theScriptIsSavedWithTheTemplate()
     QVERIFY(!document.isModified());
     QCOMPARE(report::readTemplateFile(path).scriptText(), u"begin\r\n  x := 1;\r\nend."_s);
     QVERIFY(written(path).contains(u"x := 1;"_s));
+}
+
+void TestDesignerWindow::objectsGoFromOneTemplateToAnotherThroughTheClipboard()
+{
+    DesignDocument from(report::readTemplate(page));
+    DesignerWindow source(from, {}, {});
+    from.setSelection({{0, 0, 0}});
+    source.findChild<QAction *>(u"acCut"_s)->trigger();
+    QCOMPARE(report::elementAt(from.root(), {0, 0})->children().size(), size_t(0));
+
+    DesignDocument to(report::readTemplate(page));
+    DesignerWindow target(to, {}, {});
+    target.findChild<QAction *>(u"acPaste"_s)->trigger();
+    // Onto the first band, renamed beside the memo already there.
+    QCOMPARE(to.selection(), (QList<ElementPath>{{0, 0, 1}}));
+    QCOMPARE(report::elementAt(to.root(), {0, 0, 1})->value(u"Name"), u"Memo2"_s);
+    QCOMPARE(report::elementAt(to.root(), {0, 0, 1})->value(u"Text"), u"one"_s);
 }
 
 QTEST_MAIN(TestDesignerWindow)
