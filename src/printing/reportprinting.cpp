@@ -35,7 +35,7 @@ report::PreviewTexts portugueseTexts()
     texts.last = QStringLiteral("Última página");
     texts.close = QStringLiteral("Fechar");
     texts.pageOfPages = QStringLiteral("Página %1 de %2");
-    texts.editUnavailable = QStringLiteral("O editor de relatórios não está disponível");
+    texts.editUnavailable = QStringLiteral("Este relatório não tem um modelo para editar");
     texts.findNext = QStringLiteral("Localizar próximo");
     texts.textNotFound = QStringLiteral("\"%1\" não foi encontrado.");
     texts.wholePage = QStringLiteral("Página inteira");
@@ -51,12 +51,50 @@ report::PreviewTexts portugueseTexts()
     return texts;
 }
 
+report::DesignerTexts portugueseDesignerTexts()
+{
+    report::DesignerTexts texts;
+    texts.move = QStringLiteral("Mover");
+    texts.resize = QStringLiteral("Redimensionar");
+    texts.change = QStringLiteral("Alterar %1");
+    texts.insert = QStringLiteral("Inserir");
+    texts.remove = QStringLiteral("Excluir");
+    texts.paste = QStringLiteral("Colar");
+    texts.bringToFront = QStringLiteral("Trazer para a frente");
+    texts.sendToBack = QStringLiteral("Enviar para trás");
+    texts.align = QStringLiteral("Alinhar");
+    texts.space = QStringLiteral("Espaçar igualmente");
+    texts.windowTitle = QStringLiteral("Editor de relatórios");
+    texts.save = QStringLiteral("Salvar");
+    texts.undo = QStringLiteral("Desfazer");
+    texts.redo = QStringLiteral("Refazer");
+    texts.cut = QStringLiteral("Recortar");
+    texts.copy = QStringLiteral("Copiar");
+    texts.pasteItem = QStringLiteral("Colar");
+    texts.deleteItem = QStringLiteral("Excluir");
+    texts.insertMemo = QStringLiteral("Texto");
+    texts.insertBand = QStringLiteral("Banda");
+    texts.zoomIn = QStringLiteral("Aproximar");
+    texts.zoomOut = QStringLiteral("Afastar");
+    texts.pageTab = QStringLiteral("Página");
+    texts.scriptTab = QStringLiteral("Script");
+    texts.cannotSave = QStringLiteral("Não foi possível salvar o modelo:\n%1");
+    texts.saveChanges = QStringLiteral("Salvar as alterações do modelo?");
+    texts.cannotOpen = QStringLiteral("Não foi possível abrir o modelo:\n%1");
+    texts.dataGroup = QStringLiteral("Dados");
+    texts.variablesGroup = QStringLiteral("Variáveis");
+    texts.checkScript = QStringLiteral("Verificar");
+    texts.scriptIsCorrect = QStringLiteral("O script está correto.");
+    return texts;
+}
+
 } // namespace
 
 report::ViewerOptions reportViewerOptions(QSettings *engineSettings)
 {
     report::ViewerOptions options;
     options.preview.texts = portugueseTexts();
+    options.designer = portugueseDesignerTexts();
     options.preview.exportFileName = PdfExportSettings::fileName();
     options.preview.pdfInfo = PdfExportSettings::documentInfo();
     options.preview.zoom = 1;

@@ -36,6 +36,8 @@ struct DesignerTexts {
     QString pageTab = QStringLiteral("Page");
     QString scriptTab = QStringLiteral("Script");
     QString cannotSave = QStringLiteral("The template could not be saved:\n%1");
+    QString saveChanges = QStringLiteral("Save the changes to the template?");
+    QString cannotOpen = QStringLiteral("The template could not be opened:\n%1");
 
     // The data tree's groups.
     QString dataGroup = QStringLiteral("Data");

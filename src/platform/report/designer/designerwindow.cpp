@@ -132,11 +132,46 @@ bool DesignerWindow::save()
     takeScript();
     try {
         m_document.save(m_document.path());
+        m_saved = true;
         return true;
     } catch (const TemplateError &error) {
         Messages::showInformation(m_texts.cannotSave.arg(error.reason()), this);
         return false;
     }
+}
+
+void DesignerWindow::done(int result)
+{
+    takeScript();
+    if (m_document.isModified()) {
+        switch (Messages::ask(m_texts.saveChanges, this)) {
+        case Messages::Answer::Yes:
+            if (!save())
+                return;
+            break;
+        case Messages::Answer::No:
+            break;
+        case Messages::Answer::Cancel:
+            return;
+        }
+    }
+    QDialog::done(result);
+}
+
+bool editTemplate(const QString &path, const QList<DataSetFields> &dataSets,
+                  const DesignerTexts &texts, QWidget *parent)
+{
+    std::optional<DesignDocument> document;
+    try {
+        // The file as it is, not merged with a parent: what is saved is this file.
+        document.emplace(readTemplateFile(path), path);
+    } catch (const TemplateError &error) {
+        Messages::showInformation(texts.cannotOpen.arg(error.reason()), parent);
+        return false;
+    }
+    DesignerWindow window(*document, dataSets, texts, parent);
+    window.exec();
+    return window.wasSaved();
 }
 
 void DesignerWindow::takeScript()

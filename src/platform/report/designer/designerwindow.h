@@ -31,6 +31,8 @@ public:
     DesignCanvas &canvas() const { return *m_canvas; }
     // Saves to the document's file; false (with the reason shown) when it cannot be written.
     bool save();
+    // Whether the template was saved while the window was open.
+    bool wasSaved() const { return m_saved; }
     // A memo or a band of a class, on the selected band (or the page's first one) and at the
     // foot of the page's bands.
     void insertMemo();
@@ -40,6 +42,10 @@ public:
     void copy();
     void cut();
     void paste();
+
+protected:
+    // Closing with changes not saved asks whether to save them first.
+    void done(int result) override;
 
 private:
     void pickTreeRow();
@@ -58,6 +64,12 @@ private:
     QTabWidget *m_pages;
     DesignCanvas *m_canvas;
     ScriptPage *m_script;
+    bool m_saved = false;
 };
+
+// Opens a template file in the designer, modal over `parent`, and answers whether it was saved
+// there: a report built from it then shows the change. A file that cannot be read is said so.
+bool editTemplate(const QString &path, const QList<DataSetFields> &dataSets,
+                  const DesignerTexts &texts, QWidget *parent = nullptr);
 
 } // namespace report

@@ -89,7 +89,16 @@ bool Report::loadFromFile(const QString &path, const QStringList &templatesFolde
     if (!QFileInfo(path).isFile())
         return false;
     m_template = TemplateInheritance(templatesFolders).readFile(path);
+    m_fileName = path;
+    m_templatesFolders = templatesFolders;
     return true;
+}
+
+bool Report::reload()
+{
+    const QString path = m_fileName;
+    const QStringList folders = m_templatesFolders;
+    return !path.isEmpty() && loadFromFile(path, folders);
 }
 
 void Report::setTemplate(ReportTemplate reportTemplate)
@@ -102,6 +111,8 @@ void Report::clear()
 {
     m_host.reset();
     m_template.reset();
+    m_fileName.clear();
+    m_templatesFolders.clear();
     m_controlValues.clear();
     m_prepared = {};
 }
@@ -114,6 +125,15 @@ void Report::setConnectionProvider(ConnectionProvider provider)
 void Report::setRunEnded(std::function<void()> ended)
 {
     m_runEnded = std::move(ended);
+}
+
+QList<std::pair<QString, QStringList>> Report::dataSetFields() const
+{
+    QList<std::pair<QString, QStringList>> fields;
+    for (auto it = m_sources.cbegin(); it != m_sources.cend(); ++it)
+        fields.append({it.key(), it.value()->fieldNames()});
+    std::ranges::sort(fields);
+    return fields;
 }
 
 void Report::setDataSource(const QString &name, ReportDataSource *source)

@@ -62,6 +62,11 @@ public:
     // a template that names one is merged with it (TemplateInheritance), the parent looked
     // for beside the file, then in `templatesFolders`.
     bool loadFromFile(const QString &path, const QStringList &templatesFolders = {});
+    // Reads the file loaded last again (after the designer saved it), with the same folders.
+    bool reload();
+    // The file the template was loaded from; empty for one set in memory (an embedded one),
+    // which no designer can save.
+    const QString &fileName() const { return m_fileName; }
     void setTemplate(ReportTemplate reportTemplate);
     void clear();
     bool hasTemplate() const { return m_template.has_value(); }
@@ -79,6 +84,9 @@ public:
     // Whether a source of that name (compared as templates compare names, ignoring case) is
     // registered.
     bool hasDataSource(const QString &name) const;
+    // The registered sources by the names templates use, with their fields: what a designer
+    // offers to drag onto a band.
+    QList<std::pair<QString, QStringList>> dataSetFields() const;
     // A dialog control's value for the next runs, as if the user had entered it into the
     // shown page (eddtinicial.Date), so a run without windows applies it again after the
     // page's OnShow handler. A text for a date, time, number or flag is converted as the
@@ -122,6 +130,8 @@ private:
     QStringList warnings() const;
 
     std::optional<ReportTemplate> m_template;
+    QString m_fileName;
+    QStringList m_templatesFolders;
     ConnectionProvider m_connection;
     std::function<void()> m_runEnded;
     QHash<QString, ReportDataSource *> m_sources;

@@ -35,8 +35,9 @@ struct PreviewTexts {
 
     // %1 the current page's number (0 without pages), %2 the page count.
     QString pageOfPages = QStringLiteral("Page %1 of %2");
-    // The tooltip of the edit button while there is no designer to open.
-    QString editUnavailable = QStringLiteral("The report designer is not available");
+    // The tooltip of the edit button when the report has no template file to open in the
+    // designer (one opened from a prepared file, or built from a template held in memory).
+    QString editUnavailable = QStringLiteral("This report has no template to edit");
 
     QString findNext = QStringLiteral("Find next");
     // %1 the text looked for; shown once the search has passed the last hit.

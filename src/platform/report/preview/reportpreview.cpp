@@ -199,9 +199,8 @@ void ReportPreview::buildToolbar(QToolBar *toolbar)
     toolsMenu->addAction(texts.copyPageAsPicture, this,
                          [this] { runGuarded([&] { copyPageAsPicture(); }); });
     b.tools->setMenu(toolsMenu);
-    QToolButton *edit = add("pbEdit", texts.edit, nullptr, "document-edit", QStyle::SP_FileIcon);
-    edit->setEnabled(false);
-    edit->setToolTip(texts.editUnavailable);
+    b.edit = add("pbEdit", texts.edit, &ReportPreview::editClicked, "document-edit",
+                 QStyle::SP_FileIcon);
     b.copy = add("pbCopy", texts.copy, &ReportPreview::copyClicked, "edit-copy",
                  QStyle::SP_FileDialogNewFolder, QKeySequence::Copy);
     b.selection = add("pbSelection", texts.selection, &ReportPreview::selectionClicked,
@@ -261,6 +260,23 @@ void ReportPreview::setRebuild(Rebuild rebuild)
 {
     m_rebuild = std::move(rebuild);
     updateControls();
+}
+
+void ReportPreview::setEdit(Edit edit)
+{
+    m_edit = std::move(edit);
+    updateControls();
+}
+
+void ReportPreview::editClicked()
+{
+    if (!m_edit || m_openedFromFile)
+        return;
+    const int page = m_currentPage;
+    if (std::optional<PreparedReport> rebuilt = m_edit()) {
+        setReport(std::move(*rebuilt));
+        showPage(page);
+    }
 }
 
 void ReportPreview::setLauncher(Launcher launcher)
@@ -376,6 +392,9 @@ void ReportPreview::updateControls()
     b.next->setEnabled(m_currentPage < pageCount - 1);
     b.last->setEnabled(m_currentPage < pageCount - 1);
     b.pageSetup->setEnabled(m_rebuild && !m_openedFromFile);
+    const bool editable = m_edit && !m_openedFromFile;
+    b.edit->setEnabled(editable);
+    b.edit->setToolTip(editable ? m_options.texts.edit : m_options.texts.editUnavailable);
 }
 
 QPageLayout ReportPreview::currentLayout() const

@@ -67,6 +67,11 @@ public:
     // a report opened from a file, which has no template behind it) page setup is disabled.
     using Rebuild = std::function<PreparedReport(const QPageLayout &layout)>;
     void setRebuild(Rebuild rebuild);
+    // Opens the template behind the pages in a designer and answers the pages built again from
+    // it, or none when nothing was saved. Without it (and for a report opened from a file) the
+    // edit button is disabled.
+    using Edit = std::function<std::optional<PreparedReport>()>;
+    void setEdit(Edit edit);
 
     // Starts a program detached, without a shell; true when it started. E-mail goes through
     // it; QProcess::startDetached unless replaced.
@@ -96,6 +101,7 @@ public:
     void outlineClicked();
     void pageSetupClicked();
     void toolsClicked();
+    void editClicked(); // the designer on the report's template
     void copyClicked(); // the selected text, or the whole page's text
     void selectionClicked();
     void fullScreenClicked();
@@ -133,6 +139,7 @@ private:
     PreviewSettings m_settings;
     PreparedReport m_report;
     Rebuild m_rebuild;
+    Edit m_edit;
     Launcher m_launcher;
     bool m_openedFromFile = false;
     int m_currentPage = -1;
@@ -144,7 +151,7 @@ private:
     // The buttons the window changes once built.
     struct Buttons {
         QToolButton *print, *exportPdf, *exportQuick, *email, *find, *zoom, *outline, *pageSetup,
-            *tools, *copy, *selection, *fullScreen, *first, *prior, *next, *last;
+            *tools, *edit, *copy, *selection, *fullScreen, *first, *prior, *next, *last;
     } m_buttons{};
     QSpinBox *m_pageNumber = nullptr;
     QLabel *m_pageLabel = nullptr;

@@ -1,6 +1,7 @@
 #include "reportviewer.h"
 
 #include "messages.h"
+#include "report/designer/designerwindow.h"
 #include "report/dialogs/dialogeventhandler.h"
 #include "report/dialogs/dialogwindow.h"
 #include "report/engine/dialogvalues.h"
@@ -96,18 +97,33 @@ BuildOptions buildOptions(ProgressWindow &progress, const ViewerOptions &options
     return build;
 }
 
+// Runs the report as the user sees it: its dialog pages in windows `dialogs` keeps, its pages
+// built under a progress window.
+PrepareResult prepareShown(Report &report, DialogPages &dialogs, const ViewerOptions &options,
+                           QWidget *parent)
+{
+    report.clearPrepared();
+    ProgressWindow progress(parent, options.progressLabel, options.progressCancel);
+    return report.prepare([&](const DialogPage &page) { return dialogs.run(page); },
+                          buildOptions(progress, options));
+}
+
+QList<DataSetFields> dataSetsOf(const Report &report)
+{
+    QList<DataSetFields> dataSets;
+    for (const auto &[name, fields] : report.dataSetFields())
+        dataSets.append({name, fields});
+    return dataSets;
+}
+
 } // namespace
 
 void showReport(Report &report, const ViewerOptions &options, QWidget *parent)
 {
-    report.clearPrepared();
-    DialogPages dialogs(report, parent);
-    PrepareResult result;
-    {
-        ProgressWindow progress(parent, options.progressLabel, options.progressCancel);
-        result = report.prepare([&](const DialogPage &page) { return dialogs.run(page); },
-                                buildOptions(progress, options));
-    }
+    // Every run's windows, until the preview closes: the report reads their values.
+    std::vector<std::unique_ptr<DialogPages>> runs;
+    runs.push_back(std::make_unique<DialogPages>(report, parent));
+    const PrepareResult result = prepareShown(report, *runs.back(), options, parent);
     if (result.status == PrepareResult::Status::Cancelled)
         return;
     if (result.status == PrepareResult::Status::Failed) {
@@ -125,6 +141,21 @@ void showReport(Report &report, const ViewerOptions &options, QWidget *parent)
                 throw ReportError(rebuilt.message);
             if (rebuilt.status == PrepareResult::Status::Cancelled)
                 return preview.report(); // cancelled: the pages shown stay
+            preview.setWarnings(rebuilt.warnings);
+            return report.preparedReport();
+        });
+    }
+    if (!report.fileName().isEmpty()) {
+        preview.setEdit([&]() -> std::optional<PreparedReport> {
+            if (!editTemplate(report.fileName(), dataSetsOf(report), options.designer, &preview))
+                return std::nullopt;
+            report.reload();
+            runs.push_back(std::make_unique<DialogPages>(report, &preview));
+            const PrepareResult rebuilt = prepareShown(report, *runs.back(), options, &preview);
+            if (rebuilt.status == PrepareResult::Status::Failed)
+                throw ReportError(rebuilt.message);
+            if (rebuilt.status == PrepareResult::Status::Cancelled)
+                return std::nullopt;
             preview.setWarnings(rebuilt.warnings);
             return report.preparedReport();
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/designer/designertexts.h"
 #include "report/preview/reportpreview.h"
 
 class QWidget;
@@ -13,6 +14,7 @@ struct ViewerOptions {
     // The progress window's text and its cancel button's.
     QString progressLabel = QStringLiteral("Building the report...");
     QString progressCancel = QStringLiteral("Cancel");
+    DesignerTexts designer;
 };
 
 // Shows a report as a user sees it, and returns when the preview closes: the last pages are
@@ -21,7 +23,9 @@ struct ViewerOptions {
 // everything with nothing shown), the pages are built under a progress window that can be
 // cancelled, and the preview opens on them. A report without a template opens an empty
 // preview. A script or data error is shown in an error message and opens no preview. Page
-// setup in the preview builds the pages again.
+// setup in the preview builds the pages again, and so does the designer the edit button opens
+// on the template's file (a report from a file only) once it saved the template: the file is
+// read again and the report runs again, its dialog pages included.
 void showReport(Report &report, const ViewerOptions &options, QWidget *parent = nullptr);
 
 } // namespace report

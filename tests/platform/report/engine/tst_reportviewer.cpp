@@ -1,6 +1,8 @@
 #include "connection.h"
 #include "enginetesting.h"
 #include "plandatabase.h"
+#include "report/designer/designcanvas.h"
+#include "report/designer/designerwindow.h"
 #include "report/dialogs/dialogwindow.h"
 #include "report/engine/report.h"
 #include "report/preview/reportpreview.h"
@@ -12,6 +14,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +62,7 @@ private slots:
     void scriptErrorIsShownAndOpensNoPreview();
     void progressCancelReachesAScriptLoop();
     void previewShowsTheRunsWarnings();
+    void theDesignerChangesTheTemplateBehindThePreview();
 
 private:
     std::unique_ptr<PlanDatabase> m_db;
@@ -207,6 +212,69 @@ void TestReportViewer::previewShowsTheRunsWarnings()
     QCOMPARE(seen.count, 1);
     QCOMPARE(seen.warnings.size(), 1);
     QVERIFY2(seen.warnings.first().contains(u"\"vendas\""_s), qPrintable(seen.warnings.first()));
+}
+
+// From the preview the designer opens on the report's template file; a text changed there and
+// saved shows in the pages built again when the designer closes. An embedded template has
+// no file to edit.
+void TestReportViewer::theDesignerChangesTheTemplateBehindThePreview()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"modelo.fr3"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(<TfrxReport><TfrxReportPage Name="Page1">
+  <TfrxMasterData Name="MasterData1" Height="40" Top="20" RowCount="1">
+    <TfrxMemoView Name="Memo1" Width="200" Height="20" Text="before"/>
+  </TfrxMasterData></TfrxReportPage></TfrxReport>)");
+    file.close();
+    report::Report report;
+    QVERIFY(report.loadFromFile(path));
+
+    {
+        WindowWatcher<report::DesignerWindow> designers([](report::DesignerWindow *designer) {
+            report::DesignCanvas &canvas = designer->canvas();
+            QTest::mouseClick(&canvas, Qt::LeftButton, {},
+                              canvas.widgetRect({0, 0, 0}).center().toPoint());
+            QAbstractItemModel *inspector =
+                designer->findChild<QTableView *>(u"tvInspector"_s)->model();
+            for (int row = 0; row < inspector->rowCount(); ++row) {
+                if (inspector->index(row, 0).data().toString() == u"Text")
+                    inspector->setData(inspector->index(row, 1), u"after"_s, Qt::EditRole);
+            }
+            QVERIFY(designer->save());
+            designer->accept();
+        });
+        QStringList before;
+        QStringList after;
+        bool editable = false;
+        WindowWatcher<report::ReportPreview> previews([&](report::ReportPreview *preview) {
+            QMetaObject::invokeMethod(
+                preview,
+                [&, preview] {
+                    editable = preview->findChild<QAbstractButton *>(u"pbEdit"_s)->isEnabled();
+                    before = reportTexts(preview->report());
+                    preview->editClicked();
+                    after = reportTexts(preview->report());
+                    preview->reject();
+                },
+                Qt::QueuedConnection);
+        });
+        report::showReport(report, {});
+        QVERIFY(editable);
+        QCOMPARE(before, QStringList{u"before"_s});
+        QCOMPARE(after, QStringList{u"after"_s});
+    }
+
+    // A template given in memory (the embedded plan report) has nothing to open.
+    report.setTemplate(report::readTemplateFile(path));
+    bool embeddedEditable = true;
+    WindowWatcher<report::ReportPreview> embedded([&](report::ReportPreview *preview) {
+        embeddedEditable = preview->findChild<QAbstractButton *>(u"pbEdit"_s)->isEnabled();
+        QMetaObject::invokeMethod(preview, &QDialog::reject, Qt::QueuedConnection);
+    });
+    report::showReport(report, {});
+    QVERIFY(!embeddedEditable);
 }
 
 QTEST_MAIN(TestReportViewer)
