@@ -6,6 +6,10 @@
 #include "settings.h"
 #include "tdm.h"
 
+#include "report/designer/designerwindow.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -104,6 +108,26 @@ report::ViewerOptions reportViewerOptions(QSettings *engineSettings)
     options.progressLabel = QStringLiteral("Gerando o relatório...");
     options.progressCancel = QStringLiteral("Cancelar");
     return options;
+}
+
+void editTemplates(Tdm &module, QWidget *parent)
+{
+    const ReportTemplateSettings settings = ReportTemplateSettings::load();
+    // The user's own templates first, where a changed copy of a shipped one is kept.
+    QString folder = settings.templatesFolders.value(1);
+    if (!QFileInfo(folder).isDir())
+        folder = settings.templatesFolders.value(0);
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QStringLiteral("Editar modelo de relatório"), folder,
+                                     QStringLiteral("Modelos de relatório (*.fr3)"));
+    if (!path.isEmpty())
+        editTemplate(module, path, parent);
+}
+
+void editTemplate(Tdm &module, const QString &path, QWidget *parent)
+{
+    report::editTemplate(path, report::dataSetsOf(module.qRelatorio), portugueseDesignerTexts(),
+                         parent);
 }
 
 void printReport(Tdm &module, const QString &templatePath, QWidget *parent)

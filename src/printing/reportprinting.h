@@ -22,3 +22,10 @@ report::ViewerOptions reportViewerOptions(QSettings *engineSettings);
 // of the `Reports` settings. Throws TemplateError for a file that is no template and for a
 // parent that is not found or not readable.
 void printReport(Tdm &module, const QString &templatePath, QWidget *parent);
+
+// "Editar modelos...": the user picks a template file, in the user's templates folder first,
+// and edits it (editTemplate).
+void editTemplates(Tdm &module, QWidget *parent);
+// A template file in the designer, in Portuguese, modal over `parent`, with the data module's
+// report data sets to drag onto its bands.
+void editTemplate(Tdm &module, const QString &path, QWidget *parent);

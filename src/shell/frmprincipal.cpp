@@ -110,8 +110,10 @@ void Tfrmprincipal::buildMenu()
     NovaSolicitao1 = addItem(addMenu(u"SolicitaesInternas1"_s, u"Solicitações Internas"_s),
                              u"NovaSolicitao1"_s, u"Nova Solicitação"_s);
     addBar(u"N3"_s);
-    Rel1 = addItem(addMenu(u"Relatrios1"_s, u"Relatórios"_s), u"Rel1"_s,
-                   u"Rel. Plano Diário de Ações"_s);
+    QMenu *relatorios = addMenu(u"Relatrios1"_s, u"Relatórios"_s);
+    Rel1 = addItem(relatorios, u"Rel1"_s, u"Rel. Plano Diário de Ações"_s);
+    // An addition to the menu of the design: every user may edit the report templates.
+    EditarModelos1 = addItem(relatorios, u"EditarModelos1"_s, u"Editar modelos..."_s);
     addBar(u"N4"_s);
     QMenu *configuracao = addMenu(u"Configurao1"_s, u"Configuração"_s);
     btCadUsurio1 = addItem(configuracao, u"btCadUsurio1"_s, u"Cad. Usuário"_s);
@@ -128,6 +130,7 @@ void Tfrmprincipal::buildMenu()
     connectHandler(NovoChamado1, &QAction::triggered, this, &Tfrmprincipal::NovoChamado1Click);
     connectHandler(NovaSolicitao1, &QAction::triggered, this, &Tfrmprincipal::NovaSolicitao1Click);
     connectHandler(Rel1, &QAction::triggered, this, &Tfrmprincipal::Rel1Click);
+    connectHandler(EditarModelos1, &QAction::triggered, this, &Tfrmprincipal::EditarModelos1Click);
 }
 
 void Tfrmprincipal::buildStatusBar()
@@ -216,6 +219,11 @@ void Tfrmprincipal::NovaSolicitao1Click()
 void Tfrmprincipal::Rel1Click()
 {
     printReport(*dm, ReportTemplateSettings::load().planTemplate, this);
+}
+
+void Tfrmprincipal::EditarModelos1Click()
+{
+    editTemplates(*dm, this);
 }
 
 void Tfrmprincipal::Sair1Click()

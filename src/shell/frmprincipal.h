@@ -23,6 +23,7 @@ public:
     QAction *NovoChamado1 = nullptr;
     QAction *NovaSolicitao1 = nullptr;
     QAction *Rel1 = nullptr;
+    QAction *EditarModelos1 = nullptr;
     QAction *btCadUsurio1 = nullptr;
     QAction *CadEmpresa1 = nullptr;
     QAction *Sair1 = nullptr;
@@ -39,6 +40,7 @@ public:
     void CadEmpresa1Click();
     void NovaSolicitao1Click();
     void Rel1Click();
+    void EditarModelos1Click();
     void Sair1Click();
     void FormKeyPress(QKeyEvent *event);
     void FormClose();

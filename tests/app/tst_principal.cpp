@@ -67,9 +67,10 @@ void TestPrincipal::menuHoldsEveryEntry()
     QCOMPARE(captions, (QStringList{u"Cadastro"_s, u"|"_s, u"Plano Diário de Ação"_s, u"|"_s,
                                     u"Solicitações Internas"_s, u"|"_s, u"Relatórios"_s, u"|"_s,
                                     u"Configuração"_s, u"|"_s, u"Sair"_s}));
-    const QStringList items{u"CadCliente1"_s,  u"CadTcnico1"_s,     u"CadProdutos1"_s,
-                            u"NovoChamado1"_s, u"NovaSolicitao1"_s, u"Rel1"_s,
-                            u"btCadUsurio1"_s, u"CadEmpresa1"_s,    u"Sair1"_s};
+    const QStringList items{u"CadCliente1"_s,    u"CadTcnico1"_s,     u"CadProdutos1"_s,
+                            u"NovoChamado1"_s,   u"NovaSolicitao1"_s, u"Rel1"_s,
+                            u"EditarModelos1"_s, u"btCadUsurio1"_s,   u"CadEmpresa1"_s,
+                            u"Sair1"_s};
     for (const QString &name : items)
         QVERIFY2(window.findChild<QAction *>(name), qPrintable(name));
 }

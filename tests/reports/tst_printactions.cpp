@@ -4,9 +4,11 @@
 #include "frmprincipal.h"
 #include "plansfixture.h"
 #include "popplertools.h"
+#include "report/designer/designerwindow.h"
 #include "report/dialogs/dialogwindow.h"
 #include "report/output/textsearch.h"
 #include "report/preview/reportpreview.h"
+#include "reportprinting.h"
 #include "reportsettings.h"
 #include "screentestbed.h"
 #include "session.h"
@@ -14,10 +16,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -103,6 +107,7 @@ private slots:
     void printingLeavesAPendingRequestPending();
     void taskPrintNarrowsToTheCurrentTask();
     void taskPrintOnAnEmptyListQueriesTaskZero();
+    void templatesAreEditedFromTheMainWindow();
 
 private:
     void setTemplate(const QString &key, const QString &path);
@@ -335,6 +340,31 @@ void TestPrintActions::taskPrintOnAnEmptyListQueriesTaskZero()
     QCOMPARE(seen.count, 1);
     QCOMPARE(PlansFixture::keys(screen->DBGrid1), QString());
     QCOMPARE(PlansFixture::keys(screen->DBGrid2), u"3"_s);
+}
+
+// "Editar modelos..." opens the template the user picks in the designer, in Portuguese, with
+// the data module's report data sets to drag. (The file dialog before it is Qt's.)
+void TestPrintActions::templatesAreEditedFromTheMainWindow()
+{
+    const QString path = m_config.filePath(u"meu.fr3"_s);
+    QVERIFY(QFile::copy(QDir(shippedTemplatesFolder()).filePath(u"relSolicitacoes.fr3"_s), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QString title;
+    QStringList dataSets;
+    WindowWatcher<report::DesignerWindow> designers([&](report::DesignerWindow *designer) {
+        title = designer->windowTitle();
+        const QAbstractItemModel *data = designer->findChild<QTreeView *>(u"tvData"_s)->model();
+        const QModelIndex sets = data->index(0, 0);
+        for (int row = 0; row < data->rowCount(sets); ++row)
+            dataSets << data->index(row, 0, sets).data().toString();
+        QMetaObject::invokeMethod(designer, &QDialog::reject, Qt::QueuedConnection);
+    });
+
+    editTemplate(*dm, path, nullptr);
+
+    QCOMPARE(title, u"Editor de relatórios"_s);
+    QVERIFY2(dataSets.contains(u"frxSolicitacoes"_s), qPrintable(dataSets.join(u", "_s)));
+    QVERIFY(dataSets.contains(u"frxPda"_s));
 }
 
 QTEST_MAIN(TestPrintActions)

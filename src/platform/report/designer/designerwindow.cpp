@@ -7,6 +7,7 @@
 #include "scriptpage.h"
 
 #include "messages.h"
+#include "report/engine/report.h"
 #include "report/template/reportpage.h"
 #include "report/template/templatereader.h"
 #include "report/template/units.h"
@@ -156,6 +157,14 @@ void DesignerWindow::done(int result)
         }
     }
     QDialog::done(result);
+}
+
+QList<DataSetFields> dataSetsOf(const Report &report)
+{
+    QList<DataSetFields> dataSets;
+    for (const auto &[name, fields] : report.dataSetFields())
+        dataSets.append({name, fields});
+    return dataSets;
 }
 
 bool editTemplate(const QString &path, const QList<DataSetFields> &dataSets,

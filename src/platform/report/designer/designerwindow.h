@@ -67,6 +67,11 @@ private:
     bool m_saved = false;
 };
 
+class Report;
+
+// The data sets a report was given, as the data tree shows them.
+QList<DataSetFields> dataSetsOf(const Report &report);
+
 // Opens a template file in the designer, modal over `parent`, and answers whether it was saved
 // there: a report built from it then shows the change. A file that cannot be read is said so.
 bool editTemplate(const QString &path, const QList<DataSetFields> &dataSets,

@@ -108,14 +108,6 @@ PrepareResult prepareShown(Report &report, DialogPages &dialogs, const ViewerOpt
                           buildOptions(progress, options));
 }
 
-QList<DataSetFields> dataSetsOf(const Report &report)
-{
-    QList<DataSetFields> dataSets;
-    for (const auto &[name, fields] : report.dataSetFields())
-        dataSets.append({name, fields});
-    return dataSets;
-}
-
 } // namespace
 
 void showReport(Report &report, const ViewerOptions &options, QWidget *parent)
