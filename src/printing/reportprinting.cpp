@@ -1,5 +1,6 @@
 #include "reportprinting.h"
 
+#include "messages.h"
 #include "pdfexportsettings.h"
 #include "reportlimitssettings.h"
 #include "reportsettings.h"
@@ -70,6 +71,8 @@ report::DesignerTexts portugueseDesignerTexts()
     texts.space = QStringLiteral("Espaçar igualmente");
     texts.windowTitle = QStringLiteral("Editor de relatórios");
     texts.save = QStringLiteral("Salvar");
+    texts.saveAs = QStringLiteral("Salvar como...");
+    texts.templateFiles = QStringLiteral("Modelos de relatório (*.fr3)");
     texts.undo = QStringLiteral("Desfazer");
     texts.redo = QStringLiteral("Refazer");
     texts.cut = QStringLiteral("Recortar");
@@ -127,12 +130,22 @@ void editTemplates(Tdm &module, QWidget *parent)
 void editTemplate(Tdm &module, const QString &path, QWidget *parent)
 {
     report::editTemplate(path, report::dataSetsOf(module.qRelatorio), portugueseDesignerTexts(),
-                         parent);
+                         ReportTemplateSettings::load().userTemplatesFolder(), parent);
 }
 
 void printReport(Tdm &module, const QString &templatePath, QWidget *parent)
 {
     QSettings engineSettings(DatabaseSettings::filePath(), QSettings::IniFormat);
-    module.qRelatorio.loadFromFile(templatePath, ReportTemplateSettings::load().templatesFolders);
-    report::showReport(module.qRelatorio, reportViewerOptions(&engineSettings), parent);
+    const ReportTemplateSettings templates = ReportTemplateSettings::load();
+    module.qRelatorio.loadFromFile(templatePath, templates.templatesFolders);
+    report::ViewerOptions options = reportViewerOptions(&engineSettings);
+    options.templatesFolder = templates.userTemplatesFolder();
+    options.templateSavedAs = [&](const QString &from, const QString &to) {
+        if (Messages::confirm(QStringLiteral("O modelo foi salvo em %1.\nUsar esta cópia nas "
+                                             "próximas impressões deste relatório?")
+                                  .arg(to),
+                              parent))
+            ReportTemplateSettings::useTemplate(engineSettings, shippedTemplatesFolder(), from, to);
+    };
+    report::showReport(module.qRelatorio, options, parent);
 }

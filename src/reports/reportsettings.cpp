@@ -24,6 +24,13 @@ QString defaultTemplatesFolder()
            QStringLiteral("/Ordivane/relatorios");
 }
 
+// Paths to a file that may not be there (QFileInfo does not compare those).
+bool sameFile(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
 } // namespace
 
 ReportTemplateSettings ReportTemplateSettings::load()
@@ -48,6 +55,27 @@ ReportTemplateSettings ReportTemplateSettings::load(QSettings &settings,
         settings.value(QStringLiteral("TemplatesFolder"), defaultTemplatesFolder()).toString()};
     settings.endGroup();
     return result;
+}
+
+bool ReportTemplateSettings::useTemplate(QSettings &settings, const QString &shippedFolder,
+                                         const QString &from, const QString &to)
+{
+    const ReportTemplateSettings current = load(settings, shippedFolder);
+    const std::pair<QString, QString> keys[] = {
+        {QStringLiteral("PlanTemplate"), current.planTemplate},
+        {QStringLiteral("RequestTemplate"), current.requestTemplate},
+        {QStringLiteral("TaskTemplate"), current.taskTemplate}};
+    bool used = false;
+    settings.beginGroup(templatesGroup);
+    for (const auto &[key, path] : keys) {
+        if (sameFile(path, from)) {
+            settings.setValue(key, to);
+            used = true;
+        }
+    }
+    settings.endGroup();
+    settings.sync();
+    return used;
 }
 
 QString shippedTemplatesFolder(const QString &programFolder)

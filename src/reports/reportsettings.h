@@ -25,6 +25,13 @@ struct ReportTemplateSettings {
     static ReportTemplateSettings load();
     // Any settings object, the defaults in `shippedFolder` (tests use files of their own).
     static ReportTemplateSettings load(QSettings &settings, const QString &shippedFolder);
+
+    // The print actions that use the template `from` use `to` from now on (a copy the designer
+    // saved of a template the user could not write); false when none used it.
+    static bool useTemplate(QSettings &settings, const QString &shippedFolder, const QString &from,
+                            const QString &to);
+    // The user's own templates, where the designer proposes to save a copy.
+    QString userTemplatesFolder() const { return templatesFolders.value(1); }
 };
 
 // The folder of the shipped templates for a program whose executable is in

@@ -20,6 +20,7 @@ private slots:
     void templateDefaults();
     void templateOverrides_data();
     void templateOverrides();
+    void aSavedCopyReplacesTheTemplateItWasMadeFrom();
     void shippedFolderOfABuild();
     void shippedFolderOfAnInstallation();
     void reportDatabaseDefaults();
@@ -89,6 +90,23 @@ void TestReportSettings::templateOverrides()
     QCOMPARE(templates.requestTemplate,
              key == "RequestTemplate" ? path : shipped + u"relSolicitacoes.fr3"_s);
     QCOMPARE(templates.taskTemplate, key == "TaskTemplate" ? path : shipped + u"relPdaBotao.fr3"_s);
+}
+
+// The print actions that used the template use the copy; the others keep theirs.
+void TestReportSettings::aSavedCopyReplacesTheTemplateItWasMadeFrom()
+{
+    auto settings = settingsFile("[Reports]\nTaskTemplate=/srv/modelos/tarefa.fr3\n");
+    const QString shipped = u"/usr/share/x"_s;
+    QVERIFY(ReportTemplateSettings::useTemplate(*settings, shipped,
+                                                u"/usr/share/x/relSolicitacoes.fr3"_s,
+                                                u"/home/ana/relatorios/relSolicitacoes.fr3"_s));
+    const auto templates = ReportTemplateSettings::load(*settings, shipped);
+    QCOMPARE(templates.requestTemplate, u"/home/ana/relatorios/relSolicitacoes.fr3"_s);
+    QCOMPARE(templates.planTemplate, u"/usr/share/x/relPda.fr3"_s);
+    QCOMPARE(templates.taskTemplate, u"/srv/modelos/tarefa.fr3"_s);
+    // A template no print action uses changes nothing.
+    QVERIFY(!ReportTemplateSettings::useTemplate(*settings, shipped, u"/tmp/outro.fr3"_s,
+                                                 u"/tmp/copia.fr3"_s));
 }
 
 void TestReportSettings::shippedFolderOfABuild()

@@ -23,6 +23,8 @@ struct DesignerTexts {
     // The window and its toolbar.
     QString windowTitle = QStringLiteral("Report designer");
     QString save = QStringLiteral("Save");
+    QString saveAs = QStringLiteral("Save as...");
+    QString templateFiles = QStringLiteral("Report templates (*.fr3)");
     QString undo = QStringLiteral("Undo");
     QString redo = QStringLiteral("Redo");
     QString cut = QStringLiteral("Cut");

@@ -13,6 +13,9 @@
 #include "report/template/units.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMimeData>
@@ -61,6 +64,7 @@ DesignerWindow::DesignerWindow(DesignDocument &document, const QList<DataSetFiel
         return made;
     };
     action("acSave", texts.save, [this] { save(); })->setShortcut(QKeySequence::Save);
+    action("acSaveAs", texts.saveAs, [this] { saveAs(); })->setShortcut(QKeySequence::SaveAs);
     QAction *undo = document.undoStack().createUndoAction(this, texts.undo);
     QAction *redo = document.undoStack().createRedoAction(this, texts.redo);
     undo->setObjectName(QStringLiteral("acUndo"));
@@ -130,9 +134,36 @@ DesignerWindow::DesignerWindow(DesignDocument &document, const QList<DataSetFiel
 
 bool DesignerWindow::save()
 {
+    const QString path = m_document.path();
+    const QFileInfo file(path);
+    // An installed template is the program's: the user keeps a copy of his own.
+    const bool writable = file.exists() ? file.isWritable() : QFileInfo(file.path()).isWritable();
+    if (path.isEmpty() || !writable)
+        return saveAs();
+    return saveTo(path);
+}
+
+bool DesignerWindow::saveAs()
+{
+    const QString name = QFileInfo(m_document.path()).fileName();
+    const QString proposed =
+        QDir(m_templatesFolder).filePath(name.isEmpty() ? QStringLiteral("novo.fr3") : name);
+    QDir().mkpath(m_templatesFolder);
+    QString path = m_askFileName ? m_askFileName(proposed)
+                                 : QFileDialog::getSaveFileName(this, m_texts.saveAs, proposed,
+                                                                m_texts.templateFiles);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".fr3");
+    return saveTo(path);
+}
+
+bool DesignerWindow::saveTo(const QString &path)
+{
     takeScript();
     try {
-        m_document.save(m_document.path());
+        m_document.save(path);
         m_saved = true;
         return true;
     } catch (const TemplateError &error) {
@@ -167,8 +198,9 @@ QList<DataSetFields> dataSetsOf(const Report &report)
     return dataSets;
 }
 
-bool editTemplate(const QString &path, const QList<DataSetFields> &dataSets,
-                  const DesignerTexts &texts, QWidget *parent)
+std::optional<QString> editTemplate(const QString &path, const QList<DataSetFields> &dataSets,
+                                    const DesignerTexts &texts, const QString &templatesFolder,
+                                    QWidget *parent)
 {
     std::optional<DesignDocument> document;
     try {
@@ -176,11 +208,12 @@ bool editTemplate(const QString &path, const QList<DataSetFields> &dataSets,
         document.emplace(readTemplateFile(path), path);
     } catch (const TemplateError &error) {
         Messages::showInformation(texts.cannotOpen.arg(error.reason()), parent);
-        return false;
+        return std::nullopt;
     }
     DesignerWindow window(*document, dataSets, texts, parent);
+    window.setTemplatesFolder(templatesFolder);
     window.exec();
-    return window.wasSaved();
+    return window.wasSaved() ? std::optional(document->path()) : std::nullopt;
 }
 
 void DesignerWindow::takeScript()

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <optional>
+
 class QTabWidget;
 class QTableView;
 class QTreeView;
@@ -29,8 +32,18 @@ public:
                    const DesignerTexts &texts, QWidget *parent = nullptr);
 
     DesignCanvas &canvas() const { return *m_canvas; }
-    // Saves to the document's file; false (with the reason shown) when it cannot be written.
+    // Saves to the document's file, or as another when the template has none or the user may
+    // not write it (an installed template); false (with the reason shown) when it was not.
     bool save();
+    // Saves as a file the user names, proposed in the templates folder; the document is that
+    // file's from then on.
+    bool saveAs();
+    // Where "Save as" proposes to save: the user's templates folder.
+    void setTemplatesFolder(const QString &folder) { m_templatesFolder = folder; }
+    // How the window asks for a file name, given the one it proposes (a file dialog unless
+    // replaced); an empty answer saves nothing.
+    using AskFileName = std::function<QString(const QString &proposed)>;
+    void setAskFileName(AskFileName ask) { m_askFileName = std::move(ask); }
     // Whether the template was saved while the window was open.
     bool wasSaved() const { return m_saved; }
     // A memo or a band of a class, on the selected band (or the page's first one) and at the
@@ -48,6 +61,7 @@ protected:
     void done(int result) override;
 
 private:
+    bool saveTo(const QString &path);
     void pickTreeRow();
     void showSelectionInTree();
     ElementPath targetBand() const;
@@ -65,6 +79,8 @@ private:
     DesignCanvas *m_canvas;
     ScriptPage *m_script;
     bool m_saved = false;
+    QString m_templatesFolder;
+    AskFileName m_askFileName;
 };
 
 class Report;
@@ -72,9 +88,11 @@ class Report;
 // The data sets a report was given, as the data tree shows them.
 QList<DataSetFields> dataSetsOf(const Report &report);
 
-// Opens a template file in the designer, modal over `parent`, and answers whether it was saved
-// there: a report built from it then shows the change. A file that cannot be read is said so.
-bool editTemplate(const QString &path, const QList<DataSetFields> &dataSets,
-                  const DesignerTexts &texts, QWidget *parent = nullptr);
+// Opens a template file in the designer, modal over `parent`, "Save as" proposing
+// `templatesFolder`; answers the file it was saved to (the same or a copy), none when it was
+// not saved. A file that cannot be read is said so.
+std::optional<QString> editTemplate(const QString &path, const QList<DataSetFields> &dataSets,
+                                    const DesignerTexts &texts, const QString &templatesFolder,
+                                    QWidget *parent = nullptr);
 
 } // namespace report

@@ -94,11 +94,11 @@ bool Report::loadFromFile(const QString &path, const QStringList &templatesFolde
     return true;
 }
 
-bool Report::reload()
+bool Report::reload(const QString &path)
 {
-    const QString path = m_fileName;
+    const QString file = path.isEmpty() ? m_fileName : path;
     const QStringList folders = m_templatesFolders;
-    return !path.isEmpty() && loadFromFile(path, folders);
+    return !file.isEmpty() && loadFromFile(file, folders);
 }
 
 void Report::setTemplate(ReportTemplate reportTemplate)

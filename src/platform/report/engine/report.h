@@ -62,8 +62,9 @@ public:
     // a template that names one is merged with it (TemplateInheritance), the parent looked
     // for beside the file, then in `templatesFolders`.
     bool loadFromFile(const QString &path, const QStringList &templatesFolders = {});
-    // Reads the file loaded last again (after the designer saved it), with the same folders.
-    bool reload();
+    // Reads the file loaded last again (after the designer saved it), or `path` (a copy it
+    // saved elsewhere), with the same folders.
+    bool reload(const QString &path = {});
     // The file the template was loaded from; empty for one set in memory (an embedded one),
     // which no designer can save.
     const QString &fileName() const { return m_fileName; }

@@ -139,9 +139,14 @@ void showReport(Report &report, const ViewerOptions &options, QWidget *parent)
     }
     if (!report.fileName().isEmpty()) {
         preview.setEdit([&]() -> std::optional<PreparedReport> {
-            if (!editTemplate(report.fileName(), dataSetsOf(report), options.designer, &preview))
+            const QString edited = report.fileName();
+            const std::optional<QString> saved = editTemplate(
+                edited, dataSetsOf(report), options.designer, options.templatesFolder, &preview);
+            if (!saved)
                 return std::nullopt;
-            report.reload();
+            report.reload(*saved);
+            if (*saved != edited && options.templateSavedAs)
+                options.templateSavedAs(edited, *saved);
             runs.push_back(std::make_unique<DialogPages>(report, &preview));
             const PrepareResult rebuilt = prepareShown(report, *runs.back(), options, &preview);
             if (rebuilt.status == PrepareResult::Status::Failed)

@@ -15,6 +15,11 @@ struct ViewerOptions {
     QString progressLabel = QStringLiteral("Building the report...");
     QString progressCancel = QStringLiteral("Cancel");
     DesignerTexts designer;
+    // Where the designer proposes to save a copy of a template the user may not write.
+    QString templatesFolder;
+    // Told when the designer saved the report's template as another file: the report is
+    // built from that file from then on, and the host may make its print action use it too.
+    std::function<void(const QString &from, const QString &to)> templateSavedAs;
 };
 
 // Shows a report as a user sees it, and returns when the preview closes: the last pages are

@@ -1,9 +1,11 @@
 #include "report/designer/designcanvas.h"
 #include "report/designer/designdocument.h"
 #include "report/designer/designerwindow.h"
+#include "report/template/reportpage.h"
 #include "report/template/templatereader.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -39,6 +41,7 @@ private slots:
     void theTreeSelectsAndTheToolbarEdits();
     void theScriptIsSavedWithTheTemplate();
     void objectsGoFromOneTemplateToAnotherThroughTheClipboard();
+    void saveAsProposesTheTemplatesFolder();
 
 private:
     QTemporaryDir m_folder;
@@ -101,6 +104,47 @@ void TestDesignerWindow::objectsGoFromOneTemplateToAnotherThroughTheClipboard()
     QCOMPARE(to.selection(), (QList<ElementPath>{{0, 0, 1}}));
     QCOMPARE(report::elementAt(to.root(), {0, 0, 1})->value(u"Name"), u"Memo2"_s);
     QCOMPARE(report::elementAt(to.root(), {0, 0, 1})->value(u"Text"), u"one"_s);
+}
+
+// "Save as" proposes the template's name in the templates folder (made when missing), adds
+// the extension a name typed without one lacks, and the document is the copy's from then on.
+void TestDesignerWindow::saveAsProposesTheTemplatesFolder()
+{
+    const QString original = m_folder.filePath(u"instalado.fr3"_s);
+    QFile file(original);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(page);
+    file.close();
+    DesignDocument document(report::readTemplateFile(original), original);
+    DesignerWindow window(document, {}, {});
+    const QString folder = m_folder.filePath(u"meus/relatorios"_s);
+    window.setTemplatesFolder(folder);
+    QString proposed;
+    window.setAskFileName([&](const QString &offered) {
+        proposed = offered;
+        return QDir(folder).filePath(u"copia"_s);
+    });
+    document.setSelection({{0, 0, 0}});
+    document.setProperty(u"Text"_s, u"changed"_s);
+    window.findChild<QAction *>(u"acSaveAs"_s)->trigger();
+    QCOMPARE(proposed, QDir(folder).filePath(u"instalado.fr3"_s));
+    const QString copy = QDir(folder).filePath(u"copia.fr3"_s);
+    QCOMPARE(document.path(), copy);
+    QVERIFY(window.wasSaved());
+    QCOMPARE(report::readTemplateFile(copy)
+                 .reportPages()
+                 .first()
+                 .bands()
+                 .first()
+                 .objects()
+                 .first()
+                 .element()
+                 .value(u"Text"),
+             u"changed"_s);
+    QVERIFY(written(original).contains(u"Text=\"one\""_s));
+    // A name not given saves nothing.
+    window.setAskFileName([](const QString &) { return QString(); });
+    QVERIFY(!window.saveAs());
 }
 
 QTEST_MAIN(TestDesignerWindow)

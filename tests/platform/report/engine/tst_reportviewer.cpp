@@ -6,6 +6,7 @@
 #include "report/dialogs/dialogwindow.h"
 #include "report/engine/report.h"
 #include "report/preview/reportpreview.h"
+#include "report/template/templatereader.h"
 #include "report/viewer/reportviewer.h"
 #include "testtemplates.h"
 #include "windowwatcher.h"
@@ -63,6 +64,7 @@ private slots:
     void progressCancelReachesAScriptLoop();
     void previewShowsTheRunsWarnings();
     void theDesignerChangesTheTemplateBehindThePreview();
+    void aCopySavedInTheDesignerIsWhatTheReportUsesThen();
 
 private:
     std::unique_ptr<PlanDatabase> m_db;
@@ -275,6 +277,57 @@ void TestReportViewer::theDesignerChangesTheTemplateBehindThePreview()
     });
     report::showReport(report, {});
     QVERIFY(!embeddedEditable);
+}
+
+// A template saved as a copy in the designer: the report is built from the copy, and the host
+// is told, so that its print action may use the copy too.
+void TestReportViewer::aCopySavedInTheDesignerIsWhatTheReportUsesThen()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"instalado.fr3"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(<TfrxReport><TfrxReportPage Name="Page1">
+  <TfrxMasterData Name="MasterData1" Height="40" Top="20" RowCount="1">
+    <TfrxMemoView Name="Memo1" Width="200" Height="20" Text="shipped"/>
+  </TfrxMasterData></TfrxReportPage></TfrxReport>)");
+    file.close();
+    report::Report report;
+    QVERIFY(report.loadFromFile(path));
+    const QString copy = folder.filePath(u"meus/copia.fr3"_s);
+    report::ViewerOptions options;
+    options.templatesFolder = folder.filePath(u"meus"_s);
+    QStringList told;
+    options.templateSavedAs = [&](const QString &from, const QString &to) {
+        told << from << to;
+    };
+
+    WindowWatcher<report::DesignerWindow> designers([&](report::DesignerWindow *designer) {
+        designer->setAskFileName([&](const QString &) { return copy; });
+        report::DesignCanvas &canvas = designer->canvas();
+        QTest::mouseClick(&canvas, Qt::LeftButton, {},
+                          canvas.widgetRect({0, 0, 0}).center().toPoint());
+        QTest::keyClick(&canvas, Qt::Key_Delete);
+        QVERIFY(designer->saveAs());
+        designer->accept();
+    });
+    QStringList after;
+    WindowWatcher<report::ReportPreview> previews([&](report::ReportPreview *preview) {
+        QMetaObject::invokeMethod(
+            preview,
+            [&, preview] {
+                preview->editClicked();
+                after = reportTexts(preview->report());
+                preview->reject();
+            },
+            Qt::QueuedConnection);
+    });
+    report::showReport(report, options);
+    QCOMPARE(told, (QStringList{path, copy}));
+    QCOMPARE(report.fileName(), copy);
+    QCOMPARE(after, QStringList());
+    QVERIFY(report::readTemplateFile(path).reportPages().first().bands().first().objects().size() ==
+            1);
 }
 
 QTEST_MAIN(TestReportViewer)
