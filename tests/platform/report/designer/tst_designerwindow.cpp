@@ -27,6 +27,16 @@ const QByteArray page = R"(<TfrxReport ScriptText.Text="begin&#13;&#10;end.">
   </TfrxReportPage>
 </TfrxReport>)";
 
+// The test's template written as `name` in `folder`; answers its path.
+QString writtenPage(const QTemporaryDir &folder, const QString &name)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 QString written(const QString &path)
 {
     QFile file(path);
@@ -73,11 +83,7 @@ void TestDesignerWindow::theTreeSelectsAndTheToolbarEdits()
 
 void TestDesignerWindow::theScriptIsSavedWithTheTemplate()
 {
-    const QString path = m_folder.filePath(u"modelo.fr3"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(page);
-    file.close();
+    const QString path = writtenPage(m_folder, u"modelo.fr3"_s);
     DesignDocument document(report::readTemplateFile(path), path);
     DesignerWindow window(document, {}, {});
     auto *pages = window.findChild<QTabWidget *>(u"tsPages"_s);
@@ -110,11 +116,7 @@ void TestDesignerWindow::objectsGoFromOneTemplateToAnotherThroughTheClipboard()
 // the extension a name typed without one lacks, and the document is the copy's from then on.
 void TestDesignerWindow::saveAsProposesTheTemplatesFolder()
 {
-    const QString original = m_folder.filePath(u"instalado.fr3"_s);
-    QFile file(original);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(page);
-    file.close();
+    const QString original = writtenPage(m_folder, u"instalado.fr3"_s);
     DesignDocument document(report::readTemplateFile(original), original);
     DesignerWindow window(document, {}, {});
     const QString folder = m_folder.filePath(u"meus/relatorios"_s);

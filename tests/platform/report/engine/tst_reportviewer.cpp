@@ -40,6 +40,21 @@ WindowWatcher<report::ReportPreview> closingPreviews(SeenPreview &seen)
     });
 }
 
+// A template of one memo showing `text`, written as `name` in `folder`; answers its path.
+QString oneMemoTemplate(const QTemporaryDir &folder, const QString &name, const QString &text)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(uR"(<TfrxReport><TfrxReportPage Name="Page1">
+  <TfrxMasterData Name="MasterData1" Height="40" Top="20" RowCount="1">
+    <TfrxMemoView Name="Memo1" Width="200" Height="20" Text="%1"/>
+  </TfrxMasterData></TfrxReportPage></TfrxReport>)"_s.arg(text)
+                   .toUtf8());
+    return path;
+}
+
 void clickLater(QWidget *window, const QString &button)
 {
     QMetaObject::invokeMethod(
@@ -222,14 +237,7 @@ void TestReportViewer::previewShowsTheRunsWarnings()
 void TestReportViewer::theDesignerChangesTheTemplateBehindThePreview()
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"modelo.fr3"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"(<TfrxReport><TfrxReportPage Name="Page1">
-  <TfrxMasterData Name="MasterData1" Height="40" Top="20" RowCount="1">
-    <TfrxMemoView Name="Memo1" Width="200" Height="20" Text="before"/>
-  </TfrxMasterData></TfrxReportPage></TfrxReport>)");
-    file.close();
+    const QString path = oneMemoTemplate(folder, u"modelo.fr3"_s, u"before"_s);
     report::Report report;
     QVERIFY(report.loadFromFile(path));
 
@@ -284,14 +292,7 @@ void TestReportViewer::theDesignerChangesTheTemplateBehindThePreview()
 void TestReportViewer::aCopySavedInTheDesignerIsWhatTheReportUsesThen()
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"instalado.fr3"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"(<TfrxReport><TfrxReportPage Name="Page1">
-  <TfrxMasterData Name="MasterData1" Height="40" Top="20" RowCount="1">
-    <TfrxMemoView Name="Memo1" Width="200" Height="20" Text="shipped"/>
-  </TfrxMasterData></TfrxReportPage></TfrxReport>)");
-    file.close();
+    const QString path = oneMemoTemplate(folder, u"instalado.fr3"_s, u"shipped"_s);
     report::Report report;
     QVERIFY(report.loadFromFile(path));
     const QString copy = folder.filePath(u"meus/copia.fr3"_s);
