@@ -8,6 +8,9 @@
 #include "tdm.h"
 
 #include "report/designer/designerwindow.h"
+#include "report/designer/newtemplate.h"
+#include "report/template/templatereader.h"
+#include "report/template/templatewriter.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -120,15 +123,24 @@ void editTemplates(Tdm &module, QWidget *parent)
     QString folder = settings.templatesFolders.value(1);
     if (!QFileInfo(folder).isDir())
         folder = settings.templatesFolders.value(0);
-    const QString path =
-        QFileDialog::getOpenFileName(parent, QStringLiteral("Editar modelo de relatório"), folder,
-                                     QStringLiteral("Modelos de relatório (*.fr3)"));
+    // A name that is not there yet makes a new template.
+    const QString path = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Editar modelo de relatório"), folder,
+        QStringLiteral("Modelos de relatório (*.fr3)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty())
         editTemplate(module, path, parent);
 }
 
 void editTemplate(Tdm &module, const QString &path, QWidget *parent)
 {
+    if (!QFileInfo::exists(path)) {
+        try {
+            report::writeTemplateFile(report::newTemplate(), path);
+        } catch (const report::TemplateError &error) {
+            Messages::showError(error, parent);
+            return;
+        }
+    }
     report::editTemplate(path, report::dataSetsOf(module.qRelatorio), portugueseDesignerTexts(),
                          ReportTemplateSettings::load().userTemplatesFolder(), parent);
 }

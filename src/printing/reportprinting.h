@@ -24,8 +24,9 @@ report::ViewerOptions reportViewerOptions(QSettings *engineSettings);
 void printReport(Tdm &module, const QString &templatePath, QWidget *parent);
 
 // "Editar modelos...": the user picks a template file, in the user's templates folder first,
-// and edits it (editTemplate).
+// or names a new one, and edits it (editTemplate).
 void editTemplates(Tdm &module, QWidget *parent);
 // A template file in the designer, in Portuguese, modal over `parent`, with the data module's
-// report data sets to drag onto its bands.
+// report data sets to drag onto its bands; a file that is not there is made a new template
+// (the designer's defaults) first.
 void editTemplate(Tdm &module, const QString &path, QWidget *parent);

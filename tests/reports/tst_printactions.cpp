@@ -8,6 +8,7 @@
 #include "report/dialogs/dialogwindow.h"
 #include "report/output/textsearch.h"
 #include "report/preview/reportpreview.h"
+#include "report/template/templatereader.h"
 #include "reportprinting.h"
 #include "reportsettings.h"
 #include "screentestbed.h"
@@ -108,6 +109,7 @@ private slots:
     void taskPrintNarrowsToTheCurrentTask();
     void taskPrintOnAnEmptyListQueriesTaskZero();
     void templatesAreEditedFromTheMainWindow();
+    void aNewTemplateIsMadeWhereTheUserNamesOne();
 
 private:
     void setTemplate(const QString &key, const QString &path);
@@ -365,6 +367,21 @@ void TestPrintActions::templatesAreEditedFromTheMainWindow()
     QCOMPARE(title, u"Editor de relatórios"_s);
     QVERIFY2(dataSets.contains(u"frxSolicitacoes"_s), qPrintable(dataSets.join(u", "_s)));
     QVERIFY(dataSets.contains(u"frxPda"_s));
+}
+
+void TestPrintActions::aNewTemplateIsMadeWhereTheUserNamesOne()
+{
+    const QString path = m_config.filePath(u"novo.fr3"_s);
+    QStringList pages;
+    WindowWatcher<report::DesignerWindow> designers([&](report::DesignerWindow *designer) {
+        const QAbstractItemModel *tree = designer->findChild<QTreeView *>(u"tvReport"_s)->model();
+        for (int row = 0; row < tree->rowCount(); ++row)
+            pages << tree->index(row, 0).data().toString();
+        QMetaObject::invokeMethod(designer, &QDialog::reject, Qt::QueuedConnection);
+    });
+    editTemplate(*dm, path, nullptr);
+    QCOMPARE(pages, (QStringList{u"Data: TfrxDataPage"_s, u"Page1: TfrxReportPage"_s}));
+    QCOMPARE(report::readTemplateFile(path).scriptLanguage(), u"PascalScript"_s);
 }
 
 QTEST_MAIN(TestPrintActions)
