@@ -108,16 +108,17 @@ void DesignCanvas::relayout()
         if (!isBandTag(band.tag()))
             continue;
         const ElementPath bandPath = ElementPath(*m_page) << i;
+        const ReportFont bandFont = Band(band, page.font()).font();
         const QRectF bandRect(bodyCorner +
                                   QPointF(0, units::pixelsToMillimetres(band.number(u"Top"))),
                               QSizeF(width, units::pixelsToMillimetres(band.number(u"Height"))));
-        m_placed << Placed{bandPath, bandRect, true, {}};
+        m_placed << Placed{bandPath, bandRect, true, {}, bandFont};
         const auto &objects = band.children();
         for (int j = 0; j < int(objects.size()); ++j) {
             if (objects[size_t(j)].has(u"Name"))
                 m_placed << Placed{ElementPath(bandPath) << j,
                                    rectOf(objects[size_t(j)]).translated(bandRect.topLeft()), false,
-                                   bandRect.topLeft()};
+                                   bandRect.topLeft(), bandFont};
         }
     }
     updateGeometry();
@@ -166,12 +167,10 @@ void DesignCanvas::paintEvent(QPaintEvent *)
             continue;
         }
         const Element *element = elementAt(root, placed.path);
-        const Element *band = elementAt(root, parentPath(placed.path));
-        const ReportFont bandFont =
-            Band(*band, ReportPage(*elementAt(root, *m_page), ReportFont()).font()).font();
         painter.save();
         painter.translate(placed.originMm * pixelsPerMm());
-        for (const PageItem &item : designItems(ReportObject(*element, bandFont), *m_pictures))
+        for (const PageItem &item :
+             designItems(ReportObject(*element, placed.bandFont), *m_pictures))
             items.paint(item);
         painter.restore();
     }

@@ -4,6 +4,7 @@
 
 #include "report/engine/picturecache.h"
 #include "report/script/runbudget.h"
+#include "report/template/appearance.h"
 
 #include <QWidget>
 
@@ -53,7 +54,8 @@ private:
         ElementPath path;
         QRectF rectMm;
         bool band = false;
-        QPointF originMm; // of what it is drawn in: the paper's corner for a band, its band's
+        QPointF originMm;    // of what it is drawn in: the paper's corner for a band, its band's
+        ReportFont bandFont; // what an object's font follows
     };
     void relayout();
     double pixelsPerMm() const;

@@ -5,6 +5,9 @@
 #include "report/template/templatereader.h"
 #include "report/template/templatewriter.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -38,6 +41,17 @@ void collectNames(const Element &element, QSet<QString> &names)
         collectNames(child, names);
 }
 
+// What a file holds, to tell whether it changed; empty for none or one that cannot be read.
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
 bool isBand(const Element &element)
 {
     return isBandTag(element.tag());
@@ -69,6 +83,7 @@ DesignDocument::DesignDocument(ReportTemplate reportTemplate, QString path, QObj
     : QObject(parent)
     , m_template(std::move(reportTemplate))
     , m_path(std::move(path))
+    , m_fileDigest(fileDigest(m_path))
 {
     connect(&m_undo, &QUndoStack::indexChanged, this, [this] {
         // An undone insert takes its element away: the selection holds only what is there.
@@ -85,8 +100,13 @@ DesignDocument::~DesignDocument()
 
 void DesignDocument::save(const QString &path)
 {
+    if (path == m_path && QFileInfo::exists(path) && fileDigest(path) != m_fileDigest)
+        throw TemplateError(0, QStringLiteral("%1 was changed elsewhere since it was opened "
+                                              "here; save the template as another file")
+                                   .arg(path));
     writeTemplateFile(m_template, path);
     m_path = path;
+    m_fileDigest = fileDigest(path);
     m_undo.setClean();
 }
 

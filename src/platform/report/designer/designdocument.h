@@ -37,7 +37,9 @@ public:
     bool isModified() const { return !m_undo.isClean(); }
 
     // Writes the template atomically: a failed save leaves the old file. Throws
-    // TemplateError when the file cannot be written.
+    // TemplateError when the file cannot be written, and when it is the document's own file
+    // and someone else (another workstation on a shared folder, another copy of the program)
+    // changed it since this document read or wrote it: that work is not silently replaced.
     void save(const QString &path);
 
     const QList<ElementPath> &selection() const { return m_selection; }
@@ -104,6 +106,7 @@ private:
 
     ReportTemplate m_template;
     QString m_path;
+    QByteArray m_fileDigest; // of m_path's content as this document last read or wrote it
     QUndoStack m_undo;
     QList<ElementPath> m_selection;
     DesignerTexts m_texts;

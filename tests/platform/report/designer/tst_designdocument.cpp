@@ -60,6 +60,7 @@ private slots:
     void aDragUndoesInOneStep();
     void pastedObjectsTakeFreeNames();
     void savingWritesAtomically();
+    void aFileChangedElsewhereIsNotOverwritten();
     void aNewTemplateTakesTheDesignersDefaults();
     void theInspectorEditsTheSelection_data();
     void theInspectorEditsTheSelection();
@@ -211,6 +212,39 @@ void TestDesignDocument::savingWritesAtomically()
     QVERIFY(!document.isModified());
     QCOMPARE(attribute(DesignDocument(report::readTemplateFile(path)), memo1, u"Text"),
              u"changed"_s);
+}
+
+// Two workstations (or two copies of the program) with the same shared template open: the
+// second to save does not replace what the first saved; saving as another file still works.
+void TestDesignDocument::aFileChangedElsewhereIsNotOverwritten()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"compartilhado.fr3"_s);
+    const auto write = [](const QString &to, const QByteArray &bytes) {
+        QFile file(to);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(path, twoBands);
+    DesignDocument mine(report::readTemplateFile(path), path);
+    DesignDocument theirs(report::readTemplateFile(path), path);
+    theirs.setSelection({memo1});
+    theirs.setProperty(u"Text"_s, u"theirs"_s);
+    theirs.save(path);
+    mine.setSelection({memo2});
+    mine.setProperty(u"Text"_s, u"mine"_s);
+    QVERIFY_THROWS_EXCEPTION(report::TemplateError, mine.save(path));
+    QVERIFY(mine.isModified());
+    QCOMPARE(attribute(DesignDocument(report::readTemplateFile(path)), memo1, u"Text"),
+             u"theirs"_s);
+    const QString copy = folder.filePath(u"minha.fr3"_s);
+    mine.save(copy);
+    QCOMPARE(mine.path(), copy);
+    // What this document wrote itself it may write again.
+    mine.setProperty(u"Text"_s, u"mine again"_s);
+    mine.save(copy);
+    QCOMPARE(attribute(DesignDocument(report::readTemplateFile(copy)), memo2, u"Text"),
+             u"mine again"_s);
 }
 
 void TestDesignDocument::aNewTemplateTakesTheDesignersDefaults()
